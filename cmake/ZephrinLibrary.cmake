@@ -1,0 +1,42 @@
+# zephrin_library(NAME [DEPS lib...] [EXCLUDE file...])
+# A library made of every .cpp under the current folder except its tests/ and
+# the program entry files named in EXCLUDE; its tests/*.cpp become NAME_tests.
+set_property(GLOBAL PROPERTY ZEPHRIN_TEST_LIBRARIES "")
+
+function(zephrin_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/tests/")
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests)
+    set_property(GLOBAL APPEND PROPERTY ZEPHRIN_TEST_LIBRARIES ${name})
+    set_property(GLOBAL PROPERTY ZEPHRIN_TESTS_${name} "${tests}")
+  endif()
+endfunction()
+
+# Test programs are made last, once every library exists, since a test of one
+# library may need the whole game linked (the global objects live in the shell).
+function(zephrin_add_tests)
+  get_property(libs GLOBAL PROPERTY ZEPHRIN_TEST_LIBRARIES)
+  foreach(name IN LISTS libs)
+    get_property(tests GLOBAL PROPERTY ZEPHRIN_TESTS_${name})
+    add_executable(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE ${name} zephrin_game GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name}_tests PRIVATE
+      ZEPHRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEPHRIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${name}_tests
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS ${name} TIMEOUT 300)
+  endforeach()
+endfunction()

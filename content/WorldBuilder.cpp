@@ -1,0 +1,30 @@
+#include "content/WorldBuilder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace content {
+
+namespace {
+
+// The folders the game's loaders open their files in.
+const char* const WORLD_FOLDERS[] = {"cfg", "model", "xfiles", "textures", "sound", "int", "POINTS"};
+
+}  // namespace
+
+int BuildWorld(const std::string& folder) {
+  namespace fs = std::filesystem;
+  for (const char* sub : WORLD_FOLDERS) {
+    std::error_code ec;
+    fs::create_directories(fs::path(folder) / sub, ec);
+    if (ec) {
+      std::fprintf(stderr, "zephrin-content: cannot create %s/%s: %s\n", folder.c_str(), sub,
+                   ec.message().c_str());
+      return -1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace content
