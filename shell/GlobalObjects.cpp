@@ -1,0 +1,49 @@
+// The game's long-lived global objects, defined here in their start-up order so
+// that the order holds on every compiler: each is complete before the next one
+// is constructed, and gameApp comes last because its constructor fills fontList
+// and sets gameState. The clean-ups run in the reverse order at exit.
+//
+// Each object is declared (extern) in the header of the type that owns it.
+
+// 1 activeFireballs
+// 2 playerRiders
+// 3 rivalRiders
+// 4 trackFlags
+// 5 camera
+// 6 savedRaceCamera
+// 7 modelTextureNames
+// 8 particleTextureNames
+// 9 widgetTextureNames
+// 10 spriteTextureNames
+// 11 terrainTextureNames
+// 12 hudImages
+// 13 rivalRadarDots
+// 14 hudDecorations
+// 15 raceEffects
+// 16 treeSprites
+// 17 menuSparkles
+// 18 menuScreens (ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18)
+// 19 mouseCursor
+// 20 trackConfig
+// 21 fontList
+// 22 soundBank
+// 23 playingSounds
+// 24 topTenTable
+// 25 trackLights
+// 26 redRingSparks
+// 27 blueRingSparks
+// 28 redRings
+// 29 blueRings
+// 30 aiPoints
+// 31 pathPoints
+// 32 placards
+// 33 trackFigures
+// 34 menuFigures
+// 35 menuBackdropParts
+// 36 trackInfo
+// 37 raceTimers
+// 38 primitiveCache
+// 39 playerProfiles
+// 40 broomInfo
+// 41 skillFactors
+// 42 gameApp
