@@ -10,6 +10,21 @@
 #include "platform/Input.h"
 #include "platform/win/SdlVideo.h"
 
+// The leak checker of sanitizer builds reads this: what the system's display
+// libraries (D-Bus started by SDL, the X client, Mesa's GL drivers) keep for
+// the life of the process is theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libX11-xcb.so\n"
+         "leak:libxcb.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libGLdispatch.so\n"
+         "leak:swrast_dri.so\n"
+         "leak:libgallium\n"
+         "leak:libLLVM\n";
+}
+
 namespace platform::win {
 
 namespace {
@@ -284,7 +299,7 @@ void PostQuitMessage(int exitCode) {
   messageQueue.push_back(Message{nullptr, WM_QUIT, static_cast<uintptr_t>(exitCode), 0});
 }
 
-namespace testing {
+namespace inject {
 
 void PushWindowEvent(Window& window, WindowEvent event) {
   SDL_Event e{};
@@ -371,6 +386,6 @@ void DrainMessages() {
   messageQueue.clear();
 }
 
-}  // namespace testing
+}  // namespace inject
 
 }  // namespace platform::win
