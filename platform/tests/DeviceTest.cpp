@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -619,6 +620,75 @@ TEST_F(DeviceTest, GammaRampIsKeptAndPresented) {
   // The ramp shapes the picture on its way out; the back buffer keeps its own.
   DrawFullScreen(0xFFFFFFFFu);
   ExpectPixel(30, 20, Rgb{255, 255, 255}, 0, "back buffer not touched by the ramp");
+}
+
+}  // namespace
+
+namespace {
+
+// The window as Present leaves it: the back buffer scaled to fit, centred,
+// with black bars, through the gamma ramp.
+TEST(PresentTest, FullScreenLetterboxesTheGamesBackBufferThroughTheRamp) {
+  RenderFixture fixture;
+  if (!fixture.Create(64, 48)) GTEST_SKIP() << fixture.error();
+  Device& device = fixture.device();
+  PresentParams params = device.GetPresentParams();
+  params.windowed = false;
+  params.backBufferWidth = 800;
+  params.backBufferHeight = 600;
+  params.backBufferFormat = FMT_R5G6B5;
+  ASSERT_EQ(device.Reset(&params), S_OK);
+  EXPECT_TRUE(fixture.window().IsFullscreen());
+  SurfaceDesc desc{};
+  device.GetBackBufferDesc(&desc);
+  EXPECT_EQ(desc.width, 800u) << "the back buffer keeps the game's size";
+  EXPECT_EQ(desc.height, 600u);
+
+  GammaRamp ramp{};
+  for (int i = 0; i < 256; ++i) {
+    ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * 128);  // half
+  }
+  device.SetGammaRamp(SGR_NO_CALIBRATION, ramp);
+  device.Clear(CLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+  device.CapturePresents(true);
+  ASSERT_EQ(device.Present(), S_OK);
+  std::vector<uint8_t> rgb;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(device.ReadPresented(&rgb, &w, &h));
+  ASSERT_GT(w, 0u);
+  auto at = [&](uint32_t x, uint32_t y) {
+    const uint8_t* p = rgb.data() + (size_t{y} * w + x) * 3;
+    return Rgb{p[0], p[1], p[2]};
+  };
+  EXPECT_TRUE(Near(at(w / 2, h / 2), Rgb{128, 128, 128}, 2))
+      << "centre is " << Show(at(w / 2, h / 2)) << ": white through a half ramp";
+  // A back buffer of 32 x 48 in the window stands between two bars.
+  params.windowed = true;
+  params.backBufferWidth = 32;
+  params.backBufferHeight = 48;
+  ASSERT_EQ(device.Reset(&params), S_OK);
+  device.Clear(CLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+  ASSERT_EQ(device.Present(), S_OK);
+  ASSERT_TRUE(device.ReadPresented(&rgb, &w, &h));
+  const double scale = std::min(w / 32.0, h / 48.0);
+  const auto pictureWidth = static_cast<uint32_t>(32 * scale + 0.5);
+  const uint32_t left = (w - pictureWidth) / 2, right = left + pictureWidth;
+  ASSERT_GT(left, 3u) << "the window is wider than the picture";
+  struct Case {
+    uint32_t x;
+    Rgb expected;
+  };
+  const Case cases[] = {{1, {0, 0, 0}},
+                        {left - 2, {0, 0, 0}},
+                        {left + 2, {128, 128, 128}},
+                        {right - 3, {128, 128, 128}},
+                        {right + 1, {0, 0, 0}},
+                        {w - 2, {0, 0, 0}}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Near(at(c.x, h / 2), c.expected, 2))
+        << "x " << c.x << " is " << Show(at(c.x, h / 2));
+  }
+  EXPECT_FALSE(fixture.window().IsFullscreen());
 }
 
 }  // namespace

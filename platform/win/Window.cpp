@@ -219,6 +219,9 @@ void Window::SetWindowPos(int32_t x, int32_t y, int32_t width, int32_t height) {
 void Window::SetFullscreen(bool fullscreen) {
   if (fullscreen == fullscreen_) return;
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // In full screen the mouse is read as unbounded motion, as DirectInput
+  // gave it, so the game's own cursor never sticks at the screen's edge.
+  SDL_SetRelativeMouseMode(fullscreen ? SDL_TRUE : SDL_FALSE);
   fullscreen_ = fullscreen;
 }
 
