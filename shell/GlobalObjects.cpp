@@ -6,6 +6,7 @@
 // Each object is declared (extern) in the header of the type that owns it.
 
 #include "shell/ObjectFrame.h"
+#include "shell/SoundBank.h"
 
 // 1 activeFireballs
 // 2 playerRiders
@@ -28,8 +29,8 @@ ObjectFrame savedRaceCamera;
 // 19 mouseCursor
 // 20 trackConfig
 // 21 fontList
-// 22 soundBank
-// 23 playingSounds
+SoundBank soundBank;
+std::vector<std::unique_ptr<SoundHandle>> playingSounds;
 // 24 topTenTable
 // 25 trackLights
 // 26 redRingSparks
