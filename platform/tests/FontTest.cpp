@@ -13,7 +13,10 @@ namespace {
 class NoInstalledFonts : public testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::path(testing::TempDir()) / "no_fonts";
+    // A folder per test: CTest runs the tests in parallel.
+    folder =
+        fs::path(testing::TempDir()) /
+        (std::string("no_fonts_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
     UseFontFolderForTesting(folder.string());
