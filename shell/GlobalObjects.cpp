@@ -5,12 +5,14 @@
 //
 // Each object is declared (extern) in the header of the type that owns it.
 
+#include "shell/ObjectFrame.h"
+
 // 1 activeFireballs
 // 2 playerRiders
 // 3 rivalRiders
 // 4 trackFlags
-// 5 camera
-// 6 savedRaceCamera
+ObjectFrame camera;
+ObjectFrame savedRaceCamera;
 // 7 modelTextureNames
 // 8 particleTextureNames
 // 9 widgetTextureNames

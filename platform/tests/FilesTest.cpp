@@ -13,7 +13,9 @@ namespace {
 class FilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    root = fs::path(testing::TempDir()) / "files_test";
+    // Each test gets its own folder: CTest runs tests in parallel processes.
+    root = fs::path(testing::TempDir()) /
+           (std::string("files_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "CFG");
     std::ofstream(root / "CFG" / "Track1.inf") << "track";
