@@ -5,6 +5,11 @@
 //
 // Each object is declared (extern) in the header of the type that owns it.
 
+#include "data/BroomInfo.h"
+#include "data/PlayerProfile.h"
+#include "data/SkillFactors.h"
+#include "data/TableFile.h"
+#include "data/TrackInfo.h"
 #include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
 
@@ -31,7 +36,7 @@ ObjectFrame savedRaceCamera;
 // 21 fontList
 SoundBank soundBank;
 std::vector<std::unique_ptr<SoundHandle>> playingSounds;
-// 24 topTenTable
+TableFile topTenTable;
 // 25 trackLights
 // 26 redRingSparks
 // 27 blueRingSparks
@@ -43,10 +48,10 @@ std::vector<std::unique_ptr<SoundHandle>> playingSounds;
 // 33 trackFigures
 // 34 menuFigures
 // 35 menuBackdropParts
-// 36 trackInfo
+TrackInfo trackInfo;
 // 37 raceTimers
 // 38 primitiveCache
-// 39 playerProfiles
-// 40 broomInfo
-// 41 skillFactors
+std::deque<PlayerProfile> playerProfiles;
+BroomInfo broomInfo;
+SkillFactors skillFactors;
 // 42 gameApp
