@@ -5,12 +5,20 @@
 //
 // Each object is declared (extern) in the header of the type that owns it.
 
+#include "data/BroomInfo.h"
+#include "data/PlayerProfile.h"
+#include "data/SkillFactors.h"
+#include "data/TableFile.h"
+#include "data/TrackInfo.h"
+#include "shell/ObjectFrame.h"
+#include "shell/SoundBank.h"
+
 // 1 activeFireballs
 // 2 playerRiders
 // 3 rivalRiders
 // 4 trackFlags
-// 5 camera
-// 6 savedRaceCamera
+ObjectFrame camera;
+ObjectFrame savedRaceCamera;
 // 7 modelTextureNames
 // 8 particleTextureNames
 // 9 widgetTextureNames
@@ -26,9 +34,9 @@
 // 19 mouseCursor
 // 20 trackConfig
 // 21 fontList
-// 22 soundBank
-// 23 playingSounds
-// 24 topTenTable
+SoundBank soundBank;
+std::vector<std::unique_ptr<SoundHandle>> playingSounds;
+TableFile topTenTable;
 // 25 trackLights
 // 26 redRingSparks
 // 27 blueRingSparks
@@ -40,10 +48,10 @@
 // 33 trackFigures
 // 34 menuFigures
 // 35 menuBackdropParts
-// 36 trackInfo
+TrackInfo trackInfo;
 // 37 raceTimers
 // 38 primitiveCache
-// 39 playerProfiles
-// 40 broomInfo
-// 41 skillFactors
+std::deque<PlayerProfile> playerProfiles;
+BroomInfo broomInfo;
+SkillFactors skillFactors;
 // 42 gameApp
