@@ -33,6 +33,35 @@ Light DefaultLight() {
 
 }  // namespace
 
+uint32_t DirtyGroupOf(RenderState state) {
+  switch (state) {
+    case RS_LIGHTING:
+    case RS_AMBIENT:
+    case RS_SPECULARENABLE:
+    case RS_LOCALVIEWER:
+    case RS_NORMALIZENORMALS:
+    case RS_COLORVERTEX:
+    case RS_DIFFUSEMATERIALSOURCE:
+    case RS_SPECULARMATERIALSOURCE:
+    case RS_AMBIENTMATERIALSOURCE:
+    case RS_EMISSIVEMATERIALSOURCE:
+      return DIRTY_LIGHTING;
+    case RS_FOGENABLE:
+    case RS_FOGCOLOR:
+    case RS_FOGTABLEMODE:
+    case RS_FOGSTART:
+    case RS_FOGEND:
+    case RS_FOGDENSITY:
+    case RS_FOGVERTEXMODE:
+    case RS_RANGEFOGENABLE:
+      return DIRTY_FOG;
+    case RS_TEXTUREFACTOR:
+      return DIRTY_STAGES;
+    default:
+      return DIRTY_RASTER;
+  }
+}
+
 Device::Device(win::Window* window, const PresentParams& params)
     : window_(window), params_(params), gl_(std::make_unique<Gl>()) {
   for (int i = 0; i < 256; ++i) {
@@ -67,7 +96,7 @@ Status Device::ApplyParams(PresentParams* p) {
 void Device::ResetState() {
   SetDefaultState(&state_, params_.backBufferWidth, params_.backBufferHeight,
                   params_.enableAutoDepthStencil);
-  gl_->stale = true;
+  gl_->dirty = DIRTY_ALL;
   gl_->appliedFvf = 0xFFFFFFFFu;
   inScene_ = false;
 }
@@ -169,7 +198,7 @@ Status Device::SetTransform(TransformState which, const Matrix& m) {
   } else {
     return D3DERR_INVALIDCALL;
   }
-  if (!recording_) gl_->stale = true;
+  if (!recording_) gl_->dirty |= DIRTY_TRANSFORM | (which == TS_VIEW ? DIRTY_LIGHTING : 0);
   return S_OK;
 }
 
@@ -201,7 +230,7 @@ Status Device::SetViewport(const Viewport& v) {
   if (recording_) {
     recording_->mask.viewport = true;
   } else {
-    gl_->stale = true;
+    gl_->dirty |= DIRTY_TRANSFORM;
   }
   return S_OK;
 }
@@ -217,7 +246,7 @@ Status Device::SetMaterial(const Material& material) {
   if (recording_) {
     recording_->mask.material = true;
   } else {
-    gl_->stale = true;
+    gl_->dirty |= DIRTY_LIGHTING;
   }
   return S_OK;
 }
@@ -234,7 +263,7 @@ Status Device::SetLight(uint32_t index, const Light& light) {
   if (recording_) {
     recording_->mask.lights[index] = true;
   } else {
-    gl_->stale = true;
+    gl_->dirty |= DIRTY_LIGHTING;
   }
   return S_OK;
 }
@@ -259,7 +288,7 @@ Status Device::LightEnable(uint32_t index, bool enable) {
   if (recording_) {
     recording_->mask.lightEnables[index] = true;
   } else {
-    gl_->stale = true;
+    gl_->dirty |= DIRTY_LIGHTING;
   }
   return S_OK;
 }
@@ -273,11 +302,12 @@ Status Device::GetLightEnable(uint32_t index, bool* out) const {
 
 Status Device::SetRenderState(RenderState state, uint32_t value) {
   if (state >= RENDER_STATE_COUNT) return D3DERR_INVALIDCALL;
-  Target().renderStates[state] = value;
   if (recording_) {
+    recording_->values.renderStates[state] = value;
     recording_->mask.renderStates.set(state);
-  } else {
-    gl_->stale = true;
+  } else if (state_.renderStates[state] != value) {
+    state_.renderStates[state] = value;
+    gl_->dirty |= DirtyGroupOf(state);
   }
   return S_OK;
 }
@@ -291,11 +321,12 @@ Status Device::GetRenderState(RenderState state, uint32_t* out) const {
 Status Device::SetTexture(uint32_t stage, Texture* texture) {
   if (stage >= MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
   if (texture && texture->device_ != this) return D3DERR_INVALIDCALL;
-  Target().textures[stage] = texture;
   if (recording_) {
+    recording_->values.textures[stage] = texture;
     recording_->mask.textures.set(stage);
-  } else {
-    gl_->stale = true;
+  } else if (state_.textures[stage] != texture) {
+    state_.textures[stage] = texture;
+    gl_->dirty |= DIRTY_STAGES;
   }
   return S_OK;
 }
@@ -310,11 +341,12 @@ Status Device::SetTextureStageState(uint32_t stage, TextureStageState state, uin
   if (stage >= MAX_TEXTURE_STAGES || state >= TEXTURE_STAGE_STATE_COUNT) {
     return D3DERR_INVALIDCALL;
   }
-  Target().stageStates[stage][state] = value;
   if (recording_) {
+    recording_->values.stageStates[stage][state] = value;
     recording_->mask.stageStates[stage].set(state);
-  } else {
-    gl_->stale = true;
+  } else if (state_.stageStates[stage][state] != value) {
+    state_.stageStates[stage][state] = value;
+    gl_->dirty |= DIRTY_STAGES;
   }
   return S_OK;
 }
@@ -484,7 +516,7 @@ void Device::Unregister(Resource* resource) {
   forget(state_);
   for (auto& [token, block] : stateBlocks_) forget(block->values);
   if (recording_) forget(recording_->values);
-  gl_->stale = true;
+  gl_->dirty |= DIRTY_STAGES;
 }
 
 Resource::Resource(Device* device, uint32_t pool) : device_(device), pool_(pool) {

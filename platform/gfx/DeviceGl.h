@@ -14,6 +14,17 @@ namespace platform::gfx {
 // A stage's filters and addressing, which pick its GL sampler object.
 using SamplerKey = std::array<uint32_t, 9>;
 
+// Parts of the GL pipeline that a state change makes stale.
+constexpr uint32_t DIRTY_TRANSFORM = 1;  // viewport and matrices
+constexpr uint32_t DIRTY_LIGHTING = 2;   // lights, material, lighting states
+constexpr uint32_t DIRTY_FOG = 4;
+constexpr uint32_t DIRTY_RASTER = 8;   // culling, depth, stencil, alpha test, blending
+constexpr uint32_t DIRTY_STAGES = 16;  // textures, samplers, combiners
+constexpr uint32_t DIRTY_ALL = 31;
+
+// The part of the pipeline a render state belongs to.
+uint32_t DirtyGroupOf(RenderState state);
+
 struct Device::Gl {
   void* context = nullptr;  // SDL_GLContext
   int textureUnits = 1;
@@ -35,9 +46,9 @@ struct Device::Gl {
   double refreshSeconds = 1.0 / 60.0;
   uint64_t lastPresentCounter = 0;
 
-  // The GL pipeline holds the device state as of the last draw; any change
-  // to the device state (or GL use outside draws) marks it stale.
-  bool stale = true;
+  // The GL pipeline holds the device state as of the last draw; a change to
+  // the device state (or GL use outside draws) marks the parts it touches.
+  uint32_t dirty = DIRTY_ALL;
   uint32_t appliedFvf = 0xFFFFFFFFu;
 
   std::vector<float> positions;  // pre-transformed positions made homogeneous

@@ -122,7 +122,7 @@ bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool dept
   gl->fbWidth = width;
   gl->fbHeight = height;
   gl->hasDepth = depth;
-  gl->stale = true;
+  gl->dirty = DIRTY_ALL;
   // A fresh back buffer starts black, as a new device's does.
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -237,7 +237,7 @@ Status Device::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint
     glStencilMask(0xFFFFFFFFu);
     glClearStencil(static_cast<GLint>(stencil));
   }
-  gl_->stale = true;
+  gl_->dirty |= DIRTY_RASTER | DIRTY_TRANSFORM;
   if (!mask) return S_OK;
   // Direct3D clears the viewport, within the given rectangles.
   const Viewport& v = state_.viewport;
@@ -339,8 +339,8 @@ Status Device::Present() {
   if (capturePresents_) {
     std::vector<uint8_t> bottomUp(size_t{w} * h * 3);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGB,
-                 GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGB, GL_UNSIGNED_BYTE,
+                 bottomUp.data());
     presented_.resize(bottomUp.size());
     for (uint32_t y = 0; y < h; ++y) {
       std::copy_n(bottomUp.data() + size_t{h - 1 - y} * w * 3, size_t{w} * 3,
@@ -350,7 +350,7 @@ Status Device::Present() {
     presentedHeight_ = h;
   }
   SDL_GL_SwapWindow(window_->Sdl());
-  gl.stale = true;
+  gl.dirty = DIRTY_ALL;
   gl.appliedFvf = 0xFFFFFFFFu;
 
   // Where the driver does not wait for the refresh, wait here.
@@ -390,8 +390,7 @@ bool Device::ReadBackBuffer(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t
   return true;
 }
 
-bool Device::ReadPresented(std::vector<uint8_t>* rgb, uint32_t* width,
-                           uint32_t* height) const {
+bool Device::ReadPresented(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t* height) const {
   if (!rgb || presented_.empty()) return false;
   *rgb = presented_;
   if (width) *width = presentedWidth_;

@@ -124,7 +124,7 @@ void Texture::Upload(uint32_t level, const Rect& r) {
   glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
-  device_->gl_->stale = true;
+  device_->gl_->dirty |= DIRTY_STAGES;
 }
 
 Status Texture::GetLevelDesc(uint32_t level, SurfaceDesc* out) const {
