@@ -11,6 +11,7 @@
 #include "platform/Screenshot.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/DeviceGl.h"
+#include "platform/win/SdlVideo.h"
 #include "platform/win/Window.h"
 
 namespace platform::gfx {
@@ -193,6 +194,15 @@ bool Device::Init() {
 }
 
 Device::~Device() {
+  if (gl_->context && !win::IsLiveWindow(window_)) {
+    // The window went first: its context can no longer be made current, and
+    // deleting the context frees every GL object with it.
+    std::fprintf(stderr, "A device was released after its window\n");
+    for (Resource* r : resources_) r->device_ = nullptr;
+    resources_.clear();
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_->context));
+    gl_->context = nullptr;
+  }
   if (gl_->context) {
     MakeCurrent();
     for (Resource* r : resources_) {

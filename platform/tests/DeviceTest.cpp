@@ -7,6 +7,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
+#include "platform/win/Window.h"
 
 using namespace platform;
 using namespace platform::gfx;
@@ -689,6 +690,46 @@ TEST(PresentTest, FullScreenLetterboxesTheGamesBackBufferThroughTheRamp) {
         << "x " << c.x << " is " << Show(at(c.x, h / 2));
   }
   EXPECT_FALSE(fixture.window().IsFullscreen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeviceLifetimeTest, ResourcesAndDevicesMayOutliveWhatMadeThem) {
+  RenderFixture fixture;
+  if (!fixture.Create(32, 32)) GTEST_SKIP() << fixture.error();
+  std::unique_ptr<Texture> texture;
+  ASSERT_EQ(fixture.device().CreateTexture(4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &texture), S_OK);
+  std::unique_ptr<VertexBuffer> buffer;
+  ASSERT_EQ(fixture.device().CreateVertexBuffer(64, 0, 0, POOL_MANAGED, &buffer), S_OK);
+  EXPECT_EQ(fixture.device().LiveResourceCount(), 2u);
+  buffer.reset();
+  EXPECT_EQ(fixture.device().LiveResourceCount(), 1u);
+
+  // The device goes first: the texture keeps its memory copy.
+  fixture.Destroy();
+  LockedRect lock{};
+  ASSERT_EQ(texture->LockRect(0, &lock, nullptr, 0), S_OK);
+  static_cast<uint8_t*>(lock.bits)[0] = 7;
+  EXPECT_EQ(texture->UnlockRect(0), S_OK);
+  texture.reset();
+
+  // A device released after its window does not touch the window.
+  std::unique_ptr<System> system = System::Create();
+  ASSERT_TRUE(system);
+  std::unique_ptr<win::Window> window = win::Window::Create("lifetime", 32, 32, true);
+  ASSERT_TRUE(window);
+  PresentParams params;
+  params.windowed = true;
+  params.deviceWindow = window.get();
+  std::unique_ptr<Device> device;
+  ASSERT_EQ(system->CreateDevice(0, DEVTYPE_HAL, window.get(), 0, &params, &device), S_OK);
+  EXPECT_EQ(params.backBufferFormat, FMT_X8R8G8B8) << "a window takes the desktop's format";
+  window.reset();
+  ::testing::internal::CaptureStderr();
+  device.reset();
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("after its window"), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,11 @@ namespace platform::win {
 // False, with SDL's reason in `error`, when there is no display.
 bool EnsureSdlVideo(std::string* error = nullptr);
 
+class Window;
+
+// True while the window exists (a device may outlive its window by mistake).
+bool IsLiveWindow(const Window* window);
+
 // Pumps SDL's events into the message queue (the window messages).
 void PumpEvents();
 

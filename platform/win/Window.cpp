@@ -129,6 +129,10 @@ bool EnsureSdlVideo(std::string* error) {
   return true;
 }
 
+bool IsLiveWindow(const Window* window) {
+  return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
 void PumpEvents() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event e;
