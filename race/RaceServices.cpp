@@ -33,7 +33,7 @@ Status GameApp::OnDeviceReset() {
     LoadSettings();
     settingsLoaded = true;
   }
-  fieldOfView = 1.2566371f;  // 72 degrees
+  fieldOfView = RACE_FIELD_OF_VIEW;
   SetProjection();
   // The race set-up's states, the loading screen, the lights and the fonts'
   // buffers are made here.
