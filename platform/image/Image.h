@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform::image {
+
+// A decoded picture: 32-bit 0xAARRGGBB values, rows from the top. Pictures
+// without alpha of their own carry 255 in every alpha.
+struct Image {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool hasAlpha = false;
+  std::vector<uint32_t> pixels;
+
+  uint32_t At(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
+};
+
+// The largest picture a file may declare. Decoders refuse anything larger
+// before they allocate, so a hostile header cannot ask for gigabytes.
+constexpr uint32_t MAX_DIMENSION = 8192;
+constexpr uint64_t MAX_PIXELS = uint64_t(4096) * 4096;
+
+// Decodes a BMP, TGA, JPEG or PNG file held in memory, chosen by its content
+// (TGA has no signature and is tried last). On failure `error` says why and
+// `out` is left empty.
+bool Decode(std::span<const uint8_t> bytes, Image& out, std::string& error);
+
+// Reads `path` (a plain path, already resolved) and decodes it.
+bool LoadFile(const std::string& path, Image& out, std::string& error);
+
+// Number of levels of a full mip chain for a picture of this size: halving
+// each side (never below 1) until both are 1.
+uint32_t FullMipLevelCount(uint32_t width, uint32_t height);
+
+// Level `levels` of a chain made from `base` by repeated box filtering; 0 asks
+// for the full chain, and more levels than the full chain are clipped to it.
+// The first image is `base` itself.
+std::vector<Image> BuildMipChain(const Image& base, uint32_t levels);
+
+// One level made from `source` at half its size (each side at least 1), each
+// pixel the average of the source pixels it covers.
+Image HalveBox(const Image& source);
+
+// Stores `image` in the byte layout of a 32-bit texel as the game locks it:
+// blue, green, red, alpha in memory, `pitch` bytes from one row to the next.
+void StoreArgbRows(const Image& image, uint8_t* bits, int32_t pitch);
+
+}  // namespace platform::image
