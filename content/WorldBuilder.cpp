@@ -4,12 +4,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "content/RecordsContent.h"
+#include "content/SoundContent.h"
+#include "content/PictureContent.h"
+
 namespace content {
 
 namespace {
 
 // The folders the game's loaders open their files in.
-const char* const WORLD_FOLDERS[] = {"cfg", "model", "xfiles", "textures", "sound", "int", "POINTS"};
+const char* const WORLD_FOLDERS[] = {"cfg",   "model", "xfiles", "textures",
+                                     "sound", "int",   "POINTS"};
 
 }  // namespace
 
@@ -24,6 +29,9 @@ int BuildWorld(const std::string& folder) {
       return -1;
     }
   }
+  if (WriteTrackAndBroomInfo(folder) < 0) return -1;
+  if (WritePictures(folder) < 0) return -1;
+  if (WriteSounds(folder) < 0) return -1;
   return 0;
 }
 

@@ -1,14 +1,14 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
-
-#include <fcntl.h>
-#include <strings.h>
-#include <unistd.h>
 
 namespace platform::files {
 

@@ -8,7 +8,9 @@ namespace platform {
 // published Windows and Direct3D 8 ones, since the game compares against them.
 using Status = int32_t;
 
-constexpr Status StatusFromBits(uint32_t bits) { return static_cast<Status>(bits); }
+constexpr Status StatusFromBits(uint32_t bits) {
+  return static_cast<Status>(bits);
+}
 
 constexpr Status S_OK = 0;
 constexpr Status S_FALSE = 1;
@@ -24,7 +26,11 @@ constexpr Status D3DERR_INVALIDCALL = StatusFromBits(0x8876086Cu);
 constexpr Status D3DERR_DEVICELOST = StatusFromBits(0x88760868u);
 constexpr Status D3DERR_DEVICENOTRESET = StatusFromBits(0x88760869u);
 
-constexpr bool Failed(Status s) { return s < 0; }
-constexpr bool Succeeded(Status s) { return s >= 0; }
+constexpr bool Failed(Status s) {
+  return s < 0;
+}
+constexpr bool Succeeded(Status s) {
+  return s >= 0;
+}
 
 }  // namespace platform

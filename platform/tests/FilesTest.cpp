@@ -1,9 +1,9 @@
-#include "platform/Files.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/Files.h"
 
 namespace fs = std::filesystem;
 using namespace platform::files;

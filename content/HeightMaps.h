@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/image/Codecs.h"
+
+namespace content {
+
+// The 17 landscapes the tracks are flown over, one per track, as the program
+// carries them: 128 x 128 bitmaps of 8 bits whose palette entry k is the grey
+// 255 - k, the grey of a pixel being the height of its sample.
+constexpr int HEIGHT_MAP_COUNT = 17;
+constexpr uint32_t HEIGHT_MAP_SIZE = 128;
+
+// The program resource number of track `track` (1..17): 1000 x track.
+constexpr uint32_t HeightMapResource(int track) {
+  return uint32_t(track) * 1000;
+}
+
+// Heights 0..255 of track `track` (1..17), rows from the top of the picture.
+std::vector<uint8_t> HeightField(int track);
+
+// The picture of HeightField(track), palettised as described above.
+platform::image::IndexedImage HeightMapPicture(int track);
+
+}  // namespace content
