@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "shell/GameApp.h"
 #include "shell/Random.h"
+#include "shell/TextureFont.h"
 
 using platform::Status;
 
@@ -17,6 +18,7 @@ bool settingsLoaded = false;
 }  // namespace
 
 Status GameApp::OnDeviceCreated() {
+  for (TextureFont* font : fontList) font->CreateGlyphs(device.get());
   // The settings, the profiles and the world of the current track are built here.
   return platform::S_OK;
 }
@@ -35,8 +37,8 @@ Status GameApp::OnDeviceReset() {
   }
   fieldOfView = RACE_FIELD_OF_VIEW;
   SetProjection();
-  // The race set-up's states, the loading screen, the lights and the fonts'
-  // buffers are made here.
+  // The race set-up's states, the loading screen and the lights are made here.
+  for (TextureFont* font : fontList) font->CreateBuffers();
   SetGamma(static_cast<uint8_t>(gameSettings.brightness & 0xFF));
   volumeLevel = static_cast<uint8_t>(gameSettings.soundVolume & 0xFF);
   // The menus, the cursor, the meshes, the terrain, the rings and the sounds
@@ -45,6 +47,7 @@ Status GameApp::OnDeviceReset() {
 }
 
 Status GameApp::OnDeviceDestroyed() {
+  for (TextureFont* font : fontList) font->ReleaseGlyphs();
   // Everything the created and reset hooks made is released here.
   return platform::S_OK;
 }

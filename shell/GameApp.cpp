@@ -6,6 +6,7 @@
 #include "platform/win/MessageBox.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
+#include "shell/TextureFont.h"
 
 using platform::Status;
 namespace gfx = platform::gfx;
@@ -28,9 +29,10 @@ gfx::Vector3f ToVector(const Vec3& v) {
 GameApp::GameApp() {
   title = "Zephrin";
   useDepthBuffer = true;
-  // The game's two fonts go into fontList here, in this order: the face
-  // "Tallowmereface" at height 71, bold (flags 1), and "Impact" at height 12
-  // (flags 4).
+  // Flags 4 of the small font mean neither bold nor italic.
+  fontList.clear();
+  fontList.push_back(new TextureFont("Tallowmereface", 71, 1));
+  fontList.push_back(new TextureFont("Impact", 12, 4));
   gameState = STATE_MENUS;
 }
 
@@ -66,8 +68,7 @@ Status GameApp::OnDraw() {
 }
 
 Status GameApp::OnDeviceLost() {
-  // The vertex buffers and state blocks of every font of fontList are
-  // released here (TextureFont::ReleaseBuffers, in list order).
+  for (TextureFont* font : fontList) font->ReleaseBuffers();
   return platform::S_OK;
 }
 

@@ -12,6 +12,7 @@
 #include "data/TrackInfo.h"
 #include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
+#include "shell/TextureFont.h"
 
 // 1 activeFireballs
 // 2 playerRiders
@@ -33,7 +34,7 @@ ObjectFrame savedRaceCamera;
 // 18 menuScreens (ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18)
 // 19 mouseCursor
 // 20 trackConfig
-// 21 fontList
+std::vector<TextureFont*> fontList;
 SoundBank soundBank;
 std::vector<std::unique_ptr<SoundHandle>> playingSounds;
 TableFile topTenTable;
