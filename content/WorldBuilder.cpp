@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "content/RecordsContent.h"
 #include "content/PictureContent.h"
 
 namespace content {
@@ -27,6 +28,7 @@ int BuildWorld(const std::string& folder) {
       return -1;
     }
   }
+  if (WriteTrackAndBroomInfo(folder) < 0) return -1;
   if (WritePictures(folder) < 0) return -1;
   return 0;
 }

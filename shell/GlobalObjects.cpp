@@ -5,6 +5,11 @@
 //
 // Each object is declared (extern) in the header of the type that owns it.
 
+#include "data/BroomInfo.h"
+#include "data/PlayerProfile.h"
+#include "data/SkillFactors.h"
+#include "data/TableFile.h"
+#include "data/TrackInfo.h"
 #include "shell/ObjectFrame.h"
 
 // 1 activeFireballs
@@ -30,7 +35,7 @@ ObjectFrame savedRaceCamera;
 // 21 fontList
 // 22 soundBank
 // 23 playingSounds
-// 24 topTenTable
+TableFile topTenTable;
 // 25 trackLights
 // 26 redRingSparks
 // 27 blueRingSparks
@@ -42,10 +47,10 @@ ObjectFrame savedRaceCamera;
 // 33 trackFigures
 // 34 menuFigures
 // 35 menuBackdropParts
-// 36 trackInfo
+TrackInfo trackInfo;
 // 37 raceTimers
 // 38 primitiveCache
-// 39 playerProfiles
-// 40 broomInfo
-// 41 skillFactors
+std::deque<PlayerProfile> playerProfiles;
+BroomInfo broomInfo;
+SkillFactors skillFactors;
 // 42 gameApp

@@ -1,8 +1,8 @@
-#include "content/WorldBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "content/WorldBuilder.h"
 
 namespace fs = std::filesystem;
 

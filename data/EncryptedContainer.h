@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/CipherKeys.h"
+
+// The encrypted container of the data files and track files: the plain text
+// enciphered in CBC mode with count-byte padding, then the CRC-32 of the plain
+// text as 4 bytes, least significant first.
+
+enum class ContainerStatus {
+  OK,
+  TOO_SHORT,   // fewer than 4 bytes: no room for the check value
+  BAD_LENGTH,  // the count byte gives a length outside the deciphered bytes
+  BAD_CHECK,   // the text deciphered, but its check value differs
+};
+
+// What a status means, for messages.
+const char* ContainerStatusText(ContainerStatus status);
+
+// Enciphers `text` and appends its check value: the bytes of a container file.
+std::vector<uint8_t> EncodeContainer(std::string_view text, const CipherKey& key);
+
+// Deciphers a container file's bytes. On OK and on BAD_CHECK `text` is
+// replaced by the deciphered text; otherwise it is left as it was.
+ContainerStatus DecodeContainer(std::span<const uint8_t> file, const CipherKey& key,
+                                std::string& text);
+
+// Reads the whole file `name` (a stored name, see platform/Files.h) and, when it
+// deciphers and its check value matches, replaces `text` with its plain text.
+// False, with `text` unchanged, when the file cannot be read or is rejected.
+bool ReadEncryptedFile(const std::string& name, std::string& text, const CipherKey& key);

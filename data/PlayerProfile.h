@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+constexpr int TRACK_COUNT = 17;
+constexpr int BROOM_COUNT = 4;
+
+// One player's record: name, school, money, brooms, skill and championship
+// progress. A new record holds the defaults the loader and the new-player
+// action start from.
+struct PlayerProfile {
+  PlayerProfile();
+
+  // Shuffles `trackOrder` in place: 10 swaps with a random position for each
+  // position in turn, so the entries stay a permutation of what they were.
+  void ShuffleTrackOrder();
+
+  char playerName[200];
+  int32_t stagesDone = 0;                         // championship stages completed, 0..17
+  int32_t riderSkin = 0;                          // skin family of the rider model
+  int32_t balance = 0;                            // money
+  int32_t ownsBroom[BROOM_COUNT] = {1, 0, 0, 0};  // entry k: broom k + 1 owned
+  int32_t currentBroom = 1;                       // 1..4
+  int32_t schoolIndex = 1;                        // 1..17; school n's home track is track n
+  int32_t playerSkill = 0;                        // 0..2
+  float championshipTime = 0.0f;    // race times of the championship, hundredths of a second
+  int32_t trackOrder[TRACK_COUNT];  // the track of championship stage k is entry k - 1
+};
+
+// Every profile, in the order of "players.dat"; new profiles go in front.
+extern std::deque<PlayerProfile> playerProfiles;
+
+// Empties `playerProfiles` and fills it from "players.dat"; a missing file
+// gives no profiles.
+void LoadPlayerProfiles();
+// Writes every profile to "players.dat". False (reported on stderr) when the
+// file could not be written; the old file then stays.
+bool SavePlayerProfiles();
+
+// The profile `currentPlayer` of the settings names, or null when it names
+// none (a lost or shortened "players.dat"): every reader must check.
+PlayerProfile* CurrentPlayerProfile();

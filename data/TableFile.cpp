@@ -1,0 +1,114 @@
+#include "data/TableFile.h"
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "data/EncryptedContainer.h"
+#include "data/TextFields.h"
+#include "platform/Files.h"
+
+namespace {
+
+// A line with exactly three TABs becomes an entry; any other line is skipped.
+void AddLoadedLine(TableFile& table, const std::string (&fields)[4], int tabs) {
+  if (tabs != 3) return;
+  table.entries.emplace(TextToInt(fields[3]), TableEntry{fields[0], fields[1], fields[2]});
+}
+
+// Keeps an old file that does not pass its check under a new name before it
+// is replaced. False when it could not be kept.
+bool KeepDamagedFile(const std::string& name, const CipherKey& key) {
+  std::vector<uint8_t> old;
+  if (!platform::files::ReadAll(name, old)) return true;  // nothing there to keep
+  std::string text;
+  if (DecodeContainer(old, key, text) == ContainerStatus::OK) return true;
+  const std::string path = platform::files::Resolve(name);
+  std::string kept = path + ".corrupt";
+  for (int i = 1; platform::files::Exists(kept); ++i) kept = path + ".corrupt." + std::to_string(i);
+  if (!platform::files::WriteAllAtomic(kept, old.data(), old.size())) return false;
+  std::fprintf(stderr, "%s failed its check; it is kept as %s.\n", path.c_str(), kept.c_str());
+  return true;
+}
+
+}  // namespace
+
+TableFile::TableFile() : keyString(DataFileKey()) {}
+
+bool TableFile::ReadText(const std::string& name, std::string& text) {
+  std::vector<uint8_t> file;
+  if (!platform::files::ReadAll(name, file)) return false;
+  if (!encrypt) {
+    text.assign(file.begin(), file.end());
+    return true;
+  }
+  return DecodeContainer(file, keyString, text) == ContainerStatus::OK;
+}
+
+bool TableFile::WriteText(const std::string& name, const std::string& text) {
+  std::vector<uint8_t> file;
+  if (encrypt) {
+    if (!KeepDamagedFile(name, keyString)) return false;
+    file = EncodeContainer(text, keyString);
+  } else {
+    file.assign(text.begin(), text.end());
+  }
+  return platform::files::WriteAllAtomic(name, file.data(), file.size());
+}
+
+void TableFile::Load(const std::string& name) {
+  std::string text;
+  ReadText(name, text);
+  std::string fields[4];
+  int tabs = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    // The last byte of the text always belongs to the last field, unless it ends the line.
+    const bool last = i + 1 == text.size();
+    if (c == '\n') {
+      AddLoadedLine(*this, fields, tabs);
+      for (std::string& f : fields) f.clear();
+      tabs = 0;
+    } else if (c == '\t' && !last) {
+      ++tabs;
+    } else if (c != '\r' || last) {
+      if (tabs < 4) fields[tabs] += c;
+    }
+  }
+  if (!text.empty() && text.back() != '\n') AddLoadedLine(*this, fields, tabs);
+}
+
+void TableFile::AddLine(const std::string& line) {
+  std::string_view rest = line;
+  std::string columns[3];
+  for (std::string& column : columns) {
+    const size_t tab = rest.find('\t');
+    if (tab == std::string_view::npos) {
+      column = rest;
+      rest = {};
+      continue;
+    }
+    column = rest.substr(0, tab);
+    rest.remove_prefix(tab + 1);
+  }
+  // The key is the text after the last TAB.
+  const size_t lastTab = line.rfind('\t');
+  const int32_t key = lastTab == std::string::npos ? 0 : TextToInt(line.substr(lastTab + 1));
+  entries.emplace(key, TableEntry{columns[0], columns[1], columns[2]});
+}
+
+bool TableFile::Save(const std::string& name) {
+  for (auto& count : lineCounts) count.second = 0;
+  std::string text;
+  for (const auto& [key, entry] : entries) {
+    if (++lineCounts[entry.column2 + entry.column3] > 10) continue;
+    text += CleanField(entry.column1) + '\t' + CleanField(entry.column2) + '\t' +
+            CleanField(entry.column3) + '\t' + std::to_string(key) + '\n';
+  }
+  return WriteText(name, text);
+}
+
+void TableFile::Clear() {
+  entries.clear();
+  lineCounts.clear();
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "data/GameSettings.h"
+#include "data/PlayerProfile.h"
+#include "data/TableFile.h"
+#include "data/tests/DataDirectory.h"
+
+namespace {
+
+using Seven = std::array<int32_t, 7>;
+
+Seven Fields(const GameSettings& s) {
+  return {s.soundOn,  s.skillLevel,    s.brightness,    s.soundVolume,
+          s.lapCount, s.currentPlayer, s.swapUpDownKeys};
+}
+
+class GameSettingsTest : public DataDirectoryTest {
+ protected:
+  void SetUp() override {
+    DataDirectoryTest::SetUp();
+    playerProfiles.clear();
+  }
+};
+
+TEST_F(GameSettingsTest, FirstRunWithoutAFileKeepsPlayableDefaults) {
+  gameSettings = GameSettings{};
+  LoadSettings();
+  EXPECT_EQ(Fields(gameSettings), (Seven{1, 0, 255, 100, 3, 0, 0}))
+      << "sound on, novice, brightness 255, volume 100, 3 laps, player 0, keys not swapped";
+}
+
+TEST_F(GameSettingsTest, LoadsEachNonEmptyField) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Seven expected;
+  };
+  const Seven before = {7, 7, 7, 7, 7, 7, 7};
+  const Case cases[] = {
+      {"seven fields", "1\t2\t200\t80\t3\t0\t1", {1, 2, 200, 80, 3, 0, 1}},
+      {"fields from brightness on keep their low 8 bits",
+       "1\t2\t200\t80\t259\t0\t1",
+       {1, 2, 200, 80, 3, 0, 1}},
+      {"the first two are taken whole", "300\t-1\t300\t-1\t9\t256\t2", {300, -1, 44, 255, 9, 0, 2}},
+      {"three fields", "0\t1\t150", {0, 1, 150, 7, 7, 7, 7}},
+      {"an empty second field", "0\t\t150", {0, 7, 150, 7, 7, 7, 7}},
+      {"extra fields are ignored", "1\t1\t1\t1\t1\t1\t1\t99\t99", {1, 1, 1, 1, 1, 1, 1}},
+      {"a field that is no number", "x\t2abc", {0, 2, 7, 7, 7, 7, 7}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(TableFile().WriteText("state0.dat", c.text));
+    gameSettings = {before[0], before[1], before[2], before[3], before[4], before[5], before[6]};
+    LoadSettings();
+    EXPECT_EQ(Fields(gameSettings), c.expected) << c.what;
+  }
+}
+
+TEST_F(GameSettingsTest, RoundTripsTheSevenFields) {
+  gameSettings = {0, 2, 180, 60, 9, 2, 1};
+  ASSERT_TRUE(SaveSettings());
+  std::string text;
+  ASSERT_TRUE(TableFile().ReadText("state0.dat", text));
+  EXPECT_EQ(text, "0\t2\t180\t60\t9\t2\t1") << "nothing after the seventh field";
+  gameSettings = GameSettings{};
+  LoadSettings();
+  EXPECT_EQ(Fields(gameSettings), (Seven{0, 2, 180, 60, 9, 2, 1}));
+}
+
+TEST_F(GameSettingsTest, CurrentPlayerPastTheLoadedProfilesIsClamped) {
+  ASSERT_TRUE(TableFile().WriteText("state0.dat", "1\t0\t255\t100\t3\t4\t0"));
+  LoadSettings();
+  EXPECT_EQ(gameSettings.currentPlayer, 4) << "with no profiles loaded the index is kept";
+  playerProfiles.resize(2);
+  LoadSettings();
+  EXPECT_EQ(gameSettings.currentPlayer, 0) << "the index names no loaded profile";
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/EncryptedContainer.h"
+#include "data/GameSettings.h"
+#include "data/PlayerProfile.h"
+#include "data/TableFile.h"
+#include "data/tests/DataDirectory.h"
+#include "platform/Files.h"
+#include "shell/Random.h"
+
+namespace {
+
+// Every field of a profile as text, for comparing whole profiles.
+std::string Describe(const PlayerProfile& p) {
+  std::string s = std::string(p.playerName) + "|" + std::to_string(p.stagesDone) + "|" +
+                  std::to_string(p.riderSkin) + "|" + std::to_string(p.balance) + "|";
+  for (int32_t owned : p.ownsBroom) s += std::to_string(owned) + ",";
+  s += "|" + std::to_string(p.currentBroom) + "|" + std::to_string(p.schoolIndex) + "|" +
+       std::to_string(p.playerSkill) + "|" + std::to_string(p.championshipTime) + "|";
+  for (int32_t track : p.trackOrder) s += std::to_string(track) + ",";
+  return s;
+}
+
+PlayerProfile DistinctProfile(const char* name, int base) {
+  PlayerProfile p;
+  std::snprintf(p.playerName, sizeof p.playerName, "%s", name);
+  p.stagesDone = base + 1;
+  p.riderSkin = base + 2;
+  p.balance = base + 3000;
+  for (int k = 0; k < BROOM_COUNT; ++k) p.ownsBroom[k] = k % 2;
+  p.currentBroom = 4;
+  p.schoolIndex = base + 5;
+  p.playerSkill = 2;
+  p.championshipTime = 1234.75f + static_cast<float>(base);
+  for (int i = 0; i < TRACK_COUNT; ++i) p.trackOrder[i] = TRACK_COUNT - i;
+  return p;
+}
+
+std::string StoredText() {
+  std::string text = "<unread>";
+  EXPECT_TRUE(TableFile().ReadText("players.dat", text)) << "players.dat does not read back";
+  return text;
+}
+
+class PlayerProfileTest : public DataDirectoryTest {
+ protected:
+  void SetUp() override {
+    DataDirectoryTest::SetUp();
+    playerProfiles.clear();
+    gameSettings = GameSettings{};
+  }
+  void Store(const std::string& text) { ASSERT_TRUE(TableFile().WriteText("players.dat", text)); }
+};
+
+TEST_F(PlayerProfileTest, RoundTripsEveryFieldButTheTimesFraction) {
+  playerProfiles = {DistinctProfile("Ann", 0), DistinctProfile("Bob", 10)};
+  ASSERT_TRUE(SavePlayerProfiles());
+  std::vector<PlayerProfile> expected(playerProfiles.begin(), playerProfiles.end());
+  expected[0].championshipTime = 1234.0f;
+  expected[1].championshipTime = 1244.0f;
+  playerProfiles.clear();
+  LoadPlayerProfiles();
+  ASSERT_EQ(playerProfiles.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(Describe(playerProfiles[i]), Describe(expected[i]));
+}
+
+TEST_F(PlayerProfileTest, WritesTwentyNineFieldsEachFollowedByATab) {
+  playerProfiles.emplace_back();
+  ASSERT_TRUE(SavePlayerProfiles());
+  std::string expected = "noname\t0\t0\t0\t1\t0\t0\t0\t1\t1\t0\t0.000000\t";
+  for (int track = 1; track <= TRACK_COUNT; ++track) expected += std::to_string(track) + "\t";
+  EXPECT_EQ(StoredText(), expected);
+}
+
+TEST_F(PlayerProfileTest, PartialTextsKeepTheDefaults) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> names;
+    int lastStages;
+  };
+  std::string full;
+  playerProfiles = {DistinctProfile("Ann", 0)};
+  ASSERT_TRUE(SavePlayerProfiles());
+  full = StoredText();
+  const Case cases[] = {
+      {"a name only", "Zed\t", {"Zed"}, 0},
+      {"an empty name field", "\t3\t", {"noname"}, 3},
+      {"a text stopping inside the second profile", full + "Amy\t5", {"Ann", "Amy"}, 5},
+      {"an empty text", "", {}, 0},
+  };
+  for (const Case& c : cases) {
+    Store(c.text);
+    LoadPlayerProfiles();
+    std::vector<std::string> names;
+    for (const PlayerProfile& p : playerProfiles) names.push_back(p.playerName);
+    EXPECT_EQ(names, c.names) << c.what;
+    if (playerProfiles.empty()) continue;
+    PlayerProfile expected;
+    std::snprintf(expected.playerName, sizeof expected.playerName, "%s", c.names.back().c_str());
+    expected.stagesDone = c.lastStages;
+    EXPECT_EQ(Describe(playerProfiles.back()), Describe(expected)) << c.what;
+  }
+}
+
+TEST_F(PlayerProfileTest, MissingFileGivesNoProfilesAndEmptyListSavesEmptyText) {
+  playerProfiles.emplace_back();
+  LoadPlayerProfiles();
+  EXPECT_TRUE(playerProfiles.empty());
+  ASSERT_TRUE(SavePlayerProfiles());
+  EXPECT_EQ(StoredText(), "");
+}
+
+TEST_F(PlayerProfileTest, NamesAreCutToFitAndKeptFreeOfTabsAndLineFeeds) {
+  Store(std::string(250, 'n') + "\t7\t");
+  LoadPlayerProfiles();
+  ASSERT_EQ(playerProfiles.size(), 1u);
+  EXPECT_EQ(std::string(playerProfiles[0].playerName), std::string(199, 'n'));
+  EXPECT_EQ(playerProfiles[0].stagesDone, 7);
+
+  std::snprintf(playerProfiles[0].playerName, sizeof playerProfiles[0].playerName, "a\tb\nc");
+  ASSERT_TRUE(SavePlayerProfiles());
+  LoadPlayerProfiles();
+  ASSERT_EQ(playerProfiles.size(), 1u) << "a TAB in a name split the profile";
+  EXPECT_STREQ(playerProfiles[0].playerName, "a b c");
+  EXPECT_EQ(playerProfiles[0].stagesDone, 7);
+}
+
+TEST_F(PlayerProfileTest, DamagedFileIsUsedAndKeptAsideOnSaving) {
+  playerProfiles = {DistinctProfile("Ann", 0)};
+  ASSERT_TRUE(SavePlayerProfiles());
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(platform::files::ReadAll("players.dat", bytes));
+  bytes.back() ^= 0xFF;  // the check value no longer matches
+  ASSERT_TRUE(platform::files::WriteAllAtomic("players.dat", bytes.data(), bytes.size()));
+
+  LoadPlayerProfiles();
+  ASSERT_EQ(playerProfiles.size(), 1u) << "the deciphered text is still used";
+  EXPECT_STREQ(playerProfiles[0].playerName, "Ann");
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(SavePlayerProfiles());
+  testing::internal::GetCapturedStderr();
+  std::vector<uint8_t> kept;
+  ASSERT_TRUE(platform::files::ReadAll("players.dat.corrupt", kept));
+  EXPECT_EQ(kept, bytes) << "the damaged file was not kept as it was";
+}
+
+TEST_F(PlayerProfileTest, CurrentPlayerPastTheProfilesNamesNone) {
+  EXPECT_EQ(CurrentPlayerProfile(), nullptr) << "no profiles";
+  playerProfiles = {DistinctProfile("Ann", 0), DistinctProfile("Bob", 1)};
+  ASSERT_TRUE(SavePlayerProfiles());
+  gameSettings.currentPlayer = 1;
+  ASSERT_NE(CurrentPlayerProfile(), nullptr);
+  EXPECT_STREQ(CurrentPlayerProfile()->playerName, "Bob");
+  gameSettings.currentPlayer = 5;
+  EXPECT_EQ(CurrentPlayerProfile(), nullptr);
+  LoadPlayerProfiles();
+  EXPECT_EQ(gameSettings.currentPlayer, 0) << "loading should point back at the first profile";
+}
+
+TEST_F(PlayerProfileTest, ShuffledOrderIsAPermutationFixedByTheSeed) {
+  PlayerProfile p;
+  SeedRandom(12345);
+  p.ShuffleTrackOrder();
+  const std::vector<int32_t> order(p.trackOrder, p.trackOrder + TRACK_COUNT);
+  EXPECT_EQ(order,
+            (std::vector<int32_t>{1, 4, 16, 12, 3, 11, 13, 17, 15, 8, 7, 10, 5, 6, 9, 2, 14}))
+      << "170 swaps with RandomInt(0, 17), position by position";
+  std::vector<int32_t> sorted = order;
+  std::sort(sorted.begin(), sorted.end());
+  for (int i = 0; i < TRACK_COUNT; ++i) EXPECT_EQ(sorted[i], i + 1) << "not a permutation";
+
+  PlayerProfile q;
+  SeedRandom(12345);
+  q.ShuffleTrackOrder();
+  EXPECT_TRUE(std::equal(order.begin(), order.end(), q.trackOrder)) << "same seed, other order";
+}
+
+}  // namespace

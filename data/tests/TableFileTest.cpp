@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "data/TableFile.h"
+#include "platform/Files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Line = std::tuple<int32_t, std::string, std::string, std::string>;
+
+std::vector<Line> Lines(const TableFile& table) {
+  std::vector<Line> lines;
+  for (const auto& [key, e] : table.entries)
+    lines.emplace_back(key, e.column1, e.column2, e.column3);
+  return lines;
+}
+
+class TableFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  std::string PathOf(const std::string& leaf) const { return (dir_ / leaf).string(); }
+  std::string ReadBack(const std::string& path) {
+    std::string text = "<unread>";
+    EXPECT_TRUE(TableFile().ReadText(path, text)) << path << " does not read back";
+    return text;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(TableFileTest, LoadsLinesOfExactlyFourFields) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<Line> lines;
+  };
+  const Case cases[] = {
+      {"no final line feed", "a\tb\tc\t12", {{12, "a", "b", "c"}}},
+      {"a line with one TAB is skipped", "x\ty\na\tb\tc\t5\n", {{5, "a", "b", "c"}}},
+      {"carriage returns are dropped",
+       "a\tb\tc\t7\r\nd\te\tf\t3\r\n",
+       {{3, "d", "e", "f"}, {7, "a", "b", "c"}}},
+      {"an empty or odd key reads as 0",
+       "a\tb\tc\t\nd\te\tf\tzz\n",
+       {{0, "a", "b", "c"}, {0, "d", "e", "f"}}},
+      {"a TAB ending the text is an ordinary byte", "a\tb\tc\t9\t", {{9, "a", "b", "c"}}},
+      {"five fields are skipped", "a\tb\tc\td\t1\n", {}},
+      {"empty lines", "\n\n", {}},
+      {"a negative key", "a\tb\tc\t-4\n", {{-4, "a", "b", "c"}}},
+  };
+  const std::string path = PathOf("table.dat");
+  for (const Case& c : cases) {
+    ASSERT_TRUE(TableFile().WriteText(path, c.text));
+    TableFile table;
+    table.Load(path);
+    EXPECT_EQ(Lines(table), c.lines) << c.what;
+  }
+}
+
+TEST_F(TableFileTest, LoadAddsToWhatTheTableHeld) {
+  const std::string path = PathOf("table.dat");
+  ASSERT_TRUE(TableFile().WriteText(path, "a\tb\tc\t2\n"));
+  TableFile table;
+  table.AddLine("x\ty\tz\t1");
+  table.Load(path);
+  table.Load(PathOf("missing.dat"));
+  EXPECT_EQ(Lines(table), (std::vector<Line>{{1, "x", "y", "z"}, {2, "a", "b", "c"}}));
+}
+
+TEST_F(TableFileTest, SavesLowestKeysFirstTenPerNameAndLevel) {
+  TableFile table;
+  for (int key = 11; key >= 1; --key) table.AddLine("d\tann\t0\t" + std::to_string(key));
+  table.AddLine("d\tbob\t0\t5");
+  table.AddLine("d\tann\t1\t12");
+  table.AddLine("first\tcat\t2\t4");
+  table.AddLine("second\tcat\t2\t4\n");  // the key may be followed by a line feed
+  const std::string path = PathOf("table.dat");
+  ASSERT_TRUE(table.Save(path));
+
+  std::string expected;
+  for (int key = 1; key <= 10; ++key) {
+    expected += "d\tann\t0\t" + std::to_string(key) + "\n";
+    if (key == 4) expected += "first\tcat\t2\t4\nsecond\tcat\t2\t4\n";
+    if (key == 5) expected += "d\tbob\t0\t5\n";
+  }
+  expected += "d\tann\t1\t12\n";
+  EXPECT_EQ(ReadBack(path), expected) << "lines out of order, or the cap of ten missed";
+
+  // Equal keys keep their order through a load and another save.
+  TableFile again;
+  again.Load(path);
+  ASSERT_TRUE(again.Save(path));
+  EXPECT_EQ(ReadBack(path), expected);
+}
+
+TEST_F(TableFileTest, SavingAnEmptyTableWritesAnEmptyText) {
+  const std::string path = PathOf("table.dat");
+  TableFile table;
+  table.Load(path);
+  table.Clear();
+  ASSERT_TRUE(table.Save(path));
+  EXPECT_EQ(fs::file_size(path), 12u) << "one padding block and the check value";
+  EXPECT_EQ(ReadBack(path), "");
+}
+
+TEST_F(TableFileTest, ReplacesTabsAndLineFeedsInsideColumnsOnSaving) {
+  TableFile table;
+  table.AddLine("d\tna\nme\t0\t5");
+  const std::string path = PathOf("table.dat");
+  ASSERT_TRUE(table.Save(path));
+  EXPECT_EQ(ReadBack(path), "d\tna me\t0\t5\n");
+}
+
+TEST_F(TableFileTest, FailedSaveLeavesTheOldFileReadable) {
+  const std::string path = PathOf("table.dat");
+  ASSERT_TRUE(TableFile().WriteText(path, "old\tline\t0\t1\n"));
+  // The save stops before its rename: its temporary file cannot be made.
+  fs::create_directory(path + ".tmp");
+  TableFile table;
+  table.AddLine("new\tline\t0\t2");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(table.Save(path)) << "a failed save reported success";
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("table.dat"), std::string::npos)
+      << "the failure was not reported on stderr";
+  EXPECT_EQ(ReadBack(path), "old\tline\t0\t1\n");
+}
+
+TEST_F(TableFileTest, KeepsADamagedFileAsideBeforeReplacingIt) {
+  const std::string path = PathOf("table.dat");
+  const std::vector<uint8_t> damaged = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  for (const char* kept : {".corrupt", ".corrupt.1"}) {
+    ASSERT_TRUE(platform::files::WriteAllAtomic(path, damaged.data(), damaged.size()));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(TableFile().WriteText(path, "fresh"));
+    testing::internal::GetCapturedStderr();
+    std::vector<uint8_t> keptBytes;
+    EXPECT_TRUE(platform::files::ReadAll(path + kept, keptBytes)) << kept << " was not written";
+    EXPECT_EQ(keptBytes, damaged) << kept << " does not hold the damaged file";
+    EXPECT_EQ(ReadBack(path), "fresh");
+  }
+  // A sound file is replaced without a copy.
+  ASSERT_TRUE(TableFile().WriteText(path, "fresher"));
+  EXPECT_FALSE(fs::exists(path + ".corrupt.2"));
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/font/Font.h"
+
+namespace fs = std::filesystem;
+using namespace platform::font;
+
+namespace {
+
+// Fonts from an empty font folder: the choice can only end at the DejaVu files.
+class NoInstalledFonts : public testing::Test {
+ protected:
+  void SetUp() override {
+    // A folder per test: CTest runs the tests in parallel.
+    folder =
+        fs::path(testing::TempDir()) /
+        (std::string("no_fonts_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    UseFontFolderForTesting(folder.string());
+  }
+  void TearDown() override { UseFontFolderForTesting(""); }
+  fs::path folder;
+};
+
+void ExpectEveryPrintableCharacter(const Font& font, const std::string& what) {
+  for (char32_t c = 32; c <= 126; ++c) {
+    EXPECT_TRUE(font.HasGlyph(c)) << what << " (" << font.FamilyName() << ") lacks character "
+                                  << static_cast<int>(c);
+  }
+}
+
+TEST(FontTest, MissingFaceGetsASubstituteWithEveryPrintableCharacter) {
+  struct Case {
+    const char* face;
+    int32_t height;
+    bool bold;
+  };
+  // The game's two faces; the first exists nowhere, the second is often absent
+  // and fontconfig may offer a symbol face in its place.
+  const Case cases[] = {{"Tallowmereface", -95, true}, {"Impact", -16, false}};
+  for (const Case& c : cases) {
+    auto font = Font::Open(c.face, c.height, c.bold, false);
+    ASSERT_NE(font, nullptr) << "no font at all for " << c.face;
+    ExpectEveryPrintableCharacter(*font, c.face);
+    CoverageBitmap bitmap(200, 200);
+    font->DrawText(bitmap, 0, 0, "A");
+    EXPECT_GT(*std::max_element(bitmap.pixels.begin(), bitmap.pixels.end()), 200)
+        << c.face << " drew no ink for A";
+  }
+  EXPECT_NE(Font::Open("Tallowmereface", -95, true, false)->FamilyName(), "Tallowmereface");
+}
+
+TEST(FontTest, NeverChoosesASymbolFaceForText) {
+  // Symbol faces map A to a dingbat or to alpha; fontconfig offers the first as
+  // its "fantasy" substitute for Impact where the URW fonts are installed.
+  for (const char* face : {"Impact", "D050000L", "Standard Symbols PS"}) {
+    auto font = Font::Open(face, -16, false, false);
+    ASSERT_NE(font, nullptr) << face;
+    EXPECT_NE(font->FamilyName(), "D050000L") << "chosen for " << face;
+    EXPECT_NE(font->FamilyName(), "Standard Symbols PS") << "chosen for " << face;
+  }
+}
+
+TEST_F(NoInstalledFonts, FallsBackToDejaVuInTheAskedStyle) {
+  struct Case {
+    bool bold, italic;
+    const char* file;
+  };
+  const Case cases[] = {{false, false, "DejaVuSans.ttf"},
+                        {true, false, "DejaVuSans-Bold.ttf"},
+                        {false, true, "DejaVuSans-Oblique.ttf"}};
+  for (const Case& c : cases) {
+    auto font = Font::Open("Impact", -16, c.bold, c.italic);
+    ASSERT_NE(font, nullptr) << "the DejaVu fallback did not open";
+    EXPECT_EQ(fs::path(font->FilePath()).filename(), c.file);
+    ExpectEveryPrintableCharacter(*font, c.file);
+  }
+}
+
+TEST_F(NoInstalledFonts, CellHeightFollowsTheSignOfTheLogicalHeight) {
+  // DejaVu Sans: 2048 units per em, Windows ascent 1901 and descent 483.
+  struct Case {
+    int32_t height;
+    int32_t ascent, descent;
+  };
+  const Case cases[] = {
+      {-16, 15, 4},   // 16 pixels per em: the cell is taller than the em
+      {-95, 88, 22},  // the large title font's request
+      {19, 15, 4},    // a cell height is the cell height
+      {110, 88, 22},
+  };
+  for (const Case& c : cases) {
+    auto font = Font::Open("DejaVu Sans", c.height, false, false);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Ascent(), c.ascent) << "height " << c.height;
+    EXPECT_EQ(font->Descent(), c.descent) << "height " << c.height;
+    EXPECT_EQ(font->TextExtent("x").cy, c.ascent + c.descent) << "height " << c.height;
+  }
+}
+
+TEST(FontTest, TextExtentIsTheSumOfWholePixelAdvances) {
+  auto font = Font::Open("DejaVu Sans", -16, false, false);
+  ASSERT_NE(font, nullptr);
+  const int32_t i = font->TextExtent("i").cx;
+  const int32_t w = font->TextExtent("W").cx;
+  EXPECT_GT(i, 0);
+  EXPECT_GT(w, i) << "a proportional face gives W more room than i";
+  EXPECT_EQ(font->TextExtent("iWi").cx, 2 * i + w);
+  EXPECT_EQ(font->TextExtent("").cx, 0);
+}
+
+TEST(FontTest, DrawTextClearsItsBoxAndInksOnlyInsideIt) {
+  auto font = Font::Open("DejaVu Sans", -16, false, false);
+  ASSERT_NE(font, nullptr);
+  CoverageBitmap bitmap(64, 64);
+  std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), uint8_t{0x80});
+  const int32_t x = 10, y = 5;
+  const Extent box = font->TextExtent("H");
+  font->DrawText(bitmap, x, y, "H");
+  int ink = 0, cleared = 0;
+  for (int32_t py = 0; py < bitmap.height; ++py) {
+    for (int32_t px = 0; px < bitmap.width; ++px) {
+      const bool inside = px >= x && px < x + box.cx && py >= y && py < y + box.cy;
+      const uint8_t v = bitmap.At(px, py);
+      if (!inside) {
+        ASSERT_EQ(v, 0x80) << "touched outside the box at " << px << "," << py;
+      } else if (v == 0) {
+        ++cleared;
+      } else if (v > 0xF0) {
+        ++ink;
+      }
+    }
+  }
+  EXPECT_GT(ink, 10) << "H left almost no ink";
+  EXPECT_GT(cleared, 10) << "the box background was not cleared";
+
+  // Text hanging over any edge is cut, never written past the bitmap.
+  font->DrawText(bitmap, -5, -7, "Wide text");
+  font->DrawText(bitmap, 60, 58, "Wide text");
+}
+
+}  // namespace
