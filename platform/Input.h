@@ -1,0 +1,96 @@
+#pragma once
+
+// The keyboard as the game polls it, by Windows virtual-key codes, and the
+// system mouse as DirectInput gave it: relative motion and wheel since the
+// previous read, and the button bytes.
+
+#include <cstdint>
+
+namespace platform::input {
+
+// Virtual-key codes with Windows' numbers ('0'..'9' and 'A'..'Z' are their
+// characters).
+constexpr int VK_LBUTTON = 0x01;
+constexpr int VK_RBUTTON = 0x02;
+constexpr int VK_MBUTTON = 0x04;
+constexpr int VK_BACK = 0x08;
+constexpr int VK_TAB = 0x09;
+constexpr int VK_RETURN = 0x0D;
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_MENU = 0x12;
+constexpr int VK_PAUSE = 0x13;
+constexpr int VK_CAPITAL = 0x14;
+constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_PRIOR = 0x21;
+constexpr int VK_NEXT = 0x22;
+constexpr int VK_END = 0x23;
+constexpr int VK_HOME = 0x24;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+constexpr int VK_INSERT = 0x2D;
+constexpr int VK_DELETE = 0x2E;
+constexpr int VK_NUMPAD0 = 0x60;
+constexpr int VK_NUMPAD9 = 0x69;
+constexpr int VK_MULTIPLY = 0x6A;
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_DECIMAL = 0x6E;
+constexpr int VK_DIVIDE = 0x6F;
+constexpr int VK_F1 = 0x70;
+constexpr int VK_F2 = 0x71;
+constexpr int VK_F12 = 0x7B;
+constexpr int VK_LSHIFT = 0xA0;
+constexpr int VK_RSHIFT = 0xA1;
+constexpr int VK_LCONTROL = 0xA2;
+constexpr int VK_RCONTROL = 0xA3;
+constexpr int VK_LMENU = 0xA4;
+constexpr int VK_RMENU = 0xA5;
+constexpr int VK_OEM_1 = 0xBA;       // ;
+constexpr int VK_OEM_PLUS = 0xBB;    // =
+constexpr int VK_OEM_COMMA = 0xBC;   // ,
+constexpr int VK_OEM_MINUS = 0xBD;   // -
+constexpr int VK_OEM_PERIOD = 0xBE;  // .
+constexpr int VK_OEM_2 = 0xBF;       // /
+constexpr int VK_OEM_3 = 0xC0;       // `
+constexpr int VK_OEM_4 = 0xDB;       // [
+constexpr int VK_OEM_5 = 0xDC;       // backslash
+constexpr int VK_OEM_6 = 0xDD;       // ]
+constexpr int VK_OEM_7 = 0xDE;       // '
+
+// True while the key is held down now. Keys scripted for tests count as down.
+bool IsKeyDown(int virtualKey);
+
+// For tests: hold a key down (or let it go) as if pressed.
+void SetKeyDownForTesting(int virtualKey, bool down);
+void ClearKeysForTesting();
+
+// DirectInput's mouse record: relative x, y and wheel (120 per notch) since
+// the previous read; a button byte is 0x80 while held.
+struct MouseState {
+  int32_t x, y, z;
+  uint8_t buttons[4];
+};
+
+class Mouse {
+ public:
+  // Starts reading: motion before this call is forgotten.
+  void Acquire();
+  void Unacquire() { acquired_ = false; }
+  // False (and a zero state) while not acquired.
+  bool GetState(MouseState* out);
+
+ private:
+  bool acquired_ = false;
+};
+
+// For tests: motion and wheel the next GetState reports as well.
+void AddMouseMotionForTesting(int32_t dx, int32_t dy, int32_t dz);
+
+// Called by the message pump for each wheel event.
+void AddWheelNotches(int32_t notches);
+
+}  // namespace platform::input

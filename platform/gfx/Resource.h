@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform::gfx {
+
+class Device;
+
+// Something a device hands out. The device knows every live resource: a
+// reset refuses to run while default-pool resources live (as Direct3D's
+// does), and a device that goes first frees their GL objects, after which
+// the resource keeps only its memory copy.
+class Resource {
+ public:
+  Resource(const Resource&) = delete;
+  Resource& operator=(const Resource&) = delete;
+
+  uint32_t GetPool() const { return pool_; }
+
+ protected:
+  Resource(Device* device, uint32_t pool);
+  virtual ~Resource();
+  // Frees the GL object; the device's context is current.
+  virtual void ReleaseGl() = 0;
+  // Unregisters from the device and frees the GL object.
+  void Detach();
+
+  Device* device_;
+  uint32_t pool_;
+
+  friend class Device;
+};
+
+}  // namespace platform::gfx

@@ -1,0 +1,73 @@
+#include "platform/testing/RenderFixture.h"
+
+#include <cstdlib>
+
+#include "platform/Screenshot.h"
+
+namespace platform::testing {
+
+bool RenderFixture::Create(uint32_t width, uint32_t height, bool depthBuffer) {
+  Destroy();
+  setenv("ZEPHRIN_HEADLESS", "1", 1);
+  width_ = width;
+  height_ = height;
+  system_ = gfx::System::Create();
+  if (!system_) {
+    error_ = "no display (run under xvfb-run)";
+    return false;
+  }
+  window_ = win::Window::Create("render test", width, height, true);
+  if (!window_) {
+    error_ = "no window";
+    Destroy();
+    return false;
+  }
+  gfx::PresentParams params;
+  params.windowed = true;
+  params.backBufferWidth = width;
+  params.backBufferHeight = height;
+  params.backBufferFormat = gfx::FMT_X8R8G8B8;
+  params.backBufferCount = 1;
+  params.swapEffect = gfx::SWAPEFFECT_DISCARD;
+  params.deviceWindow = window_.get();
+  params.enableAutoDepthStencil = depthBuffer;
+  params.autoDepthStencilFormat = depthBuffer ? gfx::FMT_D16 : gfx::FMT_UNKNOWN;
+  const Status status = system_->CreateDevice(
+      0, gfx::DEVTYPE_HAL, window_.get(), gfx::CREATE_HARDWARE_VERTEXPROCESSING, &params, &device_);
+  if (Failed(status) || !device_) {
+    error_ = "no device";
+    Destroy();
+    return false;
+  }
+  device_->SetFramePacing(false);
+  return true;
+}
+
+void RenderFixture::Destroy() {
+  device_.reset();
+  window_.reset();
+  system_.reset();
+}
+
+bool RenderFixture::Capture() {
+  return device_ && device_->ReadBackBuffer(&pixels_, &capturedWidth_, &capturedHeight_);
+}
+
+Rgb RenderFixture::Pixel(uint32_t x, uint32_t y) const {
+  if (x >= capturedWidth_ || y >= capturedHeight_) return Rgb{-1, -1, -1};
+  const uint8_t* p = pixels_.data() + (size_t{y} * capturedWidth_ + x) * 3;
+  return Rgb{p[0], p[1], p[2]};
+}
+
+std::string RenderFixture::SaveCapture(const std::string& name) const {
+  const std::string path = name + ".png";
+  WritePng(path, capturedWidth_, capturedHeight_, pixels_);
+  return path;
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+}  // namespace platform::testing

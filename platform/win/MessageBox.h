@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::win {
+
+// Icons with the values of Windows' message-box flags.
+enum MessageBoxIcon : uint32_t {
+  MB_ICONNONE = 0x00,
+  MB_ICONERROR = 0x10,
+  MB_ICONWARNING = 0x30,
+  MB_ICONINFORMATION = 0x40,
+};
+
+// Writes the caption and text to stderr, then shows them in a box and waits
+// for it to be closed, except when headless: ZEPHRIN_HEADLESS set (not "0")
+// or CI set, where nothing may block.
+void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon);
+
+// True when no box may be shown (see ShowMessageBox).
+bool IsHeadless();
+
+}  // namespace platform::win

@@ -1,0 +1,376 @@
+#include "platform/win/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/win/SdlVideo.h"
+
+namespace platform::win {
+
+namespace {
+
+std::deque<Message> messageQueue;
+std::vector<Window*> windows;
+
+Window* FindWindow(Uint32 id) {
+  for (Window* w : windows) {
+    if (w->Id() == id) return w;
+  }
+  return windows.empty() ? nullptr : windows.front();
+}
+
+void Post(Window* window, uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0) {
+  messageQueue.push_back(Message{window, message, wParam, lParam});
+}
+
+intptr_t ClientSizeParam(Window* window) {
+  const gfx::Rect r = window->GetClientRect();
+  return MakeLParam(r.right, r.bottom);
+}
+
+// The accelerator table: a chord matches only with exactly its modifiers.
+uint32_t AcceleratorCommand(SDL_Keycode key, Uint16 mods) {
+  const bool ctrl = mods & KMOD_CTRL, alt = mods & KMOD_ALT, shift = mods & KMOD_SHIFT;
+  if (ctrl && !alt && !shift && key == SDLK_o) return CMD_OPEN_FILE;
+  if (!ctrl && !alt && !shift && key == SDLK_F1) return CMD_HELP;
+  if (!ctrl && !alt && !shift && key == SDLK_F2) return CMD_CHANGE_DEVICE;
+  if (!ctrl && alt && !shift && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+    return CMD_TOGGLE_FULLSCREEN;
+  }
+  if (!ctrl && alt && !shift && key == SDLK_x) return CMD_EXIT;
+  return 0;
+}
+
+void Translate(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      if (!windows.empty()) Post(windows.front(), WM_CLOSE);
+      break;
+    case SDL_WINDOWEVENT: {
+      Window* w = FindWindow(e.window.windowID);
+      if (!w) break;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          Post(w, WM_CLOSE);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          Post(w, WM_SIZE, SIZE_MINIMIZED, 0);
+          break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          Post(w, WM_SIZE, SIZE_MAXIMIZED, ClientSizeParam(w));
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          Post(w, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // SDL reports a finished resize; the shell reads the new client
+          // size when the size-move loop ends.
+          Post(w, WM_ENTERSIZEMOVE);
+          Post(w, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
+          Post(w, WM_EXITSIZEMOVE);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Post(w, WM_ACTIVATE, WA_ACTIVE, 0);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Post(w, WM_ACTIVATE, WA_INACTIVE, 0);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          Post(w, WM_PAINT);
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) break;
+      const uint32_t command = AcceleratorCommand(e.key.keysym.sym, e.key.keysym.mod);
+      if (command) Post(FindWindow(e.key.windowID), WM_COMMAND, command, 0);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      uint32_t message = 0;
+      if (e.button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      if (e.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+      if (e.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+      if (!message) break;
+      Window* w = FindWindow(e.button.windowID);
+      const intptr_t where = MakeLParam(e.button.x, e.button.y);
+      Post(w, message, 0, where);
+      if (message == WM_RBUTTONUP) Post(w, WM_CONTEXTMENU, 0, where);
+      break;
+    }
+    case SDL_MOUSEWHEEL:
+      input::AddWheelNotches(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+bool EnsureSdlVideo(std::string* error) {
+  static bool started = false;
+  if (started) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  started = true;
+  return true;
+}
+
+void PumpEvents() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Translate(e);
+}
+
+std::unique_ptr<Window> Window::Create(const std::string& title, uint32_t clientWidth,
+                                       uint32_t clientHeight, bool hidden) {
+  std::string error;
+  if (!EnsureSdlVideo(&error)) {
+    std::fprintf(stderr, "No display for the window: %s\n", error.c_str());
+    return nullptr;
+  }
+  // The device draws into its own frame buffer object; the window's buffer
+  // only receives the finished picture.
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+  flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  SDL_Window* sdl =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       static_cast<int>(clientWidth), static_cast<int>(clientHeight), flags);
+  if (!sdl) {
+    std::fprintf(stderr, "Could not create the window: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(sdl, 100, 100);
+  std::unique_ptr<Window> window(new Window());
+  window->window_ = sdl;
+  windows.push_back(window.get());
+  return window;
+}
+
+Window::~Window() {
+  windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+  messageQueue.erase(std::remove_if(messageQueue.begin(), messageQueue.end(),
+                                    [this](const Message& m) { return m.window == this; }),
+                     messageQueue.end());
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+gfx::Rect Window::GetClientRect() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return gfx::Rect{0, 0, w, h};
+}
+
+gfx::Rect Window::GetWindowRect() const {
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;
+  }
+  return gfx::Rect{x - left, y - top, x + w + right, y + h + bottom};
+}
+
+void Window::SetWindowPos(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (fullscreen_) SetFullscreen(false);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;
+  }
+  SDL_SetWindowSize(window_, std::max(1, width - left - right), std::max(1, height - top - bottom));
+  SDL_SetWindowPosition(window_, x + left, y + top);
+  SDL_ShowWindow(window_);
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+  if (fullscreen == fullscreen_) return;
+  SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  fullscreen_ = fullscreen;
+}
+
+bool Window::IsFullscreen() const {
+  return fullscreen_;
+}
+
+bool Window::IsMinimized() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool Window::HasFocus() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void Window::Show() {
+  SDL_ShowWindow(window_);
+}
+void Window::Minimize() {
+  SDL_MinimizeWindow(window_);
+}
+void Window::Restore() {
+  SDL_RestoreWindow(window_);
+}
+void Window::SetTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+void Window::ShowCursor(bool show) {
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+intptr_t Window::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (handler_) return handler_(*this, message, wParam, lParam);
+  if (message == WM_CLOSE) closed = true;
+  return 0;
+}
+
+void Window::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  Post(this, message, wParam, lParam);
+}
+
+void Window::GetDrawableSize(uint32_t* width, uint32_t* height) const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  *width = static_cast<uint32_t>(std::max(w, 0));
+  *height = static_cast<uint32_t>(std::max(h, 0));
+}
+
+uint32_t Window::Id() const {
+  return SDL_GetWindowID(window_);
+}
+
+bool PeekMessage(Message* out, bool remove) {
+  PumpEvents();
+  if (messageQueue.empty()) return false;
+  *out = messageQueue.front();
+  if (remove) messageQueue.pop_front();
+  return true;
+}
+
+bool GetMessage(Message* out) {
+  for (;;) {
+    if (PeekMessage(out, true)) return out->message != WM_QUIT;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+      SDL_WaitEventTimeout(nullptr, 100);
+    } else {
+      SDL_Delay(10);
+    }
+  }
+}
+
+intptr_t DispatchMessage(const Message& message) {
+  if (!message.window) return 0;
+  return message.window->SendMessage(message.message, message.wParam, message.lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+  messageQueue.push_back(Message{nullptr, WM_QUIT, static_cast<uintptr_t>(exitCode), 0});
+}
+
+namespace testing {
+
+void PushWindowEvent(Window& window, WindowEvent event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = window.Id();
+  switch (event) {
+    case WindowEvent::Close:
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+      break;
+    case WindowEvent::Minimize:
+      e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+      break;
+    case WindowEvent::Restore:
+      e.window.event = SDL_WINDOWEVENT_RESTORED;
+      break;
+    case WindowEvent::FocusGained:
+      e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+      break;
+    case WindowEvent::FocusLost:
+      e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+      break;
+    case WindowEvent::Exposed:
+      e.window.event = SDL_WINDOWEVENT_EXPOSED;
+      break;
+  }
+  SDL_PushEvent(&e);
+}
+
+void PushKeyPress(Window& window, int virtualKey, uint32_t modifiers) {
+  SDL_Keycode key = SDLK_UNKNOWN;
+  if (virtualKey >= 'A' && virtualKey <= 'Z') key = SDLK_a + (virtualKey - 'A');
+  if (virtualKey >= '0' && virtualKey <= '9') key = SDLK_0 + (virtualKey - '0');
+  if (virtualKey >= input::VK_F1 && virtualKey <= input::VK_F12) {
+    key = SDLK_F1 + (virtualKey - input::VK_F1);
+  }
+  if (virtualKey == input::VK_RETURN) key = SDLK_RETURN;
+  if (virtualKey == input::VK_ESCAPE) key = SDLK_ESCAPE;
+  if (virtualKey == input::VK_SPACE) key = SDLK_SPACE;
+  Uint16 mods = KMOD_NONE;
+  if (modifiers & MOD_CTRL) mods |= KMOD_LCTRL;
+  if (modifiers & MOD_ALT) mods |= KMOD_LALT;
+  if (modifiers & MOD_SHIFT) mods |= KMOD_LSHIFT;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = window.Id();
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  e.key.keysym.mod = mods;
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+void PushMouseButton(Window& window, int button, bool down, int32_t x, int32_t y) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = window.Id();
+  e.button.button = static_cast<Uint8>(button == 3   ? SDL_BUTTON_RIGHT
+                                       : button == 2 ? SDL_BUTTON_MIDDLE
+                                                     : SDL_BUTTON_LEFT);
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+void PushMouseWheel(Window& window, int32_t notches) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = window.Id();
+  e.wheel.y = notches;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&e);
+}
+
+void DrainMessages() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  messageQueue.clear();
+}
+
+}  // namespace testing
+
+}  // namespace platform::win

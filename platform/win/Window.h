@@ -1,0 +1,99 @@
+#pragma once
+
+// The game's one window (an SDL window with an OpenGL context) and the
+// message queue in the Windows manner: the pump turns SDL's events into
+// window messages (WM_CLOSE, WM_SIZE, WM_ACTIVATE, WM_PAINT, mouse buttons)
+// and the accelerator chords into WM_COMMAND messages with the command
+// number in the low word of wParam (Ctrl+O 40011, F1 40001, F2 40002,
+// Alt+Enter 40003, Alt+X 40006).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gfx/Types.h"
+#include "platform/win/Messages.h"
+
+struct SDL_Window;
+
+namespace platform::win {
+
+// Handles a message sent or dispatched to a window; its result is the
+// message's result.
+using MessageHandler =
+    std::function<intptr_t(Window& window, uint32_t message, uintptr_t wParam, intptr_t lParam)>;
+
+class Window {
+ public:
+  // A window with a client area of the given size, shown unless `hidden`
+  // (tests draw into hidden windows). Null when there is no display.
+  static std::unique_ptr<Window> Create(const std::string& title, uint32_t clientWidth,
+                                        uint32_t clientHeight, bool hidden = false);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Client rectangle (0, 0, width, height) and the outer rectangle on the
+  // desktop, frame included.
+  gfx::Rect GetClientRect() const;
+  gfx::Rect GetWindowRect() const;
+  // Places the window's outer rectangle and shows it; leaves full screen.
+  void SetWindowPos(int32_t x, int32_t y, int32_t width, int32_t height);
+  // Desktop full screen, or back to a window.
+  void SetFullscreen(bool fullscreen);
+  bool IsFullscreen() const;
+  bool IsMinimized() const;
+  bool HasFocus() const;
+  void Show();
+  void Minimize();
+  void Restore();
+  void SetTitle(const std::string& title);
+  // Hides or shows the system cursor over the window.
+  void ShowCursor(bool show);
+
+  void SetMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
+  // Runs the handler at once (0 without one): SendMessage in Windows' terms.
+  intptr_t SendMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
+  // Puts the message on the queue.
+  void PostMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
+
+  // The drawable size of the window in pixels.
+  void GetDrawableSize(uint32_t* width, uint32_t* height) const;
+  uint32_t Id() const;
+  SDL_Window* Sdl() const { return window_; }
+
+  // Handles WM_CLOSE when no handler is set: nothing else would end the loop.
+  bool closed = false;
+
+ private:
+  Window() = default;
+  SDL_Window* window_ = nullptr;
+  MessageHandler handler_;
+  bool fullscreen_ = false;
+};
+
+// Takes the next message (pumping SDL's events first); false when none
+// waits. With `remove` false the message stays on the queue.
+bool PeekMessage(Message* out, bool remove = true);
+// Waits for a message; false once it is WM_QUIT (which it still returns).
+bool GetMessage(Message* out);
+// Calls the handler of the message's window; 0 without a window or handler.
+intptr_t DispatchMessage(const Message& message);
+void PostQuitMessage(int exitCode);
+
+// For tests: events as SDL would deliver them, through the real pump.
+namespace testing {
+enum class WindowEvent { Close, Minimize, Restore, FocusGained, FocusLost, Exposed };
+void PushWindowEvent(Window& window, WindowEvent event);
+// A key press with modifiers (bit 1 Ctrl, bit 2 Alt, bit 4 Shift).
+constexpr uint32_t MOD_CTRL = 1, MOD_ALT = 2, MOD_SHIFT = 4;
+void PushKeyPress(Window& window, int virtualKey, uint32_t modifiers);
+// Button 1 left, 2 middle, 3 right, at client coordinates.
+void PushMouseButton(Window& window, int button, bool down, int32_t x, int32_t y);
+void PushMouseWheel(Window& window, int32_t notches);
+// Empties the message queue and SDL's event queue.
+void DrainMessages();
+}  // namespace testing
+
+}  // namespace platform::win
