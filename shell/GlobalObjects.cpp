@@ -54,4 +54,5 @@ TrackInfo trackInfo;
 std::deque<PlayerProfile> playerProfiles;
 BroomInfo broomInfo;
 SkillFactors skillFactors;
-// 42 gameApp
+#include "shell/GameApp.h"
+GameApp& gameApp = *new GameApp;  // never destroyed

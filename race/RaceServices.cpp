@@ -1,0 +1,58 @@
+// The race's parts of the game application. The race world, its resources and
+// the race frame are built here as the race lands; for now the hooks do what
+// the shell, the maths, the settings and the device already allow.
+#include "data/GameSettings.h"
+#include "platform/Clock.h"
+#include "shell/GameApp.h"
+#include "shell/Random.h"
+
+using platform::Status;
+
+namespace {
+
+// The settings are read on the first full-screen reset only: later resets
+// keep what the menus have changed since.
+bool settingsLoaded = false;
+
+}  // namespace
+
+Status GameApp::OnDeviceCreated() {
+  // The settings, the profiles and the world of the current track are built here.
+  return platform::S_OK;
+}
+
+Status GameApp::OnDeviceReset() {
+  // The device is first made in a window; the game runs in full screen, and
+  // switching there resets the device and runs this hook again.
+  if (windowed) {
+    SwitchFullscreen();
+    return platform::S_OK;
+  }
+  SeedRandom(static_cast<uint32_t>(platform::clock::CalendarSeconds()));
+  if (!settingsLoaded) {
+    LoadSettings();
+    settingsLoaded = true;
+  }
+  fieldOfView = 1.2566371f;  // 72 degrees
+  SetProjection();
+  // The race set-up's states, the loading screen, the lights and the fonts'
+  // buffers are made here.
+  SetGamma(static_cast<uint8_t>(gameSettings.brightness & 0xFF));
+  volumeLevel = static_cast<uint8_t>(gameSettings.soundVolume & 0xFF);
+  // The menus, the cursor, the meshes, the terrain, the rings and the sounds
+  // are made here.
+  return platform::S_OK;
+}
+
+Status GameApp::OnDeviceDestroyed() {
+  // Everything the created and reset hooks made is released here.
+  return platform::S_OK;
+}
+
+void GameApp::UpdateRace() {
+  // The race frame.
+}
+
+void GameApp::DrawRace() {
+  // The race scene, the heads-up display and the radar.
+}
