@@ -90,3 +90,6 @@ extern int32_t particleTextureCount;
 extern int32_t widgetTextureCount;
 extern int32_t spriteTextureCount;
 extern int32_t terrainTextureCount;
+
+// Releases all five lists with their slots (TextureNameList::Release on each).
+void ReleaseTextureLists();
