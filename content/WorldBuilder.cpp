@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "content/RecordsContent.h"
+#include "content/SoundContent.h"
 #include "content/PictureContent.h"
 
 namespace content {
@@ -30,6 +31,7 @@ int BuildWorld(const std::string& folder) {
   }
   if (WriteTrackAndBroomInfo(folder) < 0) return -1;
   if (WritePictures(folder) < 0) return -1;
+  if (WriteSounds(folder) < 0) return -1;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
 #include "shell/ObjectFrame.h"
+#include "shell/SoundBank.h"
 #include "shell/TextureNameList.h"
 
 // 1 activeFireballs
@@ -34,8 +35,8 @@ TextureNameList terrainTextureNames;
 // 19 mouseCursor
 // 20 trackConfig
 // 21 fontList
-// 22 soundBank
-// 23 playingSounds
+SoundBank soundBank;
+std::vector<std::unique_ptr<SoundHandle>> playingSounds;
 TableFile topTenTable;
 // 25 trackLights
 // 26 redRingSparks

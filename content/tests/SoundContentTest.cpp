@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "content/SoundContent.h"
+#include "content/WorldBuilder.h"
+#include "platform/tests/NullAudioOutput.h"
+#include "shell/SoundBank.h"
+#include "shell/WaveData.h"
+
+namespace fs = std::filesystem;
+using platform::S_OK;
+
+namespace {
+
+fs::path TestFolder(const char* prefix) {
+  return fs::path(testing::TempDir()) /
+         (std::string(prefix) + testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+// Every 16-bit sample of a wave's data (all channels).
+std::vector<int16_t> ReadSamples(WaveData& wave) {
+  std::vector<uint8_t> bytes(wave.Size());
+  uint32_t read = 0;
+  wave.Rewind();
+  wave.Read(bytes.data(), wave.Size(), &read);
+  std::vector<int16_t> samples(read / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+int PeakOf(const std::vector<int16_t>& samples) {
+  int peak = 0;
+  for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  return peak;
+}
+
+TEST(SoundContent, WritesTheTwelveWavesAsOurReaderReadsThem) {
+  const fs::path world = TestFolder("sounds_");
+  fs::remove_all(world);
+  ASSERT_EQ(content::BuildWorld(world.string()), 0);
+  for (const char* name : content::SOUND_NAMES) {
+    EXPECT_LT(std::strlen(name), SOUND_NAME_SIZE) << name;
+    WaveData wave;
+    ASSERT_EQ(wave.Open(name, (world / "sound").string()), S_OK) << name;
+    EXPECT_EQ(wave.format.formatTag, platform::audio::WAVE_FORMAT_PCM) << name;
+    EXPECT_EQ(wave.format.channels, 1) << name;
+    EXPECT_EQ(wave.format.bitsPerSample, 16) << name;
+    EXPECT_EQ(wave.format.samplesPerSecond, content::SOUND_RATE) << name;
+    const std::vector<int16_t> samples = ReadSamples(wave);
+    EXPECT_EQ(samples, content::SynthesiseSound(name)) << name << " differs from its synthesis";
+    EXPECT_GT(PeakOf(samples), 16000) << name << " is nearly silent";
+  }
+}
+
+TEST(SoundContent, WindLoopsWithoutASeam) {
+  const std::vector<int16_t> wind = content::SynthesiseSound("wind02.wav");
+  ASSERT_GT(wind.size(), content::SOUND_RATE) << "the loop is shorter than a second";
+  int largestStep = 0;
+  for (size_t i = 1; i < wind.size(); ++i)
+    largestStep = std::max(largestStep, std::abs(wind[i] - wind[i - 1]));
+  EXPECT_LE(std::abs(wind.front() - wind.back()), largestStep / 2)
+      << "the jump from the last sample back to the first stands out of the wave";
+}
+
+// OpenAL's wave-file output records what the bank plays. OpenAL reads its
+// output choice once per process, so each recording runs in a new process.
+class SoundOutputTest : public testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+  // Plays "count.wav" at `volume` into a recording; returns its samples.
+  std::vector<int16_t> Record(float volume) {
+    const fs::path world = TestFolder("output_");
+    fs::remove_all(world);
+    EXPECT_EQ(content::BuildWorld(world.string()), 0);
+    const fs::path conf = world / "openal.conf";
+    const fs::path recording = world / "recording.wav";
+    std::ofstream(conf) << "[general]\nsample-type = int16\ndither = false\n[wave]\nfile = "
+                        << recording.string() << "\n";
+    EXPECT_EXIT(
+        {
+          setenv("ALSOFT_DRIVERS", "wave", 1);
+          setenv("ALSOFT_CONF", conf.c_str(), 1);
+          fs::current_path(world);
+          SoundBank bank;
+          bank.Open(nullptr);
+          bank.Load("count.wav");
+          SoundHandle handle;
+          const bool played = platform::Succeeded(bank.Play("count.wav", 0, &handle, volume));
+          usleep(600000);
+          bank.Release();
+          _exit(played ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << "playing count.wav into the wave-file output failed";
+    WaveData wave;
+    EXPECT_EQ(wave.Open(recording.string()), S_OK) << "no recording was written";
+    return ReadSamples(wave);
+  }
+};
+
+TEST_F(SoundOutputTest, CountPlaysAloudAtFullVolume) {
+  const std::vector<int16_t> samples = Record(0);
+  ASSERT_GT(samples.size(), 22050u) << "the recording is shorter than half a second";
+  EXPECT_GT(PeakOf(samples), 5000) << "count.wav at volume 0 is not heard";
+}
+
+TEST_F(SoundOutputTest, CountIsSilentAtMinusTenThousand) {
+  const std::vector<int16_t> samples = Record(-10000);
+  ASSERT_GT(samples.size(), 22050u) << "the recording is shorter than half a second";
+  EXPECT_EQ(PeakOf(samples), 0) << "count.wav at volume -10000 is heard";
+}
+
+}  // namespace

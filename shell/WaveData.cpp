@@ -1,0 +1,123 @@
+#include "shell/WaveData.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Files.h"
+#include "platform/audio/AudioTypes.h"
+
+using platform::E_FAIL;
+using platform::E_INVALIDARG;
+using platform::S_OK;
+using platform::Status;
+using platform::audio::CO_E_NOTINITIALIZED;
+
+namespace {
+
+constexpr size_t CHUNK_HEADER = 8;
+constexpr size_t FORM_TYPE_END = 12;  // "RIFF", its size, "WAVE"
+constexpr uint32_t PCM_FORMAT_BYTES = 16;
+
+uint16_t Read16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+uint32_t Read32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+// Walks the chunks of the RIFF body from its start. Chunks are word aligned:
+// an odd size is followed by a pad byte. A chunk found with a size that runs
+// past what the body holds counts as missing.
+bool WaveData::FindChunk(const char id[4], size_t& offset, uint32_t& size) const {
+  size_t at = riffDataOffset;
+  while (at < riffEnd && riffEnd - at >= CHUNK_HEADER) {
+    const uint32_t chunkSize = Read32(&file[at + 4]);
+    const size_t body = at + CHUNK_HEADER;
+    if (std::memcmp(&file[at], id, 4) == 0) {
+      if (chunkSize > riffEnd - body) return false;
+      offset = body;
+      size = chunkSize;
+      return true;
+    }
+    const uint64_t next = static_cast<uint64_t>(body) + chunkSize + (chunkSize & 1);
+    if (next >= riffEnd) return false;
+    at = static_cast<size_t>(next);
+  }
+  return false;
+}
+
+Status WaveData::Open(const std::string& fileName, const std::string& folder) {
+  if (fileName.empty()) return E_INVALIDARG;
+  Close();
+  // A file that cannot be opened fails; there is nothing else to look in.
+  if (!platform::files::ReadAll(fileName, file, folder)) return E_FAIL;
+  auto fail = [this] {
+    Close();
+    return E_FAIL;
+  };
+  if (file.size() < FORM_TYPE_END || std::memcmp(&file[0], "RIFF", 4) != 0 ||
+      std::memcmp(&file[8], "WAVE", 4) != 0)
+    return fail();
+  // A RIFF size beyond the end of the file is read as far as the file goes;
+  // each chunk inside must still lie wholly in the file.
+  const uint64_t declaredEnd = static_cast<uint64_t>(CHUNK_HEADER) + Read32(&file[4]);
+  riffEnd = static_cast<size_t>(std::min<uint64_t>(declaredEnd, file.size()));
+  riffDataOffset = FORM_TYPE_END;
+  open = true;
+
+  size_t fmtOffset = 0;
+  uint32_t fmtSize = 0;
+  if (!FindChunk("fmt ", fmtOffset, fmtSize) || fmtSize < PCM_FORMAT_BYTES) return fail();
+  const uint8_t* f = &file[fmtOffset];
+  format.formatTag = Read16(f);
+  format.channels = Read16(f + 2);
+  format.samplesPerSecond = Read32(f + 4);
+  format.avgBytesPerSecond = Read32(f + 8);
+  format.blockAlign = Read16(f + 12);
+  format.bitsPerSample = Read16(f + 14);
+  if (format.formatTag != platform::audio::WAVE_FORMAT_PCM) {
+    if (fmtSize < PCM_FORMAT_BYTES + 2) return fail();
+    const uint16_t extraSize = Read16(f + PCM_FORMAT_BYTES);
+    if (extraSize > fmtSize - PCM_FORMAT_BYTES - 2) return fail();
+    const uint8_t* extra = f + PCM_FORMAT_BYTES + 2;
+    format.extra.assign(extra, extra + extraSize);
+  }
+
+  if (platform::Failed(Rewind())) return fail();
+  dataSize = bytesLeft;
+  return S_OK;
+}
+
+Status WaveData::Rewind() {
+  if (!open) return CO_E_NOTINITIALIZED;
+  size_t offset = 0;
+  uint32_t size = 0;
+  if (!FindChunk("data", offset, size)) return E_FAIL;
+  readOffset = offset;
+  bytesLeft = size;
+  return S_OK;
+}
+
+Status WaveData::Read(uint8_t* destination, uint32_t length, uint32_t* bytesRead) {
+  if (!open) return CO_E_NOTINITIALIZED;
+  if (!destination || !bytesRead) return E_INVALIDARG;
+  const uint32_t count = std::min(length, bytesLeft);
+  if (count) std::memcpy(destination, &file[readOffset], count);
+  readOffset += count;
+  bytesLeft -= count;
+  *bytesRead = count;
+  return S_OK;
+}
+
+void WaveData::Close() {
+  file.clear();
+  file.shrink_to_fit();
+  open = false;
+  format = platform::audio::WaveFormat{};
+  riffDataOffset = riffEnd = readOffset = 0;
+  bytesLeft = dataSize = 0;
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/tests/NullAudioOutput.h"
+#include "shell/AudioDevice.h"
+#include "shell/WaveData.h"
+#include "shell/tests/WaveBytes.h"
+
+namespace fs = std::filesystem;
+using platform::E_FAIL;
+using platform::S_OK;
+using platform::Status;
+
+namespace {
+
+class WaveDataTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir =
+        fs::path(testing::TempDir()) /
+        ("wave_data_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  fs::path dir;
+};
+
+TEST_F(WaveDataTest, AcceptsWellFormedFilesAndRefusesBrokenOnes) {
+  const Bytes samples{1, 2, 3, 4, 5, 6};
+  const Bytes pcm = FormatBody(1, 1, 22050, 16);
+  Bytes adpcm = FormatBody(2, 1, 22050, 4);
+  Put16(adpcm, 2);  // extra size
+  adpcm.insert(adpcm.end(), {0xAA, 0xBB});
+  Bytes adpcmOverlong = FormatBody(2, 1, 22050, 4);
+  Put16(adpcmOverlong, 8);
+  adpcmOverlong.insert(adpcmOverlong.end(), {0xAA, 0xBB});
+  const Bytes shortFormat(pcm.begin(), pcm.begin() + 14);
+  const Bytes good = Riff({Chunk("fmt ", pcm), Chunk("data", samples)});
+  Bytes truncated = good;
+  truncated.resize(truncated.size() - 2);
+  Bytes headerOnly(good.begin(), good.begin() + 10);
+  Bytes riffTooLong = good;
+  riffTooLong[4] = 0xF0;  // a RIFF size past the end is read as far as the file goes
+
+  struct Case {
+    const char* what;
+    Bytes file;
+    Status status;
+    uint16_t tag;
+    size_t extra;
+  };
+  const Case cases[] = {
+      {"good PCM", good, S_OK, 1, 0},
+      {"chunks in another order, with an odd-sized chunk between",
+       Riff({Chunk("data", samples), Chunk("LIST", {1, 2, 3}), Chunk("fmt ", pcm)}), S_OK, 1, 0},
+      {"RIFF size past the end of the file", riffTooLong, S_OK, 1, 0},
+      {"non-PCM with its extra bytes", Riff({Chunk("fmt ", adpcm), Chunk("data", samples)}), S_OK,
+       2, 2},
+      {"non-PCM whose extra size runs past its chunk",
+       Riff({Chunk("fmt ", adpcmOverlong), Chunk("data", samples)}), E_FAIL, 0, 0},
+      {"data chunk cut short", truncated, E_FAIL, 0, 0},
+      {"file cut inside the header", headerOnly, E_FAIL, 0, 0},
+      {"fmt chunk of 14 bytes", Riff({Chunk("fmt ", shortFormat), Chunk("data", samples)}), E_FAIL,
+       0, 0},
+      {"no data chunk", Riff({Chunk("fmt ", pcm)}), E_FAIL, 0, 0},
+      {"no fmt chunk", Riff({Chunk("data", samples)}), E_FAIL, 0, 0},
+      {"not a RIFF file", Chunk("RIFX", Bytes{'W', 'A', 'V', 'E'}), E_FAIL, 0, 0},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir / "case.wav", c.file);
+    WaveData wave;
+    ASSERT_EQ(wave.Open("CASE.WAV", dir.string()), c.status) << c.what;
+    if (c.status != S_OK) {
+      EXPECT_EQ(wave.Size(), 0u) << c.what << ": a refused file holds no data";
+      continue;
+    }
+    EXPECT_EQ(wave.Size(), samples.size()) << c.what;
+    EXPECT_EQ(wave.format.formatTag, c.tag) << c.what;
+    EXPECT_EQ(wave.format.extra.size(), c.extra) << c.what;
+    Bytes got(10, 0xEE);
+    uint32_t read = 0;
+    ASSERT_EQ(wave.Read(got.data(), 10, &read), S_OK) << c.what;
+    EXPECT_EQ(read, samples.size()) << c.what << ": a read stops at the end of the data";
+    EXPECT_EQ(Bytes(got.begin(), got.begin() + read), samples) << c.what;
+  }
+}
+
+TEST_F(WaveDataTest, MissingFileFails) {
+  WaveData wave;
+  EXPECT_EQ(wave.Open("none.wav", dir.string()), E_FAIL);
+  uint8_t b = 0;
+  uint32_t read = 0;
+  EXPECT_EQ(wave.Read(&b, 1, &read), platform::audio::CO_E_NOTINITIALIZED);
+}
+
+TEST_F(WaveDataTest, RewindReadsTheDataAgainFromItsStart) {
+  WriteBytes(dir / "a.wav", Riff({Chunk("fmt ", FormatBody(1, 1, 22050, 8)),
+                                  Chunk("data", Bytes{10, 20, 30, 40, 50})}));
+  WaveData wave;
+  ASSERT_EQ(wave.Open("a.wav", dir.string()), S_OK);
+  uint8_t got[3] = {};
+  uint32_t read = 0;
+  ASSERT_EQ(wave.Read(got, 3, &read), S_OK);
+  ASSERT_EQ(wave.Read(got, 3, &read), S_OK);
+  EXPECT_EQ(read, 2u);
+  EXPECT_EQ(got[1], 50);
+  ASSERT_EQ(wave.Rewind(), S_OK);
+  ASSERT_EQ(wave.Read(got, 3, &read), S_OK);
+  EXPECT_EQ(read, 3u);
+  EXPECT_EQ(got[0], 10);
+}
+
+// The reader passes a compressed format on; making voices of it is refused.
+TEST_F(WaveDataTest, ClipOfNonPcmWaveIsRefused) {
+  Bytes adpcm = FormatBody(2, 1, 22050, 4);
+  Put16(adpcm, 0);
+  WriteBytes(dir / "adpcm.wav", Riff({Chunk("fmt ", adpcm), Chunk("data", Bytes(64, 0x11))}));
+  AudioDevice device;
+  ASSERT_EQ(device.Open(2, 22050, 16), S_OK);
+  std::unique_ptr<SoundClip> clip;
+  EXPECT_EQ(
+      device.CreateClip(&clip, "adpcm.wav", platform::audio::DSBCAPS_CTRLVOLUME, 5, dir.string()),
+      platform::audio::DSERR_BADFORMAT);
+  EXPECT_EQ(clip, nullptr);
+}
+
+}  // namespace
