@@ -34,9 +34,10 @@ function(zephrin_add_tests)
     target_link_libraries(${name}_tests PRIVATE ${name} zephrin_game GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE
       ZEPHRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEPHRIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # Tests never wait for a message box to be closed.
     gtest_discover_tests(${name}_tests
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${name} TIMEOUT 300)
+      PROPERTIES LABELS ${name} TIMEOUT 300 ENVIRONMENT ZEPHRIN_HEADLESS=1)
   endforeach()
 endfunction()

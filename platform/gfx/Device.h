@@ -115,6 +115,11 @@ class Device {
   // The back buffer as the game sees it, top row first, 3 bytes (R, G, B) a pixel.
   bool ReadBackBuffer(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t* height);
   bool SaveScreenshot(const std::string& pngPath);
+  // For tests: with capturing on, each Present keeps what it puts into the
+  // window (letterbox and gamma ramp applied), which ReadPresented hands out
+  // top row first, RGB.
+  void CapturePresents(bool on) { capturePresents_ = on; }
+  bool ReadPresented(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t* height) const;
 
   // Resources of this device still alive (the shell's check that nothing
   // holds on to a device it releases).
@@ -156,6 +161,9 @@ class Device {
   bool lost_ = false;
   bool simulatedLoss_ = false;
   bool pacing_ = true;
+  bool capturePresents_ = false;
+  std::vector<uint8_t> presented_;
+  uint32_t presentedWidth_ = 0, presentedHeight_ = 0;
 
   friend class System;
   friend class Resource;

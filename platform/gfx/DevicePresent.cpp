@@ -336,6 +336,19 @@ Status Device::Present() {
     glBindTexture(GL_TEXTURE_1D, 0);
     glActiveTexture(GL_TEXTURE0);
   }
+  if (capturePresents_) {
+    std::vector<uint8_t> bottomUp(size_t{w} * h * 3);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGB,
+                 GL_UNSIGNED_BYTE, bottomUp.data());
+    presented_.resize(bottomUp.size());
+    for (uint32_t y = 0; y < h; ++y) {
+      std::copy_n(bottomUp.data() + size_t{h - 1 - y} * w * 3, size_t{w} * 3,
+                  presented_.data() + size_t{y} * w * 3);
+    }
+    presentedWidth_ = w;
+    presentedHeight_ = h;
+  }
   SDL_GL_SwapWindow(window_->Sdl());
   gl.stale = true;
   gl.appliedFvf = 0xFFFFFFFFu;
@@ -374,6 +387,15 @@ bool Device::ReadBackBuffer(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t
   }
   if (width) *width = w;
   if (height) *height = h;
+  return true;
+}
+
+bool Device::ReadPresented(std::vector<uint8_t>* rgb, uint32_t* width,
+                           uint32_t* height) const {
+  if (!rgb || presented_.empty()) return false;
+  *rgb = presented_;
+  if (width) *width = presentedWidth_;
+  if (height) *height = presentedHeight_;
   return true;
 }
 

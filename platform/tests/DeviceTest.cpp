@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "platform/gfx/Device.h"
+#include "platform/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
 
 using namespace platform;
@@ -11,24 +16,679 @@ using platform::testing::Rgb;
 
 namespace {
 
+constexpr uint32_t WIDTH = 64, HEIGHT = 48;
+constexpr uint32_t SCREEN_FVF = FVF_XYZRHW | FVF_DIFFUSE | FVF_TEX1;  // 0x144, 28 bytes
+
+struct ScreenVertex {
+  float x, y, z, rhw;
+  uint32_t color;
+  float u, v;
+};
+
+struct WorldVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  uint32_t color;
+};
+constexpr uint32_t WORLD_FVF = FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE;
+
+std::string Show(const Rgb& c) {
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fixture.Create(64, 48)) GTEST_SKIP() << fixture.error();
+    if (!fixture.Create(WIDTH, HEIGHT)) GTEST_SKIP() << fixture.error();
+    device().Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
   }
+
   Device& device() { return fixture.device(); }
+
+  // A quad in back-buffer pixels whose edges lie on pixel borders, drawn
+  // clockwise as the game's screen quads are.
+  void DrawScreenQuad(float x0, float y0, float x1, float y1, uint32_t color, float z = 0.5f) {
+    const ScreenVertex v[4] = {{x0 - 0.5f, y0 - 0.5f, z, 1, color, 0, 0},
+                               {x1 - 0.5f, y0 - 0.5f, z, 1, color, 1, 0},
+                               {x0 - 0.5f, y1 - 0.5f, z, 1, color, 0, 1},
+                               {x1 - 0.5f, y1 - 0.5f, z, 1, color, 1, 1}};
+    device().SetVertexShader(SCREEN_FVF);
+    ASSERT_EQ(device().DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), S_OK);
+  }
+
+  void DrawFullScreen(uint32_t color) {
+    DrawScreenQuad(0, 0, static_cast<float>(WIDTH), static_cast<float>(HEIGHT), color);
+  }
+
+  // A texture of one colour given as the bytes of one texel in memory.
+  std::unique_ptr<Texture> SolidTexture(Format format, const std::vector<uint8_t>& texel,
+                                        uint32_t w = 4, uint32_t h = 4) {
+    std::unique_ptr<Texture> t;
+    EXPECT_EQ(device().CreateTexture(w, h, 1, 0, format, POOL_MANAGED, &t), S_OK);
+    LockedRect lock{};
+    EXPECT_EQ(t->LockRect(0, &lock, nullptr, 0), S_OK);
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        std::memcpy(static_cast<uint8_t*>(lock.bits) + y * lock.pitch + x * texel.size(),
+                    texel.data(), texel.size());
+      }
+    }
+    EXPECT_EQ(t->UnlockRect(0), S_OK);
+    return t;
+  }
+
+  // A texture one row high holding the given bytes, two texels.
+  std::unique_ptr<Texture> RowTexture(Format format, const std::vector<uint8_t>& bytes) {
+    std::unique_ptr<Texture> t;
+    EXPECT_EQ(device().CreateTexture(2, 1, 1, 0, format, POOL_MANAGED, &t), S_OK);
+    LockedRect lock{};
+    EXPECT_EQ(t->LockRect(0, &lock, nullptr, 0), S_OK);
+    std::memcpy(lock.bits, bytes.data(), bytes.size());
+    EXPECT_EQ(t->UnlockRect(0), S_OK);
+    return t;
+  }
+
+  // Checks one pixel of a fresh capture; on a mismatch the picture is saved.
+  void ExpectPixel(uint32_t x, uint32_t y, Rgb expected, int tolerance, const std::string& what) {
+    ASSERT_TRUE(fixture.Capture());
+    const Rgb got = fixture.Pixel(x, y);
+    if (!Near(got, expected, tolerance)) {
+      const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      const std::string path = fixture.SaveCapture(name);
+      ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << Show(got)
+                    << ", expected " << Show(expected) << "; picture in " << path;
+    }
+  }
+
   RenderFixture fixture;
 };
 
-TEST_F(DeviceTest, ClearFillsTheBackBufferAndPresentSucceeds) {
+TEST_F(DeviceTest, ClearFillsTheViewportOfTheBackBuffer) {
   ASSERT_EQ(device().Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF336699u, 1.0f, 0), S_OK);
-  ASSERT_TRUE(fixture.Capture());
-  EXPECT_TRUE(Near(fixture.Pixel(10, 10), Rgb{0x33, 0x66, 0x99}, 0));
+  ExpectPixel(10, 10, Rgb{0x33, 0x66, 0x99}, 0, "cleared colour");
+  ASSERT_EQ(device().SetViewport(Viewport{0, 0, 32, 48, 0, 1}), S_OK);
+  ASSERT_EQ(device().Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0), S_OK);
+  ExpectPixel(10, 10, Rgb{0, 0, 0}, 0, "inside the viewport");
+  ExpectPixel(40, 10, Rgb{0x33, 0x66, 0x99}, 0, "outside the viewport");
   EXPECT_EQ(device().Present(), S_OK);
   SurfaceDesc desc{};
   ASSERT_EQ(device().GetBackBufferDesc(&desc), S_OK);
-  EXPECT_EQ(desc.width, 64u);
-  EXPECT_EQ(desc.height, 48u);
+  EXPECT_EQ(desc.width, WIDTH);
+  EXPECT_EQ(desc.height, HEIGHT);
+}
+
+TEST_F(DeviceTest, PreTransformedQuadCoversExactlyItsPixels) {
+  device().SetRenderState(RS_LIGHTING, 0);
+  DrawScreenQuad(10, 10, 20, 15, 0xFFFFFFFFu);
+  struct Case {
+    uint32_t x, y;
+    bool inside;
+  };
+  const Case cases[] = {{10, 10, true}, {19, 14, true},  {9, 10, false},  {20, 10, false},
+                        {10, 9, false}, {10, 15, false}, {19, 15, false}, {15, 12, true}};
+  for (const Case& c : cases) {
+    ExpectPixel(c.x, c.y, c.inside ? Rgb{255, 255, 255} : Rgb{0, 0, 0}, 0,
+                c.inside ? "inside the quad" : "outside the quad");
+  }
+}
+
+TEST_F(DeviceTest, TextureStageOperationsCombineTextureAndDiffuse) {
+  // Texel (R 128, G 64, B 32) in A8R8G8B8 is the bytes B, G, R, A.
+  std::unique_ptr<Texture> texture = SolidTexture(FMT_A8R8G8B8, {32, 64, 128, 255});
+  const uint32_t diffuse = ColorArgb(255, 128, 128, 128);
+  struct Case {
+    const char* name;
+    uint32_t op, arg1, arg2;
+    Rgb expected;
+  };
+  const Case cases[] = {
+      {"MODULATE", TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, {64, 32, 16}},
+      {"MODULATE2X", TOP_MODULATE2X, TA_TEXTURE, TA_DIFFUSE, {128, 64, 32}},
+      {"MODULATE4X", TOP_MODULATE4X, TA_TEXTURE, TA_DIFFUSE, {255, 128, 64}},
+      {"SELECTARG1", TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, {128, 64, 32}},
+      {"SELECTARG2", TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE, {128, 128, 128}},
+      {"ADD", TOP_ADD, TA_TEXTURE, TA_DIFFUSE, {255, 192, 160}},
+      {"BLENDFACTORALPHA", TOP_BLENDFACTORALPHA, TA_TEXTURE, TA_DIFFUSE, {128, 96, 80}},
+  };
+  device().SetTexture(0, texture.get());
+  device().SetRenderState(RS_TEXTUREFACTOR, ColorArgb(128, 0, 0, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device().SetTextureStageState(0, TSS_COLOROP, c.op);
+    device().SetTextureStageState(0, TSS_COLORARG1, c.arg1);
+    device().SetTextureStageState(0, TSS_COLORARG2, c.arg2);
+    DrawFullScreen(diffuse);
+    ExpectPixel(30, 20, c.expected, 3, c.name);
+  }
+}
+
+TEST_F(DeviceTest, SecondStageModulatesTheFirstStagesResult) {
+  std::unique_ptr<Texture> base = SolidTexture(FMT_A8R8G8B8, {32, 64, 128, 255});
+  std::unique_ptr<Texture> detail = SolidTexture(FMT_X8R8G8B8, {128, 128, 128, 0});
+  device().SetTexture(0, base.get());
+  device().SetTexture(1, detail.get());
+  device().SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+  device().SetTextureStageState(1, TSS_COLOROP, TOP_MODULATE2X);
+  device().SetTextureStageState(1, TSS_COLORARG1, TA_TEXTURE);
+  device().SetTextureStageState(1, TSS_COLORARG2, TA_CURRENT);
+  // Both stages read texture set 0 of the vertex.
+  device().SetTextureStageState(1, TSS_TEXCOORDINDEX, 0);
+  DrawFullScreen(0xFFFFFFFFu);
+  ExpectPixel(30, 20, Rgb{128, 64, 32}, 3, "stage 1 modulate 2x by a half-grey texture");
+  device().SetTextureStageState(1, TSS_COLOROP, TOP_DISABLE);
+  device().SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+  DrawFullScreen(ColorArgb(255, 128, 128, 128));
+  ExpectPixel(30, 20, Rgb{64, 32, 16}, 3, "stage 1 disabled again");
+}
+
+TEST_F(DeviceTest, StageWithoutTexturePassesTheDiffuseColourOn) {
+  DrawFullScreen(ColorArgb(255, 10, 200, 30));
+  ExpectPixel(30, 20, Rgb{10, 200, 30}, 1, "default MODULATE with no texture bound");
+}
+
+TEST_F(DeviceTest, AlphaTestCutsOutTransparentTexels) {
+  // Left texel transparent, right opaque; point filtering keeps them apart.
+  // White and clear, then green and opaque.
+  std::unique_ptr<Texture> t = RowTexture(FMT_A8R8G8B8, {255, 255, 255, 0, 0, 255, 0, 255});
+  device().Clear(CLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+  device().SetTexture(0, t.get());
+  device().SetRenderState(RS_ALPHATESTENABLE, 1);
+  device().SetRenderState(RS_ALPHAREF, 128);
+  device().SetRenderState(RS_ALPHAFUNC, CMP_GREATEREQUAL);
+  DrawFullScreen(0xFFFFFFFFu);
+  ExpectPixel(10, 20, Rgb{0, 0, 255}, 0, "cut-out half keeps the clear colour");
+  ExpectPixel(50, 20, Rgb{0, 255, 0}, 0, "opaque half is drawn");
+}
+
+TEST_F(DeviceTest, DestinationAlphaOfTheBackBufferReadsOne) {
+  device().Clear(CLEAR_TARGET, 0x00204060u, 1.0f, 0);
+  device().SetRenderState(RS_ALPHABLENDENABLE, 1);
+  device().SetRenderState(RS_SRCBLEND, BLEND_DESTALPHA);
+  device().SetRenderState(RS_DESTBLEND, BLEND_INVDESTALPHA);
+  DrawFullScreen(ColorArgb(0, 200, 100, 50));
+  ExpectPixel(30, 20, Rgb{200, 100, 50}, 1, "source x 1 + destination x 0");
+}
+
+TEST_F(DeviceTest, CounterClockwiseTrianglesAreCulledByDefault) {
+  device().SetRenderState(RS_LIGHTING, 0);
+  device().SetVertexShader(SCREEN_FVF);
+  const uint32_t white = 0xFFFFFFFFu;
+  // Clockwise on screen (y grows downwards): drawn.
+  const ScreenVertex cw[3] = {
+      {2, 2, 0.5f, 1, white, 0, 0}, {30, 2, 0.5f, 1, white, 0, 0}, {2, 40, 0.5f, 1, white, 0, 0}};
+  // Counter-clockwise: culled.
+  const ScreenVertex ccw[3] = {
+      {34, 2, 0.5f, 1, white, 0, 0}, {34, 40, 0.5f, 1, white, 0, 0}, {62, 2, 0.5f, 1, white, 0, 0}};
+  device().DrawPrimitiveUP(PT_TRIANGLELIST, 1, cw, sizeof(ScreenVertex));
+  device().DrawPrimitiveUP(PT_TRIANGLELIST, 1, ccw, sizeof(ScreenVertex));
+  ExpectPixel(6, 6, Rgb{255, 255, 255}, 0, "clockwise screen triangle");
+  ExpectPixel(38, 6, Rgb{0, 0, 0}, 0, "counter-clockwise screen triangle");
+
+  // The same through the transforms: view space is left-handed, y up.
+  device().Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  device().SetVertexShader(FVF_XYZ | FVF_DIFFUSE);
+  struct V {
+    float x, y, z;
+    uint32_t c;
+  };
+  const V worldCw[3] = {{-1, 1, 0.5f, white}, {0, 1, 0.5f, white}, {-1, -1, 0.5f, white}};
+  const V worldCcw[3] = {{0.1f, 1, 0.5f, white}, {0.1f, -1, 0.5f, white}, {1, 1, 0.5f, white}};
+  device().DrawPrimitiveUP(PT_TRIANGLELIST, 1, worldCw, sizeof(V));
+  device().DrawPrimitiveUP(PT_TRIANGLELIST, 1, worldCcw, sizeof(V));
+  ExpectPixel(3, 3, Rgb{255, 255, 255}, 0, "clockwise transformed triangle");
+  ExpectPixel(40, 3, Rgb{0, 0, 0}, 0, "counter-clockwise transformed triangle");
+  device().SetRenderState(RS_CULLMODE, CULL_NONE);
+  device().DrawPrimitiveUP(PT_TRIANGLELIST, 1, worldCcw, sizeof(V));
+  ExpectPixel(40, 3, Rgb{255, 255, 255}, 0, "no culling");
+}
+
+TEST_F(DeviceTest, LinearFogReachesHalfWayAtTheMiddleDistance) {
+  device().SetRenderState(RS_LIGHTING, 0);
+  device().SetTransform(TS_PROJECTION, MatrixPerspectiveFovLH(1.0f, 4.0f / 3.0f, 1.0f, 1000.0f));
+  device().SetRenderState(RS_FOGENABLE, 1);
+  device().SetRenderState(RS_FOGCOLOR, 0xFF0000FFu);
+  device().SetRenderState(RS_FOGVERTEXMODE, FOG_LINEAR);
+  device().SetRenderState(RS_FOGSTART, FloatBits(100.0f));
+  device().SetRenderState(RS_FOGEND, FloatBits(300.0f));
+  device().SetVertexShader(FVF_XYZ | FVF_DIFFUSE);
+  struct V {
+    float x, y, z;
+    uint32_t c;
+  };
+  const float z = 200.0f, s = 500.0f;
+  const uint32_t red = 0xFFFF0000u;
+  const V quad[4] = {{-s, s, z, red}, {s, s, z, red}, {-s, -s, z, red}, {s, -s, z, red}};
+  device().DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, sizeof(V));
+  ExpectPixel(32, 24, Rgb{128, 0, 128}, 3, "half fog at the middle distance");
+}
+
+TEST_F(DeviceTest, DirectionalLightIsGivenInWorldSpace) {
+  // The view turns the world a quarter round and the world transform turns
+  // the quad back, so the quad faces the camera; its world normal points
+  // along -x, so a light shining along +x lights it fully.
+  const float quarter = 1.5707964f;
+  device().SetTransform(TS_VIEW, MatrixRotationY(-quarter));
+  device().SetTransform(TS_WORLD, MatrixRotationY(quarter));
+  device().SetTransform(TS_PROJECTION, MatrixPerspectiveFovLH(1.0f, 4.0f / 3.0f, 1.0f, 100.0f));
+  Material material{};
+  material.diffuse = ColorValue{1.0f, 0.5f, 0.25f, 1.0f};
+  device().SetMaterial(material);
+  Light light{};
+  light.type = LIGHT_DIRECTIONAL;
+  light.diffuse = ColorValue{1, 1, 1, 1};
+  light.direction = Vector3f{1, 0, 0};
+  device().SetLight(0, light);
+  device().LightEnable(0, true);
+  device().SetVertexShader(FVF_XYZ | FVF_NORMAL);
+  struct V {
+    float x, y, z, nx, ny, nz;
+  };
+  struct Case {
+    const char* name;
+    float normalLength;
+    bool normalize;
+    Rgb expected;
+  };
+  const Case cases[] = {
+      {"unit normal", 1.0f, false, {255, 128, 64}},
+      {"half-length normal is not renormalised", 0.5f, false, {128, 64, 32}},
+      {"half-length normal renormalised on request", 0.5f, true, {255, 128, 64}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device().Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    device().SetRenderState(RS_NORMALIZENORMALS, c.normalize);
+    const float n = -c.normalLength, z = 10.0f, s = 20.0f;
+    const V quad[4] = {
+        {-s, s, z, 0, 0, n}, {s, s, z, 0, 0, n}, {-s, -s, z, 0, 0, n}, {s, -s, z, 0, 0, n}};
+    device().DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, sizeof(V));
+    ExpectPixel(32, 24, c.expected, 3, c.name);
+  }
+}
+
+TEST_F(DeviceTest, ResetRestoresEveryDefaultState) {
+  std::unique_ptr<Texture> texture = SolidTexture(FMT_A8R8G8B8, {32, 64, 128, 255});
+  device().SetTexture(0, texture.get());
+  device().SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG2);
+  device().SetRenderState(RS_ALPHATESTENABLE, 1);
+  device().SetRenderState(RS_ALPHAFUNC, CMP_NEVER);
+  device().SetRenderState(RS_CULLMODE, CULL_NONE);
+  device().SetRenderState(RS_LIGHTING, 0);
+  device().SetRenderState(RS_FOGENABLE, 1);
+  device().SetRenderState(RS_TEXTUREFACTOR, 0);
+  device().SetTextureStageState(1, TSS_COLOROP, TOP_MODULATE);
+  DrawFullScreen(0xFFFFFFFFu);  // so that GL holds these states before the reset
+
+  PresentParams params = device().GetPresentParams();
+  texture.reset();
+  ASSERT_EQ(device().Reset(&params), S_OK);
+
+  struct Case {
+    RenderState state;
+    uint32_t value;
+  };
+  const Case renderDefaults[] = {
+      {RS_ZENABLE, ZB_TRUE},
+      {RS_FILLMODE, FILL_SOLID},
+      {RS_SHADEMODE, SHADE_GOURAUD},
+      {RS_ZWRITEENABLE, 1},
+      {RS_ALPHATESTENABLE, 0},
+      {RS_SRCBLEND, BLEND_ONE},
+      {RS_DESTBLEND, BLEND_ZERO},
+      {RS_CULLMODE, CULL_CCW},
+      {RS_ZFUNC, CMP_LESSEQUAL},
+      {RS_ALPHAFUNC, CMP_ALWAYS},
+      {RS_ALPHABLENDENABLE, 0},
+      {RS_FOGENABLE, 0},
+      {RS_TEXTUREFACTOR, 0xFFFFFFFFu},
+      {RS_LIGHTING, 1},
+      {RS_COLORVERTEX, 1},
+      {RS_FOGEND, FloatBits(1.0f)},
+      {RS_DIFFUSEMATERIALSOURCE, MCS_COLOR1},
+  };
+  for (const Case& c : renderDefaults) {
+    uint32_t value = 0;
+    ASSERT_EQ(device().GetRenderState(c.state, &value), S_OK);
+    EXPECT_EQ(value, c.value) << "render state " << c.state;
+  }
+  uint32_t op = 0;
+  device().GetTextureStageState(0, TSS_COLOROP, &op);
+  EXPECT_EQ(op, TOP_MODULATE);
+  device().GetTextureStageState(0, TSS_ALPHAOP, &op);
+  EXPECT_EQ(op, TOP_SELECTARG1);
+  device().GetTextureStageState(1, TSS_COLOROP, &op);
+  EXPECT_EQ(op, TOP_DISABLE);
+  device().GetTextureStageState(0, TSS_MINFILTER, &op);
+  EXPECT_EQ(op, TEXF_POINT);
+  device().GetTextureStageState(0, TSS_MIPFILTER, &op);
+  EXPECT_EQ(op, TEXF_NONE);
+  Light light{};
+  EXPECT_EQ(device().GetLight(0, &light), D3DERR_INVALIDCALL) << "lights are gone";
+
+  // Drawn under the defaults: texture x diffuse, nothing cut away.
+  texture = SolidTexture(FMT_A8R8G8B8, {32, 64, 128, 255});
+  device().SetTexture(0, texture.get());
+  device().Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+  DrawFullScreen(ColorArgb(255, 128, 128, 128));
+  ExpectPixel(30, 20, Rgb{64, 32, 16}, 3, "default MODULATE after the reset");
+}
+
+TEST_F(DeviceTest, StatesPersistFromDrawToDraw) {
+  device().SetRenderState(RS_ALPHABLENDENABLE, 1);
+  device().SetRenderState(RS_SRCBLEND, BLEND_ONE);
+  device().SetRenderState(RS_DESTBLEND, BLEND_ONE);
+  DrawFullScreen(ColorArgb(255, 50, 50, 50));
+  DrawFullScreen(ColorArgb(255, 50, 50, 50));
+  ExpectPixel(30, 20, Rgb{100, 100, 100}, 1, "additive blending stays on");
+}
+
+TEST_F(DeviceTest, FiltersBelongToTheStageNotTheTexture) {
+  // A 2 x 1 texture black and white: point sampling gives a hard edge,
+  // linear sampling a ramp, whichever the texture was last drawn with.
+  std::unique_ptr<Texture> t = RowTexture(FMT_X8R8G8B8, {0, 0, 0, 0, 255, 255, 255, 0});
+  device().SetTexture(0, t.get());
+  device().SetTextureStageState(0, TSS_ADDRESSU, TADDRESS_CLAMP);
+  device().SetTextureStageState(0, TSS_MINFILTER, TEXF_LINEAR);
+  device().SetTextureStageState(0, TSS_MAGFILTER, TEXF_LINEAR);
+  DrawFullScreen(0xFFFFFFFFu);
+  ASSERT_TRUE(fixture.Capture());
+  const int linearMiddle = fixture.Pixel(30, 20).r;
+  EXPECT_GT(linearMiddle, 60);
+  EXPECT_LT(linearMiddle, 200);
+  device().SetTextureStageState(0, TSS_MINFILTER, TEXF_POINT);
+  device().SetTextureStageState(0, TSS_MAGFILTER, TEXF_POINT);
+  DrawFullScreen(0xFFFFFFFFu);
+  ExpectPixel(30, 20, Rgb{0, 0, 0}, 0, "point sampling left of the middle");
+  ExpectPixel(33, 20, Rgb{255, 255, 255}, 0, "point sampling right of the middle");
+}
+
+TEST_F(DeviceTest, TextureLocksUseDirect3DsByteLayout) {
+  struct Case {
+    const char* name;
+    Format format;
+    std::vector<uint8_t> texel;
+    Rgb expected;
+  };
+  const Case cases[] = {
+      {"A8R8G8B8 as B, G, R, A", FMT_A8R8G8B8, {0x10, 0x20, 0xF0, 0xFF}, {0xF0, 0x20, 0x10}},
+      {"X8R8G8B8", FMT_X8R8G8B8, {0x40, 0x80, 0x00, 0x00}, {0x00, 0x80, 0x40}},
+      {"R5G6B5 red", FMT_R5G6B5, {0x00, 0xF8}, {255, 0, 0}},
+      {"R5G6B5 green", FMT_R5G6B5, {0xE0, 0x07}, {0, 255, 0}},
+      {"X1R5G5B5 blue", FMT_X1R5G5B5, {0x1F, 0x00}, {0, 0, 255}},
+      {"A1R5G5B5 red", FMT_A1R5G5B5, {0x00, 0xFC}, {255, 0, 0}},
+      {"A4R4G4B4 green", FMT_A4R4G4B4, {0xF0, 0xF0}, {0, 255, 0}},
+      {"L8", FMT_L8, {0x80}, {128, 128, 128}},
+  };
+  device().SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Texture> t = SolidTexture(c.format, c.texel);
+    LockedRect lock{};
+    ASSERT_EQ(t->LockRect(0, &lock, nullptr, LOCK_READONLY), S_OK);
+    EXPECT_EQ(lock.pitch, static_cast<int32_t>(4 * c.texel.size()));
+    ASSERT_EQ(t->UnlockRect(0), S_OK);
+    device().SetTexture(0, t.get());
+    DrawFullScreen(0xFFFFFFFFu);
+    ExpectPixel(30, 20, c.expected, 2, c.name);
+  }
+
+  // A locked rectangle starts at its own corner; only it is sent again.
+  std::unique_ptr<Texture> t = SolidTexture(FMT_X8R8G8B8, {0, 0, 0, 0}, 2, 1);
+  const Rect right{1, 0, 2, 1};
+  LockedRect lock{};
+  ASSERT_EQ(t->LockRect(0, &lock, &right, 0), S_OK);
+  const uint8_t blue[4] = {255, 0, 0, 0};
+  std::memcpy(lock.bits, blue, 4);
+  ASSERT_EQ(t->UnlockRect(0), S_OK);
+  ASSERT_EQ(t->LockRect(0, &lock, nullptr, LOCK_READONLY), S_OK);
+  EXPECT_EQ(static_cast<uint8_t*>(lock.bits)[4], 255) << "memory copy holds the write";
+  ASSERT_EQ(t->UnlockRect(0), S_OK);
+  device().SetTexture(0, t.get());
+  DrawFullScreen(0xFFFFFFFFu);
+  ExpectPixel(10, 20, Rgb{0, 0, 0}, 0, "left texel untouched");
+  ExpectPixel(50, 20, Rgb{0, 0, 255}, 0, "right texel written through the rectangle");
+
+  const Rect outside{1, 0, 3, 1};
+  EXPECT_EQ(t->LockRect(0, &lock, &outside, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(t->LockRect(1, &lock, nullptr, 0), D3DERR_INVALIDCALL);
+}
+
+TEST_F(DeviceTest, MipChainsAreMadeDownToOneTexel) {
+  std::unique_ptr<Texture> t;
+  ASSERT_EQ(device().CreateTexture(64, 16, 0, 0, FMT_A4R4G4B4, POOL_MANAGED, &t), S_OK);
+  ASSERT_EQ(t->GetLevelCount(), 7u);
+  SurfaceDesc desc{};
+  ASSERT_EQ(t->GetLevelDesc(6, &desc), S_OK);
+  EXPECT_EQ(desc.width, 1u);
+  EXPECT_EQ(desc.height, 1u);
+  ASSERT_EQ(t->GetLevelDesc(2, &desc), S_OK);
+  EXPECT_EQ(desc.width, 16u);
+  EXPECT_EQ(desc.height, 4u);
+  EXPECT_EQ(desc.format, FMT_A4R4G4B4);
+}
+
+TEST_F(DeviceTest, BuffersDrawAndReadBack) {
+  std::unique_ptr<VertexBuffer> vb;
+  ASSERT_EQ(device().CreateVertexBuffer(4 * sizeof(ScreenVertex), USAGE_WRITEONLY, SCREEN_FVF,
+                                        POOL_MANAGED, &vb),
+            S_OK);
+  void* data = nullptr;
+  ASSERT_EQ(vb->Lock(0, 0, &data, 0), S_OK);
+  const uint32_t green = 0xFF00FF00u;
+  const ScreenVertex v[4] = {{-0.5f, -0.5f, 0.5f, 1, green, 0, 0},
+                             {31.5f, -0.5f, 0.5f, 1, green, 0, 0},
+                             {-0.5f, 47.5f, 0.5f, 1, green, 0, 0},
+                             {31.5f, 47.5f, 0.5f, 1, green, 0, 0}};
+  std::memcpy(data, v, sizeof v);
+  ASSERT_EQ(vb->Unlock(), S_OK);
+  ASSERT_EQ(vb->Lock(sizeof(ScreenVertex), sizeof(ScreenVertex), &data, LOCK_READONLY), S_OK);
+  EXPECT_EQ(static_cast<ScreenVertex*>(data)->x, 31.5f);
+  ASSERT_EQ(vb->Unlock(), S_OK);
+  EXPECT_EQ(vb->Lock(0, 4 * sizeof(ScreenVertex) + 1, &data, 0), D3DERR_INVALIDCALL);
+
+  std::unique_ptr<IndexBuffer> ib;
+  ASSERT_EQ(device().CreateIndexBuffer(6 * 2, 0, FMT_INDEX16, POOL_MANAGED, &ib), S_OK);
+  ASSERT_EQ(ib->Lock(0, 0, &data, 0), S_OK);
+  const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+  std::memcpy(data, indices, sizeof indices);
+  ASSERT_EQ(ib->Unlock(), S_OK);
+
+  device().SetVertexShader(SCREEN_FVF);
+  device().SetStreamSource(0, vb.get(), sizeof(ScreenVertex));
+  device().SetIndices(ib.get(), 0);
+  ASSERT_EQ(device().DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), S_OK);
+  ExpectPixel(10, 20, Rgb{0, 255, 0}, 0, "indexed draw from buffers");
+  ExpectPixel(40, 20, Rgb{0, 0, 0}, 0, "right of the quad");
+  // Drawing past the buffer is refused, not read.
+  EXPECT_EQ(device().DrawPrimitive(PT_TRIANGLELIST, 2, 1), D3DERR_INVALIDCALL);
+  device().SetIndices(ib.get(), 1);
+  EXPECT_EQ(device().DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+  ASSERT_EQ(device().DrawPrimitive(PT_TRIANGLESTRIP, 0, 2), S_OK);
+
+  const uint16_t far[3] = {0, 1, 9};
+  EXPECT_EQ(device().DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 4, 1, far, FMT_INDEX16, v,
+                                            sizeof(ScreenVertex)),
+            D3DERR_INVALIDCALL);
+}
+
+TEST_F(DeviceTest, StateBlocksRecordApplyAndCapture) {
+  ASSERT_EQ(device().BeginStateBlock(), S_OK);
+  device().SetRenderState(RS_ALPHABLENDENABLE, 1);
+  device().SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+  device().SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG2);
+  uint32_t token = 0;
+  ASSERT_EQ(device().EndStateBlock(&token), S_OK);
+  ASSERT_NE(token, 0u);
+  uint32_t value = 0;
+  device().GetRenderState(RS_ALPHABLENDENABLE, &value);
+  EXPECT_EQ(value, 0u) << "recording leaves the device as it was";
+
+  ASSERT_EQ(device().ApplyStateBlock(token), S_OK);
+  device().GetRenderState(RS_SRCBLEND, &value);
+  EXPECT_EQ(value, BLEND_SRCALPHA);
+  device().GetTextureStageState(0, TSS_COLOROP, &value);
+  EXPECT_EQ(value, TOP_SELECTARG2);
+
+  // Capture takes the device's values of the recorded states only.
+  device().SetRenderState(RS_SRCBLEND, BLEND_ONE);
+  device().SetRenderState(RS_ZFUNC, CMP_ALWAYS);
+  ASSERT_EQ(device().CaptureStateBlock(token), S_OK);
+  device().SetRenderState(RS_SRCBLEND, BLEND_ZERO);
+  device().SetRenderState(RS_ZFUNC, CMP_LESS);
+  ASSERT_EQ(device().ApplyStateBlock(token), S_OK);
+  device().GetRenderState(RS_SRCBLEND, &value);
+  EXPECT_EQ(value, BLEND_ONE);
+  device().GetRenderState(RS_ZFUNC, &value);
+  EXPECT_EQ(value, CMP_LESS) << "a state outside the block is untouched";
+
+  ASSERT_EQ(device().DeleteStateBlock(token), S_OK);
+  EXPECT_EQ(device().ApplyStateBlock(token), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device().EndStateBlock(&token), D3DERR_INVALIDCALL);
+}
+
+TEST_F(DeviceTest, StateBlockForgetsATextureThatIsReleased) {
+  std::unique_ptr<Texture> t = SolidTexture(FMT_A8R8G8B8, {0, 0, 255, 255});
+  device().BeginStateBlock();
+  device().SetTexture(0, t.get());
+  uint32_t token = 0;
+  device().EndStateBlock(&token);
+  device().SetTexture(0, t.get());
+  t.reset();
+  Texture* bound = reinterpret_cast<Texture*>(1);
+  device().GetTexture(0, &bound);
+  EXPECT_EQ(bound, nullptr);
+  ASSERT_EQ(device().ApplyStateBlock(token), S_OK);
+  device().GetTexture(0, &bound);
+  EXPECT_EQ(bound, nullptr);
+  DrawFullScreen(ColorArgb(255, 1, 2, 3));
+  ExpectPixel(30, 20, Rgb{1, 2, 3}, 0, "drawn without the released texture");
+}
+
+TEST_F(DeviceTest, LostDeviceReportsNotResetUntilReset) {
+  EXPECT_EQ(device().TestCooperativeLevel(), S_OK);
+  device().SimulateLoss();
+  EXPECT_EQ(device().TestCooperativeLevel(), D3DERR_DEVICELOST);
+  EXPECT_EQ(device().TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  EXPECT_EQ(device().Present(), D3DERR_DEVICELOST);
+
+  // A default-pool buffer alive blocks the reset, as in Direct3D.
+  std::unique_ptr<VertexBuffer> vb;
+  ASSERT_EQ(device().CreateVertexBuffer(280, USAGE_DYNAMIC | USAGE_WRITEONLY, 0, POOL_DEFAULT, &vb),
+            S_OK);
+  PresentParams params = device().GetPresentParams();
+  EXPECT_EQ(device().Reset(&params), D3DERR_INVALIDCALL);
+  vb.reset();
+  std::unique_ptr<Texture> managed;
+  ASSERT_EQ(device().CreateTexture(4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &managed), S_OK);
+  ASSERT_EQ(device().Reset(&params), S_OK);
+  EXPECT_EQ(device().TestCooperativeLevel(), S_OK);
+  EXPECT_EQ(device().Present(), S_OK);
+  EXPECT_EQ(device().LiveResourceCount(), 1u);
+}
+
+TEST_F(DeviceTest, ResetToANewSizeChangesTheBackBuffer) {
+  PresentParams params = device().GetPresentParams();
+  params.backBufferWidth = 40;
+  params.backBufferHeight = 30;
+  ASSERT_EQ(device().Reset(&params), S_OK);
+  SurfaceDesc desc{};
+  device().GetBackBufferDesc(&desc);
+  EXPECT_EQ(desc.width, 40u);
+  EXPECT_EQ(desc.height, 30u);
+  Viewport viewport{};
+  device().GetViewport(&viewport);
+  EXPECT_EQ(viewport.width, 40u);
+  EXPECT_EQ(viewport.height, 30u);
+  device().Clear(CLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+  std::vector<uint8_t> rgb;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(device().ReadBackBuffer(&rgb, &w, &h));
+  EXPECT_EQ(w, 40u);
+  EXPECT_EQ(h, 30u);
+}
+
+TEST_F(DeviceTest, GammaRampIsKeptAndPresented) {
+  GammaRamp ramp{};
+  for (int i = 0; i < 256; ++i) {
+    ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * 128);
+  }
+  device().SetGammaRamp(SGR_NO_CALIBRATION, ramp);
+  GammaRamp back{};
+  device().GetGammaRamp(&back);
+  EXPECT_EQ(back.green[255], 255 * 128);
+  EXPECT_EQ(device().Present(), S_OK);
+  // The ramp shapes the picture on its way out; the back buffer keeps its own.
+  DrawFullScreen(0xFFFFFFFFu);
+  ExpectPixel(30, 20, Rgb{255, 255, 255}, 0, "back buffer not touched by the ramp");
+}
+
+}  // namespace
+
+namespace {
+
+// The window as Present leaves it: the back buffer scaled to fit, centred,
+// with black bars, through the gamma ramp.
+TEST(PresentTest, FullScreenLetterboxesTheGamesBackBufferThroughTheRamp) {
+  RenderFixture fixture;
+  if (!fixture.Create(64, 48)) GTEST_SKIP() << fixture.error();
+  Device& device = fixture.device();
+  PresentParams params = device.GetPresentParams();
+  params.windowed = false;
+  params.backBufferWidth = 800;
+  params.backBufferHeight = 600;
+  params.backBufferFormat = FMT_R5G6B5;
+  ASSERT_EQ(device.Reset(&params), S_OK);
+  EXPECT_TRUE(fixture.window().IsFullscreen());
+  SurfaceDesc desc{};
+  device.GetBackBufferDesc(&desc);
+  EXPECT_EQ(desc.width, 800u) << "the back buffer keeps the game's size";
+  EXPECT_EQ(desc.height, 600u);
+
+  GammaRamp ramp{};
+  for (int i = 0; i < 256; ++i) {
+    ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * 128);  // half
+  }
+  device.SetGammaRamp(SGR_NO_CALIBRATION, ramp);
+  device.Clear(CLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+  device.CapturePresents(true);
+  ASSERT_EQ(device.Present(), S_OK);
+  std::vector<uint8_t> rgb;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(device.ReadPresented(&rgb, &w, &h));
+  ASSERT_GT(w, 0u);
+  auto at = [&](uint32_t x, uint32_t y) {
+    const uint8_t* p = rgb.data() + (size_t{y} * w + x) * 3;
+    return Rgb{p[0], p[1], p[2]};
+  };
+  EXPECT_TRUE(Near(at(w / 2, h / 2), Rgb{128, 128, 128}, 2))
+      << "centre is " << Show(at(w / 2, h / 2)) << ": white through a half ramp";
+  // A back buffer of 32 x 48 in the window stands between two bars.
+  params.windowed = true;
+  params.backBufferWidth = 32;
+  params.backBufferHeight = 48;
+  ASSERT_EQ(device.Reset(&params), S_OK);
+  device.Clear(CLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+  ASSERT_EQ(device.Present(), S_OK);
+  ASSERT_TRUE(device.ReadPresented(&rgb, &w, &h));
+  const double scale = std::min(w / 32.0, h / 48.0);
+  const auto pictureWidth = static_cast<uint32_t>(32 * scale + 0.5);
+  const uint32_t left = (w - pictureWidth) / 2, right = left + pictureWidth;
+  ASSERT_GT(left, 3u) << "the window is wider than the picture";
+  struct Case {
+    uint32_t x;
+    Rgb expected;
+  };
+  const Case cases[] = {{1, {0, 0, 0}},
+                        {left - 2, {0, 0, 0}},
+                        {left + 2, {128, 128, 128}},
+                        {right - 3, {128, 128, 128}},
+                        {right + 1, {0, 0, 0}},
+                        {w - 2, {0, 0, 0}}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Near(at(c.x, h / 2), c.expected, 2))
+        << "x " << c.x << " is " << Show(at(c.x, h / 2));
+  }
+  EXPECT_FALSE(fixture.window().IsFullscreen());
 }
 
 }  // namespace

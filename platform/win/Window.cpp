@@ -10,6 +10,21 @@
 #include "platform/Input.h"
 #include "platform/win/SdlVideo.h"
 
+// The leak checker of sanitizer builds reads this: what the system's display
+// libraries (D-Bus started by SDL, the X client, Mesa's GL drivers) keep for
+// the life of the process is theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libX11-xcb.so\n"
+         "leak:libxcb.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libGLdispatch.so\n"
+         "leak:swrast_dri.so\n"
+         "leak:libgallium\n"
+         "leak:libLLVM\n";
+}
+
 namespace platform::win {
 
 namespace {
@@ -204,6 +219,9 @@ void Window::SetWindowPos(int32_t x, int32_t y, int32_t width, int32_t height) {
 void Window::SetFullscreen(bool fullscreen) {
   if (fullscreen == fullscreen_) return;
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // In full screen the mouse is read as unbounded motion, as DirectInput
+  // gave it, so the game's own cursor never sticks at the screen's edge.
+  SDL_SetRelativeMouseMode(fullscreen ? SDL_TRUE : SDL_FALSE);
   fullscreen_ = fullscreen;
 }
 
@@ -284,7 +302,7 @@ void PostQuitMessage(int exitCode) {
   messageQueue.push_back(Message{nullptr, WM_QUIT, static_cast<uintptr_t>(exitCode), 0});
 }
 
-namespace testing {
+namespace inject {
 
 void PushWindowEvent(Window& window, WindowEvent event) {
   SDL_Event e{};
@@ -371,6 +389,6 @@ void DrainMessages() {
   messageQueue.clear();
 }
 
-}  // namespace testing
+}  // namespace inject
 
 }  // namespace platform::win

@@ -83,7 +83,7 @@ intptr_t DispatchMessage(const Message& message);
 void PostQuitMessage(int exitCode);
 
 // For tests: events as SDL would deliver them, through the real pump.
-namespace testing {
+namespace inject {
 enum class WindowEvent { Close, Minimize, Restore, FocusGained, FocusLost, Exposed };
 void PushWindowEvent(Window& window, WindowEvent event);
 // A key press with modifiers (bit 1 Ctrl, bit 2 Alt, bit 4 Shift).
@@ -94,6 +94,6 @@ void PushMouseButton(Window& window, int button, bool down, int32_t x, int32_t y
 void PushMouseWheel(Window& window, int32_t notches);
 // Empties the message queue and SDL's event queue.
 void DrainMessages();
-}  // namespace testing
+}  // namespace inject
 
 }  // namespace platform::win

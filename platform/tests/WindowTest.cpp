@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/gfx/System.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Window.h"
+
+using namespace platform;
+using namespace platform::win;
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    window = Window::Create("window test", 64, 48, true);
+    if (!window) GTEST_SKIP() << "no display (run under xvfb-run)";
+    inject::DrainMessages();
+  }
+  void TearDown() override { inject::DrainMessages(); }
+
+  // Every message the pump delivers now.
+  std::vector<Message> Pump() {
+    std::vector<Message> messages;
+    Message m;
+    while (PeekMessage(&m, true)) messages.push_back(m);
+    return messages;
+  }
+
+  std::unique_ptr<Window> window;
+};
+
+TEST_F(WindowTest, AcceleratorChordsBecomeCommands) {
+  struct Case {
+    int key;
+    uint32_t modifiers;
+    uint32_t command;  // 0: no command
+  };
+  const Case cases[] = {
+      {'O', inject::MOD_CTRL, 40011},
+      {input::VK_F1, 0, 40001},
+      {input::VK_F2, 0, 40002},
+      {input::VK_RETURN, inject::MOD_ALT, 40003},
+      {'X', inject::MOD_ALT, 40006},
+      {'O', 0, 0},
+      {'X', inject::MOD_CTRL, 0},
+      {input::VK_RETURN, 0, 0},
+      {input::VK_F1, inject::MOD_SHIFT, 0},
+  };
+  for (const Case& c : cases) {
+    inject::PushKeyPress(*window, c.key, c.modifiers);
+    uint32_t command = 0;
+    for (const Message& m : Pump()) {
+      if (m.message == WM_COMMAND) command = LowWord(m.wParam);
+    }
+    EXPECT_EQ(command, c.command) << "key " << c.key << " with modifiers " << c.modifiers;
+  }
+}
+
+TEST_F(WindowTest, WindowEventsBecomeShellMessages) {
+  struct Case {
+    inject::WindowEvent event;
+    uint32_t message;
+    uintptr_t wParam;
+  };
+  const Case cases[] = {
+      {inject::WindowEvent::Close, WM_CLOSE, 0},
+      {inject::WindowEvent::Minimize, WM_SIZE, SIZE_MINIMIZED},
+      {inject::WindowEvent::Restore, WM_SIZE, SIZE_RESTORED},
+      {inject::WindowEvent::FocusGained, WM_ACTIVATE, WA_ACTIVE},
+      {inject::WindowEvent::FocusLost, WM_ACTIVATE, WA_INACTIVE},
+      {inject::WindowEvent::Exposed, WM_PAINT, 0},
+  };
+  for (const Case& c : cases) {
+    inject::DrainMessages();
+    inject::PushWindowEvent(*window, c.event);
+    bool seen = false;
+    for (const Message& m : Pump()) {
+      if (m.message == c.message && m.wParam == c.wParam) {
+        seen = true;
+        EXPECT_EQ(m.window, window.get());
+      }
+    }
+    EXPECT_TRUE(seen) << "message " << c.message << " with wParam " << c.wParam;
+  }
+}
+
+TEST_F(WindowTest, MouseButtonsAndWheelArrive) {
+  input::Mouse mouse;
+  mouse.Acquire();
+  inject::PushMouseButton(*window, 1, true, 5, 7);
+  inject::PushMouseButton(*window, 1, false, 5, 7);
+  inject::PushMouseButton(*window, 3, false, 5, 7);
+  inject::PushMouseWheel(*window, 2);
+  std::vector<uint32_t> got;
+  for (const Message& m : Pump()) got.push_back(m.message);
+  const std::vector<uint32_t> expected = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP,
+                                          WM_CONTEXTMENU};
+  EXPECT_EQ(got, expected);
+  input::AddMouseMotionForTesting(3, -4, 0);
+  input::MouseState state{};
+  ASSERT_TRUE(mouse.GetState(&state));
+  EXPECT_EQ(state.x, 3);
+  EXPECT_EQ(state.y, -4);
+  EXPECT_EQ(state.z, 240) << "two wheel notches of 120";
+  ASSERT_TRUE(mouse.GetState(&state));
+  EXPECT_EQ(state.z, 0) << "motion is relative to the previous read";
+}
+
+TEST_F(WindowTest, SentAndPostedMessagesReachTheHandler) {
+  std::vector<uint32_t> handled;
+  window->SetMessageHandler([&](Window&, uint32_t message, uintptr_t, intptr_t) -> intptr_t {
+    handled.push_back(message);
+    return 7;
+  });
+  EXPECT_EQ(window->SendMessage(WM_CLOSE), 7);
+  window->PostMessage(WM_COMMAND, 40001, 0);
+  PostQuitMessage(3);
+  Message m;
+  ASSERT_TRUE(GetMessage(&m));
+  EXPECT_EQ(DispatchMessage(m), 7);
+  EXPECT_FALSE(GetMessage(&m)) << "WM_QUIT ends the loop";
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_EQ(m.wParam, 3u);
+  EXPECT_EQ(handled, (std::vector<uint32_t>{WM_CLOSE, WM_COMMAND}));
+}
+
+TEST_F(WindowTest, ScriptedKeysAreDown) {
+  EXPECT_FALSE(input::IsKeyDown(input::VK_LEFT));
+  input::SetKeyDownForTesting(input::VK_LEFT, true);
+  EXPECT_TRUE(input::IsKeyDown(input::VK_LEFT));
+  input::ClearKeysForTesting();
+  EXPECT_FALSE(input::IsKeyDown(input::VK_LEFT));
+}
+
+TEST(MessageBoxTest, HeadlessBoxWritesToStderrWithoutBlocking) {
+  setenv("ZEPHRIN_HEADLESS", "1", 1);
+  ::testing::internal::CaptureStderr();
+  ShowMessageBox("Zephrin", "Could not reset the Direct3D device.", MB_ICONERROR);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Zephrin: Could not reset the Direct3D device."), std::string::npos) << err;
+  EXPECT_TRUE(IsHeadless());
+}
+
+TEST(ClockTest, ScriptedCounterAndCalendar) {
+  clock::SetScriptedTime(2.0);
+  const int64_t start = clock::CounterNow();
+  clock::AdvanceScriptedTime(0.0625);
+  const double elapsed = static_cast<double>(clock::CounterNow() - start) /
+                         static_cast<double>(clock::CounterFrequency());
+  EXPECT_EQ(elapsed, 0.0625);
+  clock::SetScriptedCalendar(951091200);
+  EXPECT_EQ(clock::CalendarSeconds(), 951091200);
+  clock::ClearScripted();
+  EXPECT_GT(clock::CalendarSeconds(), 951091200);
+  const int64_t a = clock::CounterNow();
+  EXPECT_GE(clock::CounterNow(), a);
+}
+
+TEST(SystemTest, RealDisplayOffersTheGamesModesInBothDepths) {
+  std::unique_ptr<gfx::System> system = gfx::System::Create();
+  if (!system) GTEST_SKIP() << "no display (run under xvfb-run)";
+  gfx::DisplayMode desktop{};
+  ASSERT_EQ(system->GetAdapterDisplayMode(0, &desktop), S_OK);
+  EXPECT_EQ(desktop.format, gfx::FMT_X8R8G8B8);
+  for (uint32_t w : {640u, 800u, 1024u, desktop.width}) {
+    for (gfx::Format f : {gfx::FMT_R5G6B5, gfx::FMT_X8R8G8B8}) {
+      bool found = false;
+      for (uint32_t i = 0; i < system->GetAdapterModeCount(0); ++i) {
+        gfx::DisplayMode m{};
+        ASSERT_EQ(system->EnumAdapterModes(0, i, &m), S_OK);
+        found |= m.width == w && m.format == f;
+      }
+      EXPECT_TRUE(found) << "mode " << w << " wide in format " << f;
+    }
+  }
+  EXPECT_EQ(system->CheckDeviceType(0, gfx::DEVTYPE_HAL, desktop.format, desktop.format, true),
+            S_OK);
+  EXPECT_EQ(system->CheckDeviceType(0, gfx::DEVTYPE_REF, desktop.format, desktop.format, false),
+            D3DERR_NOTAVAILABLE);
+  gfx::Caps caps{};
+  ASSERT_EQ(system->GetDeviceCaps(0, gfx::DEVTYPE_HAL, &caps), S_OK);
+  EXPECT_TRUE(caps.caps2 & gfx::CAPS2_CANRENDERWINDOWED);
+  EXPECT_EQ(system->CheckDeviceFormat(0, gfx::DEVTYPE_HAL, desktop.format, gfx::USAGE_DEPTHSTENCIL,
+                                      gfx::RTYPE_SURFACE, gfx::FMT_D16),
+            S_OK);
+  EXPECT_EQ(system->CheckDeviceFormat(0, gfx::DEVTYPE_HAL, desktop.format, gfx::USAGE_DEPTHSTENCIL,
+                                      gfx::RTYPE_SURFACE, gfx::FMT_D32),
+            D3DERR_NOTAVAILABLE);
+}
+
+TEST(SystemTest, ScriptedDisplayIsReportedAsGiven) {
+  gfx::TestDisplay display;
+  display.modes = {{640, 400, 60, gfx::FMT_R5G6B5}, {639, 400, 60, gfx::FMT_R5G6B5}};
+  std::unique_ptr<gfx::System> system = gfx::System::CreateForTesting(display);
+  ASSERT_EQ(system->GetAdapterModeCount(0), 2u);
+  gfx::DisplayMode m{};
+  ASSERT_EQ(system->EnumAdapterModes(0, 1, &m), S_OK);
+  EXPECT_EQ(m.width, 639u);
+  EXPECT_EQ(system->EnumAdapterModes(0, 2, &m), D3DERR_INVALIDCALL);
+  gfx::AdapterIdentifier id{};
+  ASSERT_EQ(system->GetAdapterIdentifier(0, 0, &id), S_OK);
+  EXPECT_STREQ(id.description, "Test adapter");
+}
+
+}  // namespace
