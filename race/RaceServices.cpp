@@ -38,7 +38,7 @@ Status GameApp::OnDeviceReset() {
     LoadSettings();
     settingsLoaded = true;
   }
-  fieldOfView = 1.2566371f;  // 72 degrees
+  fieldOfView = RACE_FIELD_OF_VIEW;
   SetProjection();
   // The race set-up's states are set here.
   DrawLoadingScreen("intro.jpg", 0.15f);

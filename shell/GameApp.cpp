@@ -16,8 +16,6 @@ float fieldOfView = 0.0f;
 
 namespace {
 
-constexpr float RACE_FIELD_OF_VIEW = 1.2566371f;  // 72 degrees
-constexpr float MENU_FIELD_OF_VIEW = 1.0471976f;  // 60 degrees
 constexpr float NEAR_DISTANCE = 10.0f;
 constexpr float FAR_DISTANCE = 14000.0f;
 

@@ -12,8 +12,11 @@ constexpr int32_t STATE_RACE = 0;
 constexpr int32_t STATE_MENUS = 1;
 extern int32_t gameState;
 
-// The vertical field of view of the projection, in radians.
+// The vertical field of view of the projection, in radians: 72 degrees in a
+// race, 60 in the menus.
 extern float fieldOfView;
+constexpr float RACE_FIELD_OF_VIEW = 1.2566371f;
+constexpr float MENU_FIELD_OF_VIEW = 1.0471976f;
 
 // The game's application: it hands every frame to the race or to the menus,
 // rebuilds the world and the resources around every window command, and keeps

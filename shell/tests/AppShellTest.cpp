@@ -109,6 +109,13 @@ TEST_F(AppShellTest, SwitchingToFullScreenResetsTheDeviceInTheChosenMode) {
   EXPECT_TRUE(app.windowed);
 }
 
+TEST_F(AppShellTest, CancelledDeviceChoiceLeavesTheShellRunning) {
+  app.HandleMessage(app.window.get(), win::WM_COMMAND, win::CMD_CHANGE_DEVICE, 0);
+  EXPECT_TRUE(app.ready) << "the pause around the device choice must end";
+  EXPECT_EQ(pauseCount, 0);
+  EXPECT_EQ(app.TakeHooks(), Hooks{}) << "a cancelled choice keeps the device";
+}
+
 TEST_F(AppShellTest, AltXClosesTheWindowAndTheLoopEndsWithZero) {
   app.window->PostMessage(win::WM_COMMAND, win::CMD_EXIT);
   EXPECT_EQ(app.Run(), 0);
@@ -133,6 +140,25 @@ TEST_F(AppShellTest, MustExitErrorInsideAResetStopsEveryCaller) {
   // Nothing else may touch the device that is gone.
   EXPECT_LT(app.SwitchFullscreen(), 0);
   EXPECT_EQ(app.TakeHooks(), Hooks{});
+}
+
+TEST(AppShellMessageTest, WindowMessagesFollowTheWindowState) {
+  AppShell app;
+  app.HandleMessage(nullptr, win::WM_SIZE, win::SIZE_MINIMIZED, 0);
+  EXPECT_FALSE(app.active) << "a minimised window draws nothing";
+  app.HandleMessage(nullptr, win::WM_SIZE, win::SIZE_RESTORED, 0);
+  EXPECT_TRUE(app.active);
+  app.HandleMessage(nullptr, win::WM_SIZE, win::SIZE_MAXHIDE, 0);
+  EXPECT_FALSE(app.active);
+
+  app.windowed = false;
+  EXPECT_EQ(app.HandleMessage(nullptr, win::WM_NCHITTEST, 0, 0), win::HTCLIENT);
+  EXPECT_EQ(app.HandleMessage(nullptr, win::WM_SYSCOMMAND, win::SC_MOVE, 0), 1)
+      << "full screen swallows moves";
+  EXPECT_EQ(app.HandleMessage(nullptr, win::WM_SYSCOMMAND, win::SC_MONITORPOWER, 2), 1);
+  app.windowed = true;
+  EXPECT_EQ(app.HandleMessage(nullptr, win::WM_NCHITTEST, 0, 0), 0);
+  EXPECT_EQ(app.HandleMessage(nullptr, win::WM_SYSCOMMAND, win::SC_MOVE, 0), 0);
 }
 
 TEST(AppShellStartTest, MustExitErrorDuringStartFailsTheStart) {
