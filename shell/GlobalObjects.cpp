@@ -13,6 +13,7 @@
 #include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
+#include "shell/TextureNameList.h"
 
 // 1 activeFireballs
 // 2 playerRiders
@@ -20,11 +21,11 @@
 // 4 trackFlags
 ObjectFrame camera;
 ObjectFrame savedRaceCamera;
-// 7 modelTextureNames
-// 8 particleTextureNames
-// 9 widgetTextureNames
-// 10 spriteTextureNames
-// 11 terrainTextureNames
+TextureNameList modelTextureNames;
+TextureNameList particleTextureNames;
+TextureNameList widgetTextureNames;
+TextureNameList spriteTextureNames;
+TextureNameList terrainTextureNames;
 // 12 hudImages
 // 13 rivalRadarDots
 // 14 hudDecorations

@@ -113,6 +113,15 @@ TEST_F(GameAppDeviceTest, ResetHookSwitchesToFullScreenWithTheBrightnessRamp) {
   EXPECT_EQ(ramp.blue[2], 510);
 }
 
+TEST_F(GameAppDeviceTest, AltEnterEndsBackInFullScreen) {
+  app.HandleMessage(app.window.get(), win::WM_COMMAND, win::CMD_TOGGLE_FULLSCREEN, 0);
+  EXPECT_FALSE(app.windowed) << "the reset hook switches the window back to full screen";
+  EXPECT_TRUE(app.ready);
+  ASSERT_NE(app.device, nullptr);
+  EXPECT_EQ(app.exitError, platform::S_OK);
+  EXPECT_FALSE(app.device->GetPresentParams().windowed);
+}
+
 TEST_F(GameAppDeviceTest, DrawSetsTheProjectionOfTheStateAndTheCameraView) {
   ASSERT_EQ(app.backBufferDesc.width * 3, app.backBufferDesc.height * 4) << "a 4:3 back buffer";
   camera.Reset();
