@@ -6,6 +6,7 @@
 #include "scene/ScreenSprite.h"
 #include "shell/GameApp.h"
 #include "shell/Random.h"
+#include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
 #include "shell/TextureNameList.h"
 
@@ -16,6 +17,24 @@ namespace {
 // The settings are read on the first full-screen reset only: later resets
 // keep what the menus have changed since.
 bool settingsLoaded = false;
+
+// The twelve sounds of the race and the menus, in the order they are loaded.
+const char* const RACE_SOUNDS[] = {
+    "die.wav",          "fire.wav",       "wind02.wav",      "explode_figure.wav",
+    "explode_land.wav", "push_arrow.wav", "push_button.wav", "player_pain.wav",
+    "count.wav",        "count_last.wav", "red_ring.wav",    "blue_ring.wav"};
+
+// Opens the sound bank afresh, loads the sounds and starts the wind, which
+// loops silently until a race sets its volume.
+void LoadRaceSounds() {
+  playingSounds.clear();
+  soundBank.Release();
+  soundBank.Open(gameApp.window.get());
+  for (const char* name : RACE_SOUNDS) soundBank.Load(name);
+  playingSounds.push_back(std::make_unique<SoundHandle>());
+  soundBank.Play("wind02.wav", platform::audio::DSBPLAY_LOOPING, playingSounds.back().get(),
+                 -10000.0f);
+}
 
 }  // namespace
 
@@ -51,8 +70,8 @@ Status GameApp::OnDeviceReset() {
   for (TextureFont* font : fontList) font->CreateBuffers();
   SetGamma(static_cast<uint8_t>(gameSettings.brightness & 0xFF));
   volumeLevel = static_cast<uint8_t>(gameSettings.soundVolume & 0xFF);
-  // The old resources are released here, the texture lists among them.
-  ReleaseTextureLists();
+  // The models' textures are registered again below, from an empty list.
+  modelTextureNames.Release(modelTextureCount, modelTextures);
   // The cursor is loaded here.
   DrawLoadingScreen("intro.jpg", 0.35f);
   // The meshes, the main menu, the models' textures and the HUD are made here.
@@ -61,7 +80,7 @@ Status GameApp::OnDeviceReset() {
   DrawLoadingScreen("intro.jpg", 0.75f);
   // The rings and their sparks are made here.
   DrawLoadingScreen("intro.jpg", 0.95f);
-  // The sounds are loaded here.
+  LoadRaceSounds();
   return platform::S_OK;
 }
 
@@ -69,6 +88,8 @@ Status GameApp::OnDeviceDestroyed() {
   for (TextureFont* font : fontList) font->ReleaseGlyphs();
   // Everything the created and reset hooks made is released here.
   ReleaseTextureLists();
+  playingSounds.clear();
+  soundBank.Release();
   return platform::S_OK;
 }
 
