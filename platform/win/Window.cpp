@@ -10,21 +10,6 @@
 #include "platform/Input.h"
 #include "platform/win/SdlVideo.h"
 
-// The leak checker of sanitizer builds reads this: what the system's display
-// libraries (D-Bus started by SDL, the X client, Mesa's GL drivers) keep for
-// the life of the process is theirs, not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n"
-         "leak:libX11.so\n"
-         "leak:libX11-xcb.so\n"
-         "leak:libxcb.so\n"
-         "leak:libGLX_mesa.so\n"
-         "leak:libGLdispatch.so\n"
-         "leak:swrast_dri.so\n"
-         "leak:libgallium\n"
-         "leak:libLLVM\n";
-}
-
 namespace platform::win {
 
 namespace {
