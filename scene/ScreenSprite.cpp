@@ -6,8 +6,8 @@
 
 namespace gfx = platform::gfx;
 
-float screenScaleX = 0.8f;
-float screenScaleY = 0.8f;
+float screenScaleX = 1.0f;
+float screenScaleY = 1.0f;
 
 namespace {
 

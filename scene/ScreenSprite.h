@@ -13,7 +13,7 @@ class Device;
 
 // Back-buffer pixels per unit of the virtual 1000 x 750 screen, across and
 // down: the back buffer's width / 1000 for both. The race set-up sets them;
-// they start right for the 800-pixel back buffer.
+// they are 1.0 until then.
 extern float screenScaleX;
 extern float screenScaleY;
 
