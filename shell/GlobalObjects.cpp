@@ -12,6 +12,8 @@
 #include "data/TrackInfo.h"
 #include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
+#include "shell/TextureFont.h"
+#include "shell/TextureNameList.h"
 
 // 1 activeFireballs
 // 2 playerRiders
@@ -19,11 +21,11 @@
 // 4 trackFlags
 ObjectFrame camera;
 ObjectFrame savedRaceCamera;
-// 7 modelTextureNames
-// 8 particleTextureNames
-// 9 widgetTextureNames
-// 10 spriteTextureNames
-// 11 terrainTextureNames
+TextureNameList modelTextureNames;
+TextureNameList particleTextureNames;
+TextureNameList widgetTextureNames;
+TextureNameList spriteTextureNames;
+TextureNameList terrainTextureNames;
 // 12 hudImages
 // 13 rivalRadarDots
 // 14 hudDecorations
@@ -33,7 +35,7 @@ ObjectFrame savedRaceCamera;
 // 18 menuScreens (ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18)
 // 19 mouseCursor
 // 20 trackConfig
-// 21 fontList
+std::vector<TextureFont*> fontList;
 SoundBank soundBank;
 std::vector<std::unique_ptr<SoundHandle>> playingSounds;
 TableFile topTenTable;
@@ -54,4 +56,5 @@ TrackInfo trackInfo;
 std::deque<PlayerProfile> playerProfiles;
 BroomInfo broomInfo;
 SkillFactors skillFactors;
-// 42 gameApp
+#include "shell/GameApp.h"
+GameApp& gameApp = *new GameApp;  // never destroyed

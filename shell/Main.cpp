@@ -1,2 +1,22 @@
 // The game program's entry point.
-int main() { return 0; }
+#include "platform/Status.h"
+#include "shell/GameApp.h"
+#include "shell/Input.h"
+
+namespace {
+
+// The system mouse, read in the background whatever has the focus, and the
+// system cursor hidden: the menus draw their own.
+void SetUpMouse() {
+  if (gameApp.window) gameApp.window->ShowCursor(false);
+  mouseDevice.Acquire();
+}
+
+}  // namespace
+
+int main() {
+  // A failed start has shown its error (also on stderr) and closed the window.
+  if (platform::Failed(gameApp.Create())) return 1;
+  SetUpMouse();
+  return gameApp.Run();
+}

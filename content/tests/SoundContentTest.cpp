@@ -92,7 +92,13 @@ class SoundOutputTest : public testing::Test {
           bank.Load("count.wav");
           SoundHandle handle;
           const bool played = platform::Succeeded(bank.Play("count.wav", 0, &handle, volume));
-          usleep(600000);
+          // The wave-file output is paced by the clock: wait until it has
+          // written well over half a second, however busy the machine is.
+          for (int waited = 0; waited < 200; ++waited) {
+            std::error_code ec;
+            if (fs::file_size(recording, ec) > 100000u && !ec) break;
+            usleep(50000);
+          }
           bank.Release();
           _exit(played ? 0 : 1);
         },

@@ -11,7 +11,8 @@ struct DeviceState;
 struct SampleStore;
 class Voice;
 
-// The 3D side of a voice: a view of it, valid while the voice lives.
+// The 3D side of a voice: a view of it, valid while the voice lives where it
+// is (a clip never moves its voices once made).
 class Voice3D {
  public:
   Voice3D() = default;

@@ -299,7 +299,7 @@ TEST(ImageDecode, RefusesHostileFilesWithAClearError) {
   }
 }
 
-TEST(ImageDecode, SurvivesEveryTruncationOfValidFiles) {
+TEST(ImageDecode, SurvivesEveryTruncationAndHeaderChangeOfValidFiles) {
   Image src;
   src.width = 9;
   src.height = 9;
@@ -311,15 +311,24 @@ TEST(ImageDecode, SurvivesEveryTruncationOfValidFiles) {
   ASSERT_TRUE(EncodeTga(src, true, files[1], error));
   ASSERT_TRUE(EncodePng(src, files[2], error));
   ASSERT_TRUE(EncodeJpeg(src, 75, files[3], error));
-  for (const Bytes& f : files)
-    for (size_t n = 0; n < f.size(); ++n) {
-      Image img;
-      std::string why;
-      if (!Decode(std::span(f.data(), n), img, why))
-        EXPECT_FALSE(why.empty()) << "a cut at " << n << " failed without a reason";
-      else
-        EXPECT_EQ(img.pixels.size(), size_t(img.width) * img.height);
-    }
+  auto check = [](std::span<const uint8_t> bytes, const char* what, size_t at) {
+    Image img;
+    std::string why;
+    if (!Decode(bytes, img, why))
+      EXPECT_FALSE(why.empty()) << what << " at " << at << " failed without a reason";
+    else
+      EXPECT_EQ(img.pixels.size(), size_t(img.width) * img.height) << what << " at " << at;
+  };
+  for (const Bytes& f : files) {
+    for (size_t n = 0; n < f.size(); ++n) check(std::span(f.data(), n), "a cut", n);
+    // Every byte of the headers set to 0xFF and to 0x80 in turn.
+    for (size_t i = 0; i < std::min<size_t>(f.size(), 64); ++i)
+      for (uint8_t v : {uint8_t(0xFF), uint8_t(0x80)}) {
+        Bytes bad = f;
+        bad[i] = v;
+        check(bad, "a changed byte", i);
+      }
+  }
 }
 
 TEST(MipChain, HalvesToOnePixelWithBoxAverages) {

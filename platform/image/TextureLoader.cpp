@@ -1,0 +1,129 @@
+#include "platform/image/TextureLoader.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Resources.h"
+#include "platform/gfx/Device.h"
+
+namespace platform::image {
+
+namespace {
+
+Status Fail(std::string* why, Status status, const std::string& text) {
+  if (why) *why = text;
+  return status;
+}
+
+uint32_t Channel(uint32_t argb, int shift, int bits) {
+  return ((argb >> shift) & 0xFF) >> (8 - bits);
+}
+
+bool Storable(gfx::Format format) {
+  switch (format) {
+    case gfx::FMT_A8R8G8B8:
+    case gfx::FMT_X8R8G8B8:
+    case gfx::FMT_R5G6B5:
+    case gfx::FMT_X1R5G5B5:
+    case gfx::FMT_A1R5G5B5:
+    case gfx::FMT_A4R4G4B4:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Writes one level in the byte layout of `format`.
+void StoreLevel(const Image& image, gfx::Format format, uint8_t* bits, int32_t pitch) {
+  if (format == gfx::FMT_A8R8G8B8 || format == gfx::FMT_X8R8G8B8) {
+    StoreArgbRows(image, bits, pitch);
+    return;
+  }
+  for (uint32_t y = 0; y < image.height; ++y) {
+    uint8_t* row = bits + ptrdiff_t(y) * pitch;
+    for (uint32_t x = 0; x < image.width; ++x) {
+      const uint32_t p = image.At(x, y);
+      uint32_t v = 0;
+      switch (format) {
+        case gfx::FMT_R5G6B5:
+          v = Channel(p, 16, 5) << 11 | Channel(p, 8, 6) << 5 | Channel(p, 0, 5);
+          break;
+        case gfx::FMT_X1R5G5B5:
+        case gfx::FMT_A1R5G5B5:
+          v = (format == gfx::FMT_X1R5G5B5 ? 1u : Channel(p, 24, 1)) << 15 |
+              Channel(p, 16, 5) << 10 | Channel(p, 8, 5) << 5 | Channel(p, 0, 5);
+          break;
+        case gfx::FMT_A4R4G4B4:
+          v = Channel(p, 24, 4) << 12 | Channel(p, 16, 4) << 8 | Channel(p, 8, 4) << 4 |
+              Channel(p, 0, 4);
+          break;
+        default:
+          break;
+      }
+      row[2 * x] = uint8_t(v);
+      row[2 * x + 1] = uint8_t(v >> 8);
+    }
+  }
+}
+
+}  // namespace
+
+gfx::Format NaturalFormat(const Image& image) {
+  return image.hasAlpha ? gfx::FMT_A8R8G8B8 : gfx::FMT_X8R8G8B8;
+}
+
+Status CreateTextureFromImage(gfx::Device* device, const Image& image, uint32_t levels,
+                              gfx::Format format, uint32_t pool, std::unique_ptr<gfx::Texture>* out,
+                              std::string* why) {
+  if (!device || !out) return Fail(why, D3DERR_INVALIDCALL, "no device or no texture to fill");
+  out->reset();
+  if (format == gfx::FMT_UNKNOWN) format = NaturalFormat(image);
+  if (!Storable(format))
+    return Fail(why, D3DERR_INVALIDCALL, "pictures cannot be stored in that format");
+  std::vector<Image> chain = BuildMipChain(image, levels);
+  std::unique_ptr<gfx::Texture> texture;
+  Status status = device->CreateTexture(image.width, image.height, uint32_t(chain.size()), 0,
+                                        format, pool, &texture);
+  if (Failed(status) || !texture) return Fail(why, status, "the device made no texture");
+  for (uint32_t level = 0; level < chain.size(); ++level) {
+    gfx::LockedRect locked{};
+    status = texture->LockRect(level, &locked, nullptr, 0);
+    if (Failed(status)) return Fail(why, status, "a texture level could not be locked");
+    StoreLevel(chain[level], format, static_cast<uint8_t*>(locked.bits), locked.pitch);
+    texture->UnlockRect(level);
+  }
+  *out = std::move(texture);
+  return S_OK;
+}
+
+Status CreateTextureFromMemory(gfx::Device* device, std::span<const uint8_t> bytes, uint32_t levels,
+                               gfx::Format format, uint32_t pool,
+                               std::unique_ptr<gfx::Texture>* out, std::string* why) {
+  if (out) out->reset();
+  Image image;
+  std::string error;
+  if (!Decode(bytes, image, error)) return Fail(why, D3DXERR_INVALIDDATA, error);
+  return CreateTextureFromImage(device, image, levels, format, pool, out, why);
+}
+
+Status CreateTextureFromFile(gfx::Device* device, const std::string& path, uint32_t levels,
+                             gfx::Format format, uint32_t pool, std::unique_ptr<gfx::Texture>* out,
+                             std::string* why) {
+  if (out) out->reset();
+  std::vector<uint8_t> bytes;
+  if (!files::ReadAll(path, bytes)) return Fail(why, D3DERR_NOTAVAILABLE, "cannot read " + path);
+  return CreateTextureFromMemory(device, bytes, levels, format, pool, out, why);
+}
+
+Status CreateTextureFromResource(gfx::Device* device, uint32_t number,
+                                 std::unique_ptr<gfx::Texture>* out, std::string* why) {
+  if (out) out->reset();
+  std::span<const uint8_t> bytes = FindResource(number);
+  if (bytes.empty())
+    return Fail(why, D3DERR_NOTAVAILABLE, "the program has no resource " + std::to_string(number));
+  return CreateTextureFromMemory(device, bytes, DEFAULT_LEVELS, gfx::FMT_UNKNOWN, gfx::POOL_MANAGED,
+                                 out, why);
+}
+
+}  // namespace platform::image

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "platform/Resources.h"
+#include "platform/gfx/Device.h"
+#include "platform/image/Codecs.h"
+#include "platform/image/TextureLoader.h"
+#include "platform/testing/RenderFixture.h"
+
+using namespace platform;
+using namespace platform::gfx;
+using namespace platform::image;
+
+namespace {
+
+class TextureLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fixture.Create(64, 48)) GTEST_SKIP() << fixture.error();
+  }
+  Device* device() { return &fixture.device(); }
+  platform::testing::RenderFixture fixture;
+};
+
+std::vector<uint8_t> LockedBytes(Texture& texture, uint32_t level, int32_t* pitch) {
+  LockedRect locked{};
+  EXPECT_EQ(texture.LockRect(level, &locked, nullptr, LOCK_READONLY), S_OK);
+  SurfaceDesc desc{};
+  texture.GetLevelDesc(level, &desc);
+  const auto* bits = static_cast<const uint8_t*>(locked.bits);
+  std::vector<uint8_t> bytes(bits, bits + size_t(locked.pitch) * desc.height);
+  texture.UnlockRect(level);
+  *pitch = locked.pitch;
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(TextureLoaderTest, PictureFileBecomesAFullChainInDirect3DByteLayout) {
+  // 4 x 2 with alpha, as a TGA: top row red, green, blue, half-clear white.
+  Image src;
+  src.width = 4;
+  src.height = 2;
+  src.hasAlpha = true;
+  src.pixels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF,
+                0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
+  std::vector<uint8_t> tga;
+  std::string error;
+  ASSERT_TRUE(EncodeTga(src, true, tga, error));
+
+  std::unique_ptr<Texture> texture;
+  ASSERT_EQ(CreateTextureFromMemory(device(), tga, DEFAULT_LEVELS, FMT_UNKNOWN, POOL_MANAGED,
+                                    &texture, &error),
+            S_OK)
+      << error;
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->GetFormat(), FMT_A8R8G8B8) << "a picture with alpha keeps it";
+  ASSERT_EQ(texture->GetLevelCount(), 3u) << "4 x 2, 2 x 1, 1 x 1";
+
+  int32_t pitch = 0;
+  std::vector<uint8_t> level0 = LockedBytes(*texture, 0, &pitch);
+  ASSERT_GE(pitch, 16);
+  const std::vector<uint8_t> top(level0.begin(), level0.begin() + 16);
+  EXPECT_EQ(top, (std::vector<uint8_t>{0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255,
+                                       255, 0x80}))
+      << "texels are blue, green, red, alpha bytes, top row first";
+  std::vector<uint8_t> level2 = LockedBytes(*texture, 2, &pitch);
+  // The average of all eight: blue (255 + 255) / 8, alpha (7 x 255 + 128) / 8.
+  EXPECT_EQ(level2[0], 64);
+  EXPECT_EQ(level2[3], 239);
+
+  // An opaque picture in a 16-bit format: R5G6B5 little-endian words.
+  src.hasAlpha = false;
+  for (uint32_t& p : src.pixels) p |= 0xFF000000u;
+  ASSERT_EQ(CreateTextureFromImage(device(), src, 1, FMT_R5G6B5, POOL_MANAGED, &texture), S_OK);
+  EXPECT_EQ(texture->GetLevelCount(), 1u);
+  std::vector<uint8_t> words = LockedBytes(*texture, 0, &pitch);
+  EXPECT_EQ(words[0] | words[1] << 8, 0xF800) << "red";
+  EXPECT_EQ(words[2] | words[3] << 8, 0x07E0) << "green";
+}
+
+TEST_F(TextureLoaderTest, BadPicturesAndUnknownResourcesFailCleanly) {
+  std::unique_ptr<Texture> texture;
+  std::string why;
+  const uint8_t junk[] = {'B', 'M', 1, 2, 3};
+  EXPECT_EQ(CreateTextureFromMemory(device(), junk, 0, FMT_UNKNOWN, POOL_MANAGED, &texture, &why),
+            D3DXERR_INVALIDDATA);
+  EXPECT_NE(why.find("BMP"), std::string::npos) << why;
+  EXPECT_FALSE(texture);
+  EXPECT_EQ(CreateTextureFromFile(device(), "no/such/picture.bmp", 0, FMT_UNKNOWN, POOL_MANAGED,
+                                  &texture, &why),
+            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(CreateTextureFromResource(device(), 18000, &texture, &why), D3DERR_NOTAVAILABLE);
+  EXPECT_NE(why.find("18000"), std::string::npos) << why;
+  EXPECT_FALSE(texture);
+}
+
+TEST_F(TextureLoaderTest, HeightMapResourceLocksAsGreyTexelsOfItsBitmap) {
+  std::unique_ptr<Texture> texture;
+  std::string why;
+  ASSERT_EQ(CreateTextureFromResource(device(), 5000, &texture, &why), S_OK) << why;
+  SurfaceDesc desc{};
+  ASSERT_EQ(texture->GetLevelDesc(0, &desc), S_OK);
+  EXPECT_EQ(desc.width, 128u);
+  EXPECT_EQ(desc.height, 128u);
+  EXPECT_EQ(texture->GetLevelCount(), 8u);
+  int32_t pitch = 0;
+  std::vector<uint8_t> bytes = LockedBytes(*texture, 0, &pitch);
+  ASSERT_EQ(pitch / 128, 4) << "the terrain reads 4 bytes a texel, the first being the grey";
+  Image map;
+  ASSERT_TRUE(Decode(FindResource(5000), map, why)) << why;
+  for (uint32_t y = 0; y < 128; y += 9)
+    for (uint32_t x = 0; x < 128; x += 7)
+      ASSERT_EQ(bytes[size_t(y) * pitch + 4 * x], map.At(x, y) & 0xFF) << x << "," << y;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gfx/Device.h"
+#include "shell/AppShell.h"
+
+class ObjectFrame;
+
+// What every frame is handed to.
+constexpr int32_t STATE_RACE = 0;
+constexpr int32_t STATE_MENUS = 1;
+extern int32_t gameState;
+
+// The vertical field of view of the projection, in radians: 72 degrees in a
+// race, 60 in the menus.
+extern float fieldOfView;
+constexpr float RACE_FIELD_OF_VIEW = 1.2566371f;
+constexpr float MENU_FIELD_OF_VIEW = 1.0471976f;
+
+// The game's application: it hands every frame to the race or to the menus,
+// rebuilds the world and the resources around every window command, and keeps
+// the gamma ramp and the last bound texture. Its methods live with the part of
+// the game that owns them: the race's hooks in race/, the menus' in menus/.
+class GameApp : public AppShell {
+ public:
+  GameApp();
+
+  platform::Status OnDeviceCreated() override;  // race/
+  platform::Status OnDeviceReset() override;    // race/
+  platform::Status OnUpdate() override;
+  platform::Status OnDraw() override;
+  platform::Status OnDeviceLost() override;
+  platform::Status OnDeviceDestroyed() override;  // race/
+  platform::Status OnShutdown() override;
+  intptr_t HandleMessage(platform::win::Window* window, uint32_t message, uintptr_t wParam,
+                         intptr_t lParam) override;
+
+  void UpdateRace();   // race/
+  void DrawRace();     // race/
+  void UpdateMenus();  // menus/
+  void DrawMenus();    // menus/
+
+  // Sets the projection of fieldOfView on the device: aspect of the back
+  // buffer, near distance 10, far distance 14000.
+  void SetProjection();
+
+  // A linear ramp: entry i of each channel is i x step.
+  void SetGamma(uint8_t step);
+  void RememberBoundTexture(const char* name);
+  // The loading screen, drawn and presented outside the frame loop.
+  void DrawLoadingScreen(const char* picture, float progress);
+
+  uint8_t gammaStep = 0;
+  uint8_t volumeLevel = 0;  // 50 .. 100; one-shot sounds play at volumeLevel x 100 - 10000
+  char boundTextureName[54] = {};
+};
+
+// The one application object; never destroyed.
+extern GameApp& gameApp;
+
+// The gamma ramp of a step: entry i of each channel is i x step.
+platform::gfx::GammaRamp GammaRampForStep(uint8_t step);
+
+// Clears target and depth, begins the scene and sets the view from the camera.
+void BeginCameraScene(platform::gfx::Device& device, const ObjectFrame& camera);
+void EndCameraScene(platform::gfx::Device& device);

@@ -1,0 +1,14 @@
+#include "shell/OneShotSound.h"
+
+#include <memory>
+
+#include "data/GameSettings.h"
+#include "shell/GameApp.h"
+#include "shell/SoundBank.h"
+
+void PlayOneShotSound(const char* name) {
+  if (!gameSettings.soundOn) return;
+  playingSounds.push_back(std::make_unique<SoundHandle>());
+  soundBank.Play(name, 0, playingSounds.back().get(),
+                 static_cast<float>(gameApp.volumeLevel) * 100.0f - 10000.0f);
+}

@@ -1,0 +1,99 @@
+#include "shell/TextureNameList.h"
+
+#include <cstdio>
+#include <set>
+
+#include "platform/gfx/Device.h"
+#include "platform/image/TextureLoader.h"
+#include "shell/DeviceHelpers.h"
+
+namespace {
+
+// Each failed name is reported once per run, though device resets register
+// the same pictures again and again.
+void ReportOnce(const std::string& name, const char* why) {
+  static std::set<std::string> reported;
+  if (reported.insert(name).second)
+    std::fprintf(stderr, "Cannot load the picture \"%s\": %s\n", name.c_str(), why);
+}
+
+}  // namespace
+
+int TextureNameList::Find(const std::string& name) const {
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].name == name) return int(i);
+  return TEXTURE_NOT_FOUND;
+}
+
+platform::gfx::Texture* TextureNameList::FindTexture(const std::string& name,
+                                                     std::span<const TextureSlot> slots) const {
+  const int index = Find(name);
+  if (index == TEXTURE_NOT_FOUND) return nullptr;
+  const int32_t slot = entries_[size_t(index)].slot;
+  if (slot < 0 || size_t(slot) >= slots.size()) return nullptr;
+  return slots[size_t(slot)].get();
+}
+
+template <typename Load>
+void TextureNameList::RegisterWith(const std::string& name, int32_t& counter,
+                                   std::span<TextureSlot> slots, Load load) {
+  if (Find(name) != TEXTURE_NOT_FOUND) return;
+  if (counter < 0 || size_t(counter) >= slots.size()) {
+    ReportOnce(name, "every texture slot is taken");
+    return;
+  }
+  TextureSlot& slot = slots[size_t(counter)];
+  slot.reset();
+  std::string why;
+  if (!load(slot, why)) {
+    slot.reset();
+    ReportOnce(name, why.c_str());
+  }
+  entries_.push_back({name, counter});
+  ++counter;
+}
+
+void TextureNameList::Register(const std::string& name, int32_t& counter,
+                               std::span<TextureSlot> slots, platform::gfx::Device* device,
+                               const std::string& folder) {
+  RegisterWith(name, counter, slots, [&](TextureSlot& slot, std::string& why) {
+    return platform::Succeeded(
+        LoadTextureFile(device, name, &slot, platform::gfx::FMT_UNKNOWN, folder, &why));
+  });
+}
+
+void TextureNameList::RegisterResource(const std::string& name, int32_t& counter,
+                                       std::span<TextureSlot> slots, platform::gfx::Device* device,
+                                       uint32_t resource) {
+  RegisterWith(name, counter, slots, [&](TextureSlot& slot, std::string& why) {
+    return platform::Succeeded(
+        platform::image::CreateTextureFromResource(device, resource & 0xFFFF, &slot, &why));
+  });
+}
+
+void TextureNameList::Release(int32_t& counter, std::span<TextureSlot> slots) {
+  const size_t used = counter < 0 ? 0 : std::min(size_t(counter), slots.size());
+  for (size_t i = 0; i < used; ++i) slots[i].reset();
+  counter = 0;
+  entries_.clear();
+}
+
+TextureSlot modelTextures[TEXTURE_SLOTS];
+TextureSlot particleTextures[TEXTURE_SLOTS];
+TextureSlot widgetTextures[TEXTURE_SLOTS];
+TextureSlot spriteTextures[TEXTURE_SLOTS];
+TextureSlot terrainTextures[TEXTURE_SLOTS];
+
+int32_t modelTextureCount = 0;
+int32_t particleTextureCount = 0;
+int32_t widgetTextureCount = 0;
+int32_t spriteTextureCount = 0;
+int32_t terrainTextureCount = 0;
+
+void ReleaseTextureLists() {
+  modelTextureNames.Release(modelTextureCount, modelTextures);
+  particleTextureNames.Release(particleTextureCount, particleTextures);
+  widgetTextureNames.Release(widgetTextureCount, widgetTextures);
+  spriteTextureNames.Release(spriteTextureCount, spriteTextures);
+  terrainTextureNames.Release(terrainTextureCount, terrainTextures);
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/win/Window.h"
+#include "shell/AppShell.h"
+#include "shell/tests/ShellTestSupport.h"
+
+namespace win = platform::win;
+using Hooks = std::vector<std::string>;
+
+namespace {
+
+class AppShellTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    StartScriptedClock(100.0);
+    if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
+    ASSERT_EQ(app.Create(), platform::S_OK);
+    app.device->SetFramePacing(false);
+    ASSERT_EQ(app.TakeHooks(), (Hooks{"created", "reset windowed"}));
+  }
+  void TearDown() override { platform::clock::ClearScripted(); }
+
+  void Advance(double seconds) { platform::clock::AdvanceScriptedTime(seconds); }
+
+  RecordingShell app;
+};
+
+TEST_F(AppShellTest, FrameWithoutElapsedTimeDrawsAndPresentsNothing) {
+  int presented = FramesPresented();
+  EXPECT_EQ(app.DrawFrame(), platform::S_OK);
+  EXPECT_EQ(app.updates, 0);
+  EXPECT_EQ(app.draws, 0);
+  EXPECT_EQ(FramesPresented(), presented) << "a frame of zero elapsed time must not present";
+
+  Advance(0.0625);
+  EXPECT_EQ(app.DrawFrame(), platform::S_OK);
+  EXPECT_EQ(app.updates, 1);
+  EXPECT_EQ(app.draws, 1);
+  EXPECT_EQ(FramesPresented(), presented + 1);
+  EXPECT_EQ(app.elapsedTime, 0.0625f);
+}
+
+TEST_F(AppShellTest, LostDeviceSkipsFramesAndIsResetOnceWhenItCanBe) {
+  int presented = FramesPresented();
+  app.device->SimulateLoss();
+  Advance(0.25);
+  EXPECT_EQ(app.DrawFrame(), platform::S_OK);
+  EXPECT_EQ(app.TakeHooks(), Hooks{}) << "a lost device only skips the frame";
+
+  Advance(0.25);
+  EXPECT_EQ(app.DrawFrame(), platform::S_OK);
+  EXPECT_EQ(app.TakeHooks(), (Hooks{"lost", "reset windowed"}));
+  EXPECT_EQ(app.updates + app.draws, 0) << "the frame of the reset draws nothing";
+  EXPECT_EQ(FramesPresented(), presented);
+
+  Advance(0.25);
+  EXPECT_EQ(app.DrawFrame(), platform::S_OK);
+  EXPECT_EQ(app.TakeHooks(), Hooks{});
+  EXPECT_EQ(app.draws, 1);
+  EXPECT_EQ(FramesPresented(), presented + 1);
+}
+
+TEST_F(AppShellTest, NestedPausesKeepPausedTimeOutOfTheApplicationTime) {
+  Advance(0.5);
+  ASSERT_EQ(app.DrawFrame(), platform::S_OK);
+  float before = app.appTime;
+
+  app.SetPaused(true);
+  app.SetPaused(true);
+  Advance(1.0);
+  app.SetPaused(false);
+  EXPECT_FALSE(app.ready) << "one un-pause of two pauses still pauses";
+  Advance(1.0);
+  app.SetPaused(false);
+  EXPECT_TRUE(app.ready);
+
+  Advance(0.25);
+  ASSERT_EQ(app.DrawFrame(), platform::S_OK);
+  EXPECT_EQ(app.elapsedTime, 0.25f) << "paused time must not reach the frame time";
+  EXPECT_EQ(app.appTime, before + 0.25f) << "paused time must not reach the application time";
+}
+
+TEST_F(AppShellTest, UnpairedUnpauseCannotKeepTheShellPaused) {
+  app.SetPaused(false);
+  EXPECT_EQ(pauseCount, 0);
+  EXPECT_TRUE(app.ready);
+  app.SetPaused(true);
+  EXPECT_FALSE(app.ready);
+  app.SetPaused(false);
+  EXPECT_TRUE(app.ready) << "a pause after a stray un-pause must end with its own un-pause";
+}
+
+TEST_F(AppShellTest, SwitchingToFullScreenResetsTheDeviceInTheChosenMode) {
+  ASSERT_EQ(app.SwitchFullscreen(), platform::S_OK);
+  EXPECT_EQ(app.TakeHooks(), (Hooks{"lost", "reset fullscreen"}));
+  EXPECT_FALSE(app.windowed);
+  EXPECT_TRUE(app.ready);
+  const AdapterRecord& adapter = app.adapters[app.currentAdapter];
+  const DeviceRecord& device = adapter.devices[adapter.currentDevice];
+  EXPECT_EQ(app.backBufferDesc.width, device.modes[device.currentMode].width);
+  EXPECT_EQ(app.backBufferDesc.height, device.modes[device.currentMode].height);
+
+  ASSERT_EQ(app.SwitchFullscreen(), platform::S_OK);
+  EXPECT_EQ(app.TakeHooks(), (Hooks{"lost", "reset windowed"}));
+  EXPECT_TRUE(app.windowed);
+}
+
+TEST_F(AppShellTest, CancelledDeviceChoiceLeavesTheShellRunning) {
+  app.HandleMessage(app.window.get(), win::WM_COMMAND, win::CMD_CHANGE_DEVICE, 0);
+  EXPECT_TRUE(app.ready) << "the pause around the device choice must end";
+  EXPECT_EQ(pauseCount, 0);
+  EXPECT_EQ(app.TakeHooks(), Hooks{}) << "a cancelled choice keeps the device";
+}
+
+TEST_F(AppShellTest, AltXClosesTheWindowAndTheLoopEndsWithZero) {
+  app.window->PostMessage(win::WM_COMMAND, win::CMD_EXIT);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.TakeHooks(), (Hooks{"lost", "destroyed", "shutdown"}));
+  EXPECT_EQ(app.device, nullptr);
+  EXPECT_EQ(app.window, nullptr);
+  EXPECT_FALSE(app.active);
+}
+
+TEST_F(AppShellTest, MustExitErrorInsideAResetStopsEveryCaller) {
+  app.onReset = [this] { return app.ShowError(platform::E_FAIL, ERROR_MUST_EXIT); };
+  app.device->SimulateLoss();
+  Advance(0.25);
+  app.DrawFrame();
+  Advance(0.25);
+  EXPECT_LT(app.DrawFrame(), 0) << "the frame that hit the error must fail";
+  EXPECT_EQ(app.TakeHooks(), (Hooks{"lost", "reset windowed", "lost", "destroyed", "shutdown"}));
+  EXPECT_EQ(app.device, nullptr);
+  EXPECT_FALSE(app.active);
+  EXPECT_FALSE(app.ready);
+
+  // Nothing else may touch the device that is gone.
+  EXPECT_LT(app.SwitchFullscreen(), 0);
+  EXPECT_EQ(app.TakeHooks(), Hooks{});
+}
+
+TEST(AppShellMessageTest, WindowMessagesFollowTheWindowState) {
+  AppShell app;
+  app.HandleMessage(nullptr, win::WM_SIZE, win::SIZE_MINIMIZED, 0);
+  EXPECT_FALSE(app.active) << "a minimised window draws nothing";
+  app.HandleMessage(nullptr, win::WM_SIZE, win::SIZE_RESTORED, 0);
+  EXPECT_TRUE(app.active);
+  app.HandleMessage(nullptr, win::WM_SIZE, win::SIZE_MAXHIDE, 0);
+  EXPECT_FALSE(app.active);
+
+  app.windowed = false;
+  EXPECT_EQ(app.HandleMessage(nullptr, win::WM_NCHITTEST, 0, 0), win::HTCLIENT);
+  EXPECT_EQ(app.HandleMessage(nullptr, win::WM_SYSCOMMAND, win::SC_MOVE, 0), 1)
+      << "full screen swallows moves";
+  EXPECT_EQ(app.HandleMessage(nullptr, win::WM_SYSCOMMAND, win::SC_MONITORPOWER, 2), 1);
+  app.windowed = true;
+  EXPECT_EQ(app.HandleMessage(nullptr, win::WM_NCHITTEST, 0, 0), 0);
+  EXPECT_EQ(app.HandleMessage(nullptr, win::WM_SYSCOMMAND, win::SC_MOVE, 0), 0);
+}
+
+TEST(AppShellStartTest, MustExitErrorDuringStartFailsTheStart) {
+  StartScriptedClock(200.0);
+  if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
+  RecordingShell app;
+  // The game's reset hook switches to full screen; here the reset of that
+  // switch meets a must-exit error, which closes the window under the start.
+  int resets = 0;
+  app.onReset = [&app, &resets] {
+    if (++resets == 2) app.ShowError(SHELL_ERR_RESET_FAILED, ERROR_MUST_EXIT);
+    if (app.windowed) app.SwitchFullscreen();
+    return platform::S_OK;
+  };
+  EXPECT_LT(app.Create(), 0) << "a start that hit a must-exit error must fail";
+  EXPECT_EQ(app.hooks, (Hooks{"created", "reset windowed", "lost", "reset fullscreen", "lost",
+                              "destroyed", "shutdown"}));
+  EXPECT_FALSE(app.active);
+  EXPECT_FALSE(app.ready);
+  EXPECT_EQ(app.window, nullptr);
+  platform::clock::ClearScripted();
+}
+
+}  // namespace

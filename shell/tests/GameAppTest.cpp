@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/System.h"
+#include "platform/win/Messages.h"
+#include "shell/GameApp.h"
+#include "shell/Input.h"
+#include "shell/ObjectFrame.h"
+#include "shell/tests/ShellTestSupport.h"
+
+namespace gfx = platform::gfx;
+namespace win = platform::win;
+using Hooks = std::vector<std::string>;
+
+namespace {
+
+// The game application with its device hooks recorded instead of run.
+class HookRecordingGame : public GameApp {
+ public:
+  platform::Status OnDeviceCreated() override { return Record("created"); }
+  platform::Status OnDeviceReset() override { return Record("reset"); }
+  platform::Status OnDeviceLost() override { return Record("lost"); }
+  platform::Status OnDeviceDestroyed() override { return Record("destroyed"); }
+
+  platform::Status Record(const char* hook) {
+    hooks.push_back(hook);
+    return platform::S_OK;
+  }
+  Hooks hooks;
+};
+
+TEST(GameAppTest, ConstructorNamesTheGameAndStartsInTheMenus) {
+  gameState = STATE_RACE;
+  GameApp app;
+  EXPECT_STREQ(app.title, "Zephrin");
+  EXPECT_TRUE(app.useDepthBuffer);
+  EXPECT_EQ(gameState, STATE_MENUS);
+}
+
+TEST(GameAppTest, WindowCommandsRebuildTheWorldExceptF1) {
+  HookRecordingGame app;
+  app.HandleMessage(nullptr, win::WM_COMMAND, win::CMD_HELP, 0);
+  EXPECT_EQ(app.hooks, Hooks{}) << "F1 runs no hook";
+  app.HandleMessage(nullptr, win::WM_COMMAND, win::CMD_OPEN_FILE, 0);
+  EXPECT_EQ(app.hooks, (Hooks{"lost", "destroyed", "created", "reset"}));
+}
+
+TEST(GameAppTest, MouseButtonsAreKeptForTheNextMenuFrame) {
+  HookRecordingGame app;
+  mouseButtonDown = mouseButtonUp = 0;
+  app.HandleMessage(nullptr, win::WM_LBUTTONDOWN, 0, 0);
+  app.HandleMessage(nullptr, win::WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(mouseButtonDown, 1);
+  EXPECT_EQ(mouseButtonUp, 1);
+  EXPECT_EQ(app.hooks, Hooks{});
+}
+
+TEST(GameAppTest, GammaRampIsLinearInTheStep) {
+  struct Case {
+    uint8_t step;
+    uint32_t index;
+    uint16_t value;
+  };
+  const Case cases[] = {{0, 255, 0},       {255, 1, 255},     {255, 255, 65025},
+                        {100, 128, 12800}, {100, 255, 25500}, {200, 0, 0}};
+  for (const Case& c : cases) {
+    gfx::GammaRamp ramp = GammaRampForStep(c.step);
+    EXPECT_EQ(ramp.red[c.index], c.value) << "step " << int(c.step) << " entry " << c.index;
+    EXPECT_EQ(ramp.green[c.index], c.value) << "step " << int(c.step) << " entry " << c.index;
+    EXPECT_EQ(ramp.blue[c.index], c.value) << "step " << int(c.step) << " entry " << c.index;
+  }
+}
+
+TEST(GameAppTest, RememberedTextureNameNeverOverrunsItsField) {
+  GameApp app;
+  app.RememberBoundTexture("tree.bmp");
+  EXPECT_STREQ(app.boundTextureName, "tree.bmp");
+  const std::string longName(80, 'x');
+  app.RememberBoundTexture(longName.c_str());
+  EXPECT_EQ(std::string(app.boundTextureName), std::string(53, 'x'));
+}
+
+void ExpectMatrix(const gfx::Matrix& got, const float (&want)[4][4], const char* what) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(got.m[r][c], want[r][c], 1e-5f) << what << " [" << r << "][" << c << "]";
+}
+
+// The real game application over the real device: its reset hook switches the
+// windowed start to full screen.
+class GameAppDeviceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    StartScriptedClock(300.0);
+    if (!gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
+    ASSERT_EQ(app.Create(), platform::S_OK);
+  }
+  void TearDown() override { platform::clock::ClearScripted(); }
+
+  GameApp app;
+};
+
+TEST_F(GameAppDeviceTest, ResetHookSwitchesToFullScreenWithTheBrightnessRamp) {
+  EXPECT_FALSE(app.windowed);
+  EXPECT_EQ(app.gammaStep, 255) << "no settings file: the first-run brightness";
+  EXPECT_EQ(app.volumeLevel, 100);
+  gfx::GammaRamp ramp{};
+  app.device->GetGammaRamp(&ramp);
+  EXPECT_EQ(ramp.red[255], 65025);
+  EXPECT_EQ(ramp.blue[2], 510);
+}
+
+TEST_F(GameAppDeviceTest, AltEnterEndsBackInFullScreen) {
+  app.HandleMessage(app.window.get(), win::WM_COMMAND, win::CMD_TOGGLE_FULLSCREEN, 0);
+  EXPECT_FALSE(app.windowed) << "the reset hook switches the window back to full screen";
+  EXPECT_TRUE(app.ready);
+  ASSERT_NE(app.device, nullptr);
+  EXPECT_EQ(app.exitError, platform::S_OK);
+  EXPECT_FALSE(app.device->GetPresentParams().windowed);
+}
+
+TEST_F(GameAppDeviceTest, DrawSetsTheProjectionOfTheStateAndTheCameraView) {
+  ASSERT_EQ(app.backBufferDesc.width * 3, app.backBufferDesc.height * 4) << "a 4:3 back buffer";
+  camera.Reset();
+  camera.position = {1, 2, 3};
+  camera.forward = {1, 0, 0};
+  camera.up = {0, 1, 0};
+  camera.right = {0, 0, -1};
+
+  // Near 10, far 14000: q = 14000 / 13990; a 4:3 aspect; 1 / tan(30 degrees)
+  // and 1 / tan(36 degrees) as the vertical scales.
+  const float q = 14000.0f / 13990.0f;
+  const float menus[4][4] = {
+      {1.2990381f, 0, 0, 0}, {0, 1.7320508f, 0, 0}, {0, 0, q, 1}, {0, 0, -10 * q, 0}};
+  const float race[4][4] = {
+      {1.0322864f, 0, 0, 0}, {0, 1.3763819f, 0, 0}, {0, 0, q, 1}, {0, 0, -10 * q, 0}};
+  // Looking along +x from (1, 2, 3) with +y up: +x becomes depth, -z the right.
+  const float view[4][4] = {{0, 0, 1, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}, {3, -2, -1, 1}};
+
+  gfx::Matrix m{};
+  gameState = STATE_MENUS;
+  ASSERT_EQ(app.OnDraw(), platform::S_OK);
+  EXPECT_FLOAT_EQ(fieldOfView, 1.0471976f);
+  app.device->GetTransform(gfx::TS_PROJECTION, &m);
+  ExpectMatrix(m, menus, "menu projection");
+  app.device->GetTransform(gfx::TS_VIEW, &m);
+  ExpectMatrix(m, view, "view");
+  uint32_t zEnable = 0;
+  app.device->GetRenderState(gfx::RS_ZENABLE, &zEnable);
+  EXPECT_EQ(zEnable, 1u);
+
+  gameState = STATE_RACE;
+  ASSERT_EQ(app.OnDraw(), platform::S_OK);
+  EXPECT_FLOAT_EQ(fieldOfView, 1.2566371f);
+  app.device->GetTransform(gfx::TS_PROJECTION, &m);
+  ExpectMatrix(m, race, "race projection");
+  gameState = STATE_MENUS;
+}
+
+}  // namespace

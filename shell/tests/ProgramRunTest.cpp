@@ -1,0 +1,83 @@
+// The game program itself, run as a player starts it, from the sample world.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Screenshot.h"
+#include "platform/gfx/System.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ProgramRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Beside the build's other output, one folder a test: tests run in parallel.
+    folder = fs::path(ZEPHRIN_BINARY_DIR) / "test-output" /
+             testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+
+  // Runs the program in the sample world with these variables set; answers
+  // its exit code, with what it wrote to stderr in `errors`.
+  int RunProgram(const std::string& variables) {
+    fs::path errorFile = folder / "stderr.txt";
+    std::string command = "cd '" ZEPHRIN_BINARY_DIR "/world' && env ZEPHRIN_HEADLESS=1 " +
+                          variables + " '" ZEPHRIN_BINARY_DIR "/zephrin' 2> '" +
+                          errorFile.string() + "'";
+    int status = std::system(command.c_str());
+    errors = ReadText(errorFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path folder;
+  std::string errors;
+};
+
+TEST_F(ProgramRunTest, StartsWindowedSwitchesToFullScreenDrawsAndClosesWithZero) {
+  if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
+  fs::path trace = folder / "hooks.txt";
+  fs::path shot = folder / "frame.png";
+  int code = RunProgram("ZEPHRIN_TRACE_HOOKS='" + trace.string() +
+                        "' ZEPHRIN_QUIT_AFTER_FRAMES=5 ZEPHRIN_SCREENSHOT='" + shot.string() + "'");
+  EXPECT_EQ(code, 0) << "closing the window ends the game with 0; stderr:\n" << errors;
+  EXPECT_EQ(ReadText(trace),
+            "created\nreset windowed\nlost\nreset fullscreen\n"
+            "lost\ndestroyed\nshutdown\n")
+      << "the device starts in a window, the reset hook switches it to full screen, and the "
+         "close stops it";
+
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(platform::ReadPng(shot.string(), &width, &height, &rgb)) << "no screenshot";
+  EXPECT_EQ(width, 800u);
+  EXPECT_EQ(height, 600u);
+  size_t lit = 0;
+  for (uint8_t channel : rgb) lit += channel != 0;
+  EXPECT_EQ(lit, 0u) << "the back buffer is cleared to black";
+}
+
+TEST_F(ProgramRunTest, FailedStartEndsWithOneAndItsMessage) {
+  int code = RunProgram("SDL_VIDEODRIVER=no-such-driver");
+  EXPECT_EQ(code, 1) << "a failed start must not report success";
+  EXPECT_NE(errors.find("Could not initialize Direct3D."), std::string::npos) << "stderr:\n"
+                                                                              << errors;
+  EXPECT_NE(errors.find("This sample will now exit."), std::string::npos) << errors;
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/Files.h"
+#include "platform/gfx/Device.h"
+#include "platform/image/Codecs.h"
+#include "platform/testing/RenderFixture.h"
+#include "shell/DeviceHelpers.h"
+#include "shell/TextureNameList.h"
+
+namespace fs = std::filesystem;
+using platform::gfx::Texture;
+
+namespace {
+
+class TextureNameListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fixture.Create(32, 32)) GTEST_SKIP() << fixture.error();
+    // Each test has its own folder: CTest runs them side by side.
+    folder = (fs::path(::testing::TempDir()) /
+              ("texture_names_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                 .string();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const char* name : {"a.bmp", "b.bmp", "Intro.bmp"}) WritePicture(name);
+  }
+  void TearDown() override { list.Release(counter, slots); }
+
+  void WritePicture(const std::string& name) {
+    platform::image::Image img;
+    img.width = img.height = 2;
+    img.pixels.assign(4, 0xFF204060);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(platform::image::EncodeBmp(img, bytes, error));
+    ASSERT_TRUE(platform::files::WriteAllAtomic(name, bytes.data(), bytes.size(), folder));
+  }
+  void Register(const std::string& name) {
+    list.Register(name, counter, slots, &fixture.device(), folder);
+  }
+
+  platform::testing::RenderFixture fixture;
+  std::string folder;
+  TextureNameList list;
+  int32_t counter = 0;
+  TextureSlot slots[4];
+};
+
+}  // namespace
+
+TEST_F(TextureNameListTest, LoadsEachNameOnceAndTellsCaseApart) {
+  EXPECT_EQ(list.Find("a.bmp"), TEXTURE_NOT_FOUND) << "an empty list finds nothing";
+  Register("a.bmp");
+  Texture* first = slots[0].get();
+  ASSERT_NE(first, nullptr);
+  Register("a.bmp");
+  EXPECT_EQ(counter, 1) << "a registered name loads nothing again";
+  EXPECT_EQ(slots[0].get(), first);
+  EXPECT_EQ(slots[1], nullptr);
+
+  EXPECT_EQ(list.Find("A.BMP"), TEXTURE_NOT_FOUND) << "names differing in case are different";
+  Register("intro.bmp");  // the file is "Intro.bmp": found on disk, but a name of its own
+  Register("Intro.bmp");
+  EXPECT_EQ(counter, 3);
+  EXPECT_EQ(list.Find("intro.bmp"), 1);
+  EXPECT_EQ(list.Find("Intro.bmp"), 2);
+  EXPECT_NE(slots[1].get(), slots[2].get()) << "the same picture under two names loads twice";
+  EXPECT_EQ(list.FindTexture("a.bmp", slots), first);
+  EXPECT_EQ(list.FindTexture("nothing.bmp", slots), nullptr) << "an unknown name binds nothing";
+
+  list.Release(counter, slots);
+  EXPECT_EQ(counter, 0);
+  EXPECT_EQ(list.Size(), 0u);
+  EXPECT_EQ(slots[0], nullptr) << "releasing the list releases its textures";
+  Register("b.bmp");
+  EXPECT_EQ(list.Find("b.bmp"), 0) << "after a release the slots start again at 0";
+}
+
+TEST_F(TextureNameListTest, FailedPictureKeepsItsSlotAndIsReportedOnce) {
+  ::testing::internal::CaptureStderr();
+  Register("missing.bmp");
+  list.Release(counter, slots);
+  Register("missing.bmp");  // as after a device reset: loaded, and failing, again
+  Register("a.bmp");
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(list.Find("missing.bmp"), 0);
+  EXPECT_EQ(slots[0], nullptr) << "the failed picture's slot stays empty";
+  EXPECT_EQ(list.Find("a.bmp"), 1) << "the next picture takes the next slot";
+  EXPECT_NE(slots[1], nullptr);
+  EXPECT_EQ(counter, 2);
+  EXPECT_EQ(list.FindTexture("missing.bmp", slots), nullptr);
+  const size_t at = errors.find("\"missing.bmp\"");
+  ASSERT_NE(at, std::string::npos) << "the failed name is not reported: " << errors;
+  EXPECT_EQ(errors.find("\"missing.bmp\"", at + 1), std::string::npos)
+      << "the failed name is reported more than once: " << errors;
+}
+
+TEST_F(TextureNameListTest, LongNamesAndFullSlotArraysOverflowNothing) {
+  const std::string longName = std::string(60, 'x') + ".bmp";
+  WritePicture(longName);
+  Register(longName);
+  EXPECT_EQ(list.Find(longName), 0) << "a name of 64 characters is kept whole";
+  EXPECT_EQ(list.Find(std::string(60, 'x')), TEXTURE_NOT_FOUND) << "no prefix matches";
+  EXPECT_NE(slots[0], nullptr);
+
+  Register("a.bmp");
+  Register("b.bmp");
+  Register("Intro.bmp");
+  ASSERT_EQ(counter, 4);
+  ::testing::internal::CaptureStderr();
+  Register("one-too-many.bmp");
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(counter, 4) << "a full slot array takes no more";
+  EXPECT_EQ(list.Find("one-too-many.bmp"), TEXTURE_NOT_FOUND);
+  EXPECT_NE(errors.find("one-too-many.bmp"), std::string::npos) << errors;
+
+  int32_t wild = -7;
+  TextureNameList other;
+  other.Register("a.bmp", wild, slots, &fixture.device(), folder);
+  EXPECT_EQ(wild, -7) << "a negative counter names no slot";
+  other.Release(wild, slots);
+  EXPECT_EQ(wild, 0);
+}
