@@ -21,7 +21,7 @@ class OneShotSoundTest : public testing::Test {
         fs::path(testing::TempDir()) /
         ("one_shot_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(world);
-    WriteBytes(world / "sound" / "tone.wav", ToneWave(2.0));
+    WriteBytes(world / "sound" / "tone.wav", ToneWave(30.0));
     previous = fs::current_path();
     fs::current_path(world);
     soundBank.Open(nullptr);

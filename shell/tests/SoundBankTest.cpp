@@ -15,9 +15,9 @@ using namespace platform::audio;
 
 namespace {
 
-// A world folder holding "sound/tone.wav" (two seconds) and "sound/blip.wav"
-// (a twentieth of a second), made the working
-// directory for the test as the game's is.
+// A world folder holding "sound/tone.wav" (long enough to outlast a test on a
+// busy machine) and "sound/blip.wav" (a twentieth of a second), made the
+// working directory for the test as the game's is.
 class SoundBankTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -25,7 +25,7 @@ class SoundBankTest : public testing::Test {
             ("sound_bank_" +
              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(world);
-    WriteBytes(world / "sound" / "tone.wav", ToneWave(2.0));
+    WriteBytes(world / "sound" / "tone.wav", ToneWave(30.0));
     WriteBytes(world / "sound" / "blip.wav", ToneWave(0.05));
     previous = fs::current_path();
     fs::current_path(world);
