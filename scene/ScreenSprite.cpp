@@ -2,26 +2,13 @@
 
 #include "platform/gfx/Device.h"
 #include "shell/GameApp.h"
+#include "shell/ScreenVertex.h"
 #include "shell/TextureNameList.h"
 
 namespace gfx = platform::gfx;
 
 float screenScaleX = 1.0f;
 float screenScaleY = 1.0f;
-
-namespace {
-
-// A pre-transformed vertex: position, reciprocal w, colour, texture coordinates.
-struct SpriteVertex {
-  float x, y, z, rhw;
-  uint32_t colour;
-  float u, v;
-};
-static_assert(sizeof(SpriteVertex) == 28);
-
-constexpr uint32_t SPRITE_FVF = gfx::FVF_XYZRHW | gfx::FVF_DIFFUSE | gfx::FVF_TEX1;
-
-}  // namespace
 
 void ScreenSprite::Setup(float x, float depth, float y, float newHalfWidth, float newHalfHeight,
                          const std::string& picture, float r, float g, float b, float a,
@@ -60,10 +47,10 @@ void ScreenSprite::Draw(gfx::Device* device) const {
     // sx, sy: -1 or +1 along right and forward.
     const float x = cx + sy * w * f.x + sx * w * r.x;
     const float y = cy + sy * h * f.y + sx * h * r.y;
-    return SpriteVertex{x * screenScaleX, y * screenScaleY, position.y, 1.0f, argb, u, v};
+    return ScreenVertex{x * screenScaleX, y * screenScaleY, position.y, 1.0f, argb, u, v};
   };
   // Top-left, top-right, bottom-left, bottom-right: one strip of two triangles.
-  const SpriteVertex quad[4] = {corner(-1, -1, 0, 0), corner(1, -1, 1, 0), corner(-1, 1, 0, 1),
+  const ScreenVertex quad[4] = {corner(-1, -1, 0, 0), corner(1, -1, 1, 0), corner(-1, 1, 0, 1),
                                 corner(1, 1, 1, 1)};
 
   device->SetRenderState(gfx::RS_ZENABLE, 0);
@@ -78,10 +65,10 @@ void ScreenSprite::Draw(gfx::Device* device) const {
   device->SetTextureStageState(0, gfx::TSS_MAGFILTER, magFilter);
   device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
   device->SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_MODULATE);
-  device->SetVertexShader(SPRITE_FVF);
+  device->SetVertexShader(SCREEN_VERTEX_FVF);
   // An unknown name, or a picture that failed to load, binds no texture.
   device->SetTexture(0, spriteTextureNames.FindTexture(textureName, spriteTextures));
-  device->DrawPrimitiveUP(gfx::PT_TRIANGLESTRIP, 2, quad, sizeof(SpriteVertex));
+  device->DrawPrimitiveUP(gfx::PT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
   device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
   device->SetRenderState(gfx::RS_ZWRITEENABLE, 1);
   device->SetRenderState(gfx::RS_ZENABLE, 1);

@@ -4,21 +4,13 @@
 #include <cstring>
 
 #include "platform/font/Font.h"
+#include "shell/ScreenVertex.h"
 
 using namespace platform;
 using namespace platform::gfx;
 
 namespace {
 
-// Pre-transformed position, diffuse colour and one texture coordinate pair.
-struct FontVertex {
-  float x, y, z, rhw;
-  uint32_t color;
-  float u, v;
-};
-static_assert(sizeof(FontVertex) == 28);
-
-constexpr uint32_t FONT_FVF = FVF_XYZRHW | FVF_DIFFUSE | FVF_TEX1;
 constexpr uint32_t VERTEX_BLEND_DISABLE = 0;
 
 // a * b / c rounded to the nearest integer, halves away from zero.
@@ -158,7 +150,7 @@ Status TextureFont::RecordDrawState(uint32_t* token) {
 Status TextureFont::CreateBuffers() {
   ReleaseBuffers();
   if (!device) return D3DERR_INVALIDCALL;
-  if (Status s = device->CreateVertexBuffer(BUFFER_VERTICES * sizeof(FontVertex),
+  if (Status s = device->CreateVertexBuffer(BUFFER_VERTICES * sizeof(ScreenVertex),
                                             USAGE_WRITEONLY | USAGE_DYNAMIC, 0, POOL_DEFAULT,
                                             &vertexBuffer);
       Failed(s)) {
@@ -238,8 +230,8 @@ Status TextureFont::DrawScaled(float x, float y, float xScale, float yScale, uin
 
   device->CaptureStateBlock(savedStateBlock);
   device->ApplyStateBlock(drawStateBlock);
-  device->SetVertexShader(FONT_FVF);
-  device->SetStreamSource(0, vertexBuffer.get(), sizeof(FontVertex));
+  device->SetVertexShader(SCREEN_VERTEX_FVF);
+  device->SetStreamSource(0, vertexBuffer.get(), sizeof(ScreenVertex));
   if (drawFlags & TEXT_FILTERED) {
     device->SetTextureStageState(0, TSS_MINFILTER, TEXF_LINEAR);
     device->SetTextureStageState(0, TSS_MAGFILTER, TEXF_LINEAR);
@@ -251,7 +243,7 @@ Status TextureFont::DrawScaled(float x, float y, float xScale, float yScale, uin
   void* locked = nullptr;
   Status status = vertexBuffer->Lock(0, 0, &locked, LOCK_DISCARD);
   uint32_t triangles = 0;
-  FontVertex quad[6];
+  ScreenVertex quad[6];
   for (const char* p = text ? text : ""; *p && Succeeded(status); ++p) {
     const auto c = static_cast<unsigned char>(*p);
     if (c == '\n') {
@@ -272,7 +264,7 @@ Status TextureFont::DrawScaled(float x, float y, float xScale, float yScale, uin
     quad[3] = {x1, y0, 0.9f, 1.0f, color, u1, v0};
     quad[4] = {x1, y1, 0.9f, 1.0f, color, u1, v1};
     quad[5] = {x0, y0, 0.9f, 1.0f, color, u0, v0};
-    std::memcpy(static_cast<uint8_t*>(locked) + triangles * 3 * sizeof(FontVertex), quad,
+    std::memcpy(static_cast<uint8_t*>(locked) + triangles * 3 * sizeof(ScreenVertex), quad,
                 sizeof quad);
     triangles += 2;
     // Fifty characters fill the buffer's 300 vertices exactly.
