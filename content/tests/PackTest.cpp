@@ -11,6 +11,7 @@
 #include "data/EncryptedContainer.h"
 #include "data/TableFile.h"
 #include "platform/Files.h"
+#include "platform/testing/TestFolder.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ struct Stream {
 
 class PackTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / "pack" /
-           testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = platform::testing::FreshTestFolder("pack_"); }
   std::string PathOf(const char* leaf) { return (dir_ / leaf).string(); }
   void WriteFile(const std::string& path, const std::string& bytes) {
     ASSERT_TRUE(platform::files::WriteAllAtomic(

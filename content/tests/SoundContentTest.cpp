@@ -8,6 +8,7 @@
 
 #include "content/SoundContent.h"
 #include "content/WorldBuilder.h"
+#include "platform/testing/TestFolder.h"
 #include "platform/tests/NullAudioOutput.h"
 #include "shell/SoundBank.h"
 #include "shell/WaveData.h"
@@ -16,11 +17,6 @@ namespace fs = std::filesystem;
 using platform::S_OK;
 
 namespace {
-
-fs::path TestFolder(const char* prefix) {
-  return fs::path(testing::TempDir()) /
-         (std::string(prefix) + testing::UnitTest::GetInstance()->current_test_info()->name());
-}
 
 // Every 16-bit sample of a wave's data (all channels).
 std::vector<int16_t> ReadSamples(WaveData& wave) {
@@ -40,8 +36,7 @@ int PeakOf(const std::vector<int16_t>& samples) {
 }
 
 TEST(SoundContent, WritesTheTwelveWavesAsOurReaderReadsThem) {
-  const fs::path world = TestFolder("sounds_");
-  fs::remove_all(world);
+  const fs::path world = platform::testing::FreshTestFolder("sounds_");
   ASSERT_EQ(content::BuildWorld(world.string()), 0);
   for (const char* name : content::SOUND_NAMES) {
     EXPECT_LT(std::strlen(name), SOUND_NAME_SIZE) << name;
@@ -75,8 +70,7 @@ class SoundOutputTest : public testing::Test {
 
   // Plays "count.wav" at `volume` into a recording; returns its samples.
   std::vector<int16_t> Record(float volume) {
-    const fs::path world = TestFolder("output_");
-    fs::remove_all(world);
+    const fs::path world = platform::testing::FreshTestFolder("output_");
     EXPECT_EQ(content::BuildWorld(world.string()), 0);
     const fs::path conf = world / "openal.conf";
     const fs::path recording = world / "recording.wav";

@@ -8,6 +8,7 @@
 #include "data/TableFile.h"
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
+#include "platform/testing/TestFolder.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ std::string Describe(const BroomInfo& b) {
 class RecordsTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / "records" /
-           testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
+    dir_ = platform::testing::FreshTestFolder("records_");
     fs::create_directories(dir_ / "cfg");
   }
   // A stored name with its backslash, inside the test's folder.

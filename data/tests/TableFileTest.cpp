@@ -7,6 +7,7 @@
 
 #include "data/TableFile.h"
 #include "platform/Files.h"
+#include "platform/testing/TestFolder.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ std::vector<Line> Lines(const TableFile& table) {
 
 class TableFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = platform::testing::FreshTestFolder("table_file_"); }
   std::string PathOf(const std::string& leaf) const { return (dir_ / leaf).string(); }
   std::string ReadBack(const std::string& path) {
     std::string text = "<unread>";

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/Files.h"
+#include "platform/testing/TestFolder.h"
 
 namespace fs = std::filesystem;
 using namespace platform::files;
@@ -13,10 +14,7 @@ namespace {
 class FilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    // Each test gets its own folder: CTest runs tests in parallel processes.
-    root = fs::path(testing::TempDir()) /
-           (std::string("files_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    root = platform::testing::FreshTestFolder("files_");
     fs::create_directories(root / "CFG");
     std::ofstream(root / "CFG" / "Track1.inf") << "track";
     std::ofstream(root / "state0.dat") << "state";

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/font/Font.h"
+#include "platform/testing/TestFolder.h"
 
 namespace fs = std::filesystem;
 using namespace platform::font;
@@ -13,12 +14,7 @@ namespace {
 class NoInstalledFonts : public testing::Test {
  protected:
   void SetUp() override {
-    // A folder per test: CTest runs the tests in parallel.
-    folder =
-        fs::path(testing::TempDir()) /
-        (std::string("no_fonts_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    folder = platform::testing::FreshTestFolder("no_fonts_");
     UseFontFolderForTesting(folder.string());
   }
   void TearDown() override { UseFontFolderForTesting(""); }

@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/gfx/System.h"
 #include "platform/image/Codecs.h"
+#include "platform/testing/TestFolder.h"
 #include "platform/win/Window.h"
 #include "scene/ScreenSprite.h"
 #include "shell/GameApp.h"
@@ -51,13 +52,9 @@ class ScreenSpriteTest : public ::testing::Test {
     gameApp.presentParams = params;
     screenScaleX = screenScaleY = 0.8f;
 
-    // The sprites read "textures" from the working folder: each test (its own
-    // process under CTest) works in a folder of its own.
+    // The sprites read "textures" from the working folder.
     previous = fs::current_path();
-    const fs::path world =
-        fs::path(::testing::TempDir()) /
-        ("sprites_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(world);
+    const fs::path world = platform::testing::FreshTestFolder("sprites_");
     fs::create_directories(world / "textures");
     fs::current_path(world);
     Write("intro.jpg", Picture(64, 48, [](uint32_t, uint32_t y) { return y < 40 ? SKY : GROUND; }),

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "data/GameSettings.h"
+#include "platform/testing/TestFolder.h"
 #include "shell/GameApp.h"
 #include "shell/OneShotSound.h"
 #include "shell/SoundBank.h"
@@ -17,10 +18,7 @@ namespace {
 class OneShotSoundTest : public testing::Test {
  protected:
   void SetUp() override {
-    world =
-        fs::path(testing::TempDir()) /
-        ("one_shot_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(world);
+    world = platform::testing::FreshTestFolder("one_shot_");
     WriteBytes(world / "sound" / "tone.wav", ToneWave(30.0));
     previous = fs::current_path();
     fs::current_path(world);

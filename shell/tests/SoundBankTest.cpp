@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/testing/TestFolder.h"
 #include "platform/tests/NullAudioOutput.h"
 #include "shell/Random.h"
 #include "shell/SoundBank.h"
@@ -21,10 +22,7 @@ namespace {
 class SoundBankTest : public testing::Test {
  protected:
   void SetUp() override {
-    world = fs::path(testing::TempDir()) /
-            ("sound_bank_" +
-             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(world);
+    world = platform::testing::FreshTestFolder("sound_bank_");
     WriteBytes(world / "sound" / "tone.wav", ToneWave(30.0));
     WriteBytes(world / "sound" / "blip.wav", ToneWave(0.05));
     previous = fs::current_path();

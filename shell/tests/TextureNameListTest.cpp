@@ -6,6 +6,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/RenderFixture.h"
+#include "platform/testing/TestFolder.h"
 #include "shell/DeviceHelpers.h"
 #include "shell/TextureNameList.h"
 
@@ -18,13 +19,7 @@ class TextureNameListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fixture.Create(32, 32)) GTEST_SKIP() << fixture.error();
-    // Each test has its own folder: CTest runs them side by side.
-    folder = (fs::path(::testing::TempDir()) /
-              ("texture_names_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                 .string();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    folder = platform::testing::FreshTestFolder("texture_names_").string();
     for (const char* name : {"a.bmp", "b.bmp", "Intro.bmp"}) WritePicture(name);
   }
   void TearDown() override { list.Release(counter, slots); }

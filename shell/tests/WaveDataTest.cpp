@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/testing/TestFolder.h"
 #include "platform/tests/NullAudioOutput.h"
 #include "shell/AudioDevice.h"
 #include "shell/WaveData.h"
@@ -16,13 +17,7 @@ namespace {
 
 class WaveDataTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir =
-        fs::path(testing::TempDir()) /
-        ("wave_data_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  void SetUp() override { dir = platform::testing::FreshTestFolder("wave_data_"); }
   fs::path dir;
 };
 
