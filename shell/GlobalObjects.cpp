@@ -10,6 +10,7 @@
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
+#include "race/RaceGlobals.h"
 #include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
@@ -44,8 +45,8 @@ TableFile topTenTable;
 // 27 blueRingSparks
 // 28 redRings
 // 29 blueRings
-// 30 aiPoints
-// 31 pathPoints
+std::vector<ObjectFrame> aiPoints;
+std::vector<ObjectFrame> pathPoints;
 // 32 placards
 // 33 trackFigures
 // 34 menuFigures

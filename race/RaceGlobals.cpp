@@ -1,0 +1,7 @@
+#include "race/RaceGlobals.h"
+
+int translucentSrcBlend = 7;
+int translucentDestBlend = 1;
+int translucentAlphaOp = 4;
+int translucentColorOp = 14;
+int translucentAlphaFunc = 5;
