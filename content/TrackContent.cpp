@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <set>
 
+#include "content/ConfigTreeWriter.h"
 #include "content/HeightMaps.h"
+#include "data/CipherKeys.h"
+#include "data/EncryptedContainer.h"
 #include "platform/Files.h"
 #include "platform/image/Codecs.h"
 
@@ -127,6 +130,49 @@ bool TreeAt(const std::string& name, float x, float y, Colour& colour) {
 
 }  // namespace
 
+std::string HeightMapName(int track) {
+  return std::string(Course(track).name) + ".bmp";
+}
+
+std::string AiPointsName(int track) {
+  return std::string(Course(track).name) + ".txt";
+}
+
+std::string FlagPointsName(int track) {
+  return std::string(Course(track).name) + "_inside.txt";
+}
+
+std::string RadarMapName(int track) {
+  return "map_" + std::string(Course(track).name) + ".tga";
+}
+
+std::string TrackFileText(int track) {
+  const CourseDefinition& c = Course(track);
+  ConfigTreeWriter w;
+  // Every key, in the order the game reads them.
+  w.Number("MaxSpeedRival", c.maxSpeedRival);
+  w.Number("MinSpeedRival", c.minSpeedRival);
+  for (int kind = 0; kind < 3; ++kind) {
+    const std::string n = std::to_string(kind + 1);
+    w.Text("TreeName" + n, c.trees[kind].name);
+    w.Number("TreeSizeX" + n, c.trees[kind].sizeX);
+    w.Number("TreeSizeY" + n, c.trees[kind].sizeY);
+  }
+  w.Text("TerraTexture", c.terraTexture);
+  w.Number("ScaleTerraTexture", c.scaleTerraTexture);
+  w.Text("HeightMap", HeightMapName(track));
+  w.Number("TerraHeight", c.terraHeight);
+  w.Number("TerraX", float(c.terraX));
+  w.Number("TerraZ", float(c.terraZ));
+  w.Text("AIpoints", AiPointsName(track));
+  w.Text("FlagPoints", FlagPointsName(track));
+  w.Text("RadarMap", RadarMapName(track));
+  w.Number("NumBlueRings", c.blueRings);
+  w.Vector("PlakatScale", Vec3{1.0f, 1.0f, 1.0f});
+  w.Text("SkyBox", "skybox.mdl");
+  return w.Finish();
+}
+
 std::string PointFileText(const std::vector<Vec3>& points) {
   std::string text;
   char line[96];
@@ -239,10 +285,13 @@ int WriteCourseFiles(const std::string& folder) {
   std::set<std::string> trees;
   for (int track = 1; track <= COURSE_COUNT; ++track) {
     const CourseDefinition& course = Course(track);
-    const std::string name = course.name;
-    if (!WriteText(folder, "POINTS/" + name + ".txt", PointFileText(LayOutCourse(track).points)) ||
-        !WriteText(folder, "POINTS/" + name + "_inside.txt", PointFileText(FlagPoints(track))) ||
-        !WriteTga(folder, "textures/map_" + name + ".tga", RadarMapPicture(track)))
+    const std::string trackFile = TrackFileText(track);
+    if (!WriteBytes(folder, "cfg/track" + std::to_string(track) + ".crp",
+                    EncodeContainer(trackFile, TrackFileKey())) ||
+        !WriteText(folder, "POINTS/" + AiPointsName(track),
+                   PointFileText(LayOutCourse(track).points)) ||
+        !WriteText(folder, "POINTS/" + FlagPointsName(track), PointFileText(FlagPoints(track))) ||
+        !WriteTga(folder, "textures/" + RadarMapName(track), RadarMapPicture(track)))
       return -1;
     for (const TreeKind& kind : course.trees)
       if (std::string(kind.name) != "empty") trees.insert(kind.name);

@@ -12,11 +12,14 @@
 #include "content/Courses.h"
 #include "content/HeightMaps.h"
 #include "content/TrackContent.h"
+#include "data/ConfigTree.h"
+#include "data/EncryptedContainer.h"
 #include "platform/Resources.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/TestFolder.h"
 #include "race/LightsFile.h"
 #include "race/PointFile.h"
+#include "race/TrackConfig.h"
 #include "race/TrackLoading.h"
 
 namespace {
@@ -30,6 +33,42 @@ constexpr float MARGIN = 2000.0f;         // from the field's edge
 constexpr float GRID_SIDE = 200.0f;       // rivals start this far either side
 constexpr float SEGMENT_SAMPLE = 100.0f;  // segments are checked this often
 constexpr float FLAG_GROUND = 2000.0f;    // flags are set down from this near
+
+// The program's height maps, resources 1000, 2000, ... in this order.
+const char* const HEIGHT_MAPS[] = {"01-melburn.bmp",     "02-sepang.bmp",
+                                   "03-interlagos.bmp",  "04-imola.bmp",
+                                   "05-barcelona.bmp",   "06-a_1_ring.bmp",
+                                   "07-monte_carlo.bmp", "08-montreal.bmp",
+                                   "09-nurburgring.bmp", "10-silverstone.bmp",
+                                   "11-magny-cours.bmp", "12-hockenheim.bmp",
+                                   "13-hungaroring.bmp", "14-spa_francorchamps.bmp",
+                                   "15-monza.bmp",       "16-indianapolis.bmp",
+                                   "17-suzuka.bmp"};
+
+// Every key of a track file.
+const char* const TRACK_KEYS[] = {"MaxSpeedRival",
+                                  "MinSpeedRival",
+                                  "TreeName1",
+                                  "TreeSizeX1",
+                                  "TreeSizeY1",
+                                  "TreeName2",
+                                  "TreeSizeX2",
+                                  "TreeSizeY2",
+                                  "TreeName3",
+                                  "TreeSizeX3",
+                                  "TreeSizeY3",
+                                  "TerraTexture",
+                                  "ScaleTerraTexture",
+                                  "HeightMap",
+                                  "TerraHeight",
+                                  "TerraX",
+                                  "TerraZ",
+                                  "AIpoints",
+                                  "FlagPoints",
+                                  "RadarMap",
+                                  "NumBlueRings",
+                                  "PlakatScale",
+                                  "SkyBox"};
 
 // The terrain as the game builds it: heights from the program's bitmap, two
 // triangles a cell, (A, B, C) and (C, B, D).
@@ -71,11 +110,11 @@ class CourseTest : public testing::Test {
   // Each test runs in a process of its own: each writes its own world.
   void SetUp() override {
     world_ = platform::testing::FreshTestFolder("courses_");
-    fs::create_directories(world_ / "POINTS");
-    fs::create_directories(world_ / "textures");
+    for (const char* sub : {"cfg", "POINTS", "textures"}) fs::create_directories(world_ / sub);
     ASSERT_EQ(content::WriteCourseFiles(world_.string()), 0);
   }
 
+  // The game's loaders, run in the world's folder.
   std::vector<Vec3> ReadPoints(const std::string& name) const {
     const fs::path previous = fs::current_path();
     fs::current_path(world_);
@@ -83,14 +122,23 @@ class CourseTest : public testing::Test {
     fs::current_path(previous);
     return points;
   }
+  void LoadTrack(int track) const {
+    const fs::path previous = fs::current_path();
+    fs::current_path(world_);
+    LoadTrackConfig(TrackFileName(track));
+    fs::current_path(previous);
+  }
 
-  static TerrainModel Terrain(int track) {
-    const content::CourseDefinition& course = content::Course(track);
+  // The terrain of the track settings last loaded.
+  static TerrainModel Terrain() {
     TerrainModel t;
-    t.heights = EmbeddedHeights(content::HeightMapResource(track));
-    t.cellX = float(course.terraX);
-    t.cellZ = float(course.terraZ);
-    t.heightScale = course.terraHeight;
+    uint32_t resource = 1000;
+    for (uint32_t i = 0; i < 17; ++i)
+      if (trackConfig.HeightMap == HEIGHT_MAPS[i]) resource = 1000 * (i + 1);
+    t.heights = EmbeddedHeights(resource);
+    t.cellX = trackConfig.TerraX;
+    t.cellZ = trackConfig.TerraZ;
+    t.heightScale = trackConfig.TerraHeight;
     return t;
   }
 
@@ -105,9 +153,9 @@ TEST_F(CourseTest, TheProgramCarriesTheHeightMapsTheBuilderMakes) {
 
 TEST_F(CourseTest, EveryCourseIsAClosedLoopOfEvenlySpacedPointsWithAStraightStart) {
   for (int track = 1; track <= content::COURSE_COUNT; ++track) {
-    const std::string name = content::Course(track).name;
-    const std::vector<Vec3> p = ReadPoints(name + ".txt");
-    SCOPED_TRACE("track " + std::to_string(track) + " (" + name + ")");
+    SCOPED_TRACE("track " + std::to_string(track));
+    LoadTrack(track);
+    const std::vector<Vec3> p = ReadPoints(*trackConfig.AIpoints);
     ASSERT_GE(p.size(), 40u);
     ASSERT_LE(p.size(), 80u);
     float shortest = 1e9f, longest = 0;
@@ -132,11 +180,11 @@ TEST_F(CourseTest, EveryCourseIsAClosedLoopOfEvenlySpacedPointsWithAStraightStar
 
 TEST_F(CourseTest, EveryCourseFliesClearOfTheTerrainInsideTheField) {
   for (int track = 1; track <= content::COURSE_COUNT; ++track) {
-    const std::string name = content::Course(track).name;
-    SCOPED_TRACE("track " + std::to_string(track) + " (" + name + ")");
-    const TerrainModel terrain = Terrain(track);
+    SCOPED_TRACE("track " + std::to_string(track));
+    LoadTrack(track);
+    const TerrainModel terrain = Terrain();
     ASSERT_EQ(terrain.heights.size(), 128u * 128u);
-    const std::vector<Vec3> p = ReadPoints(name + ".txt");
+    const std::vector<Vec3> p = ReadPoints(*trackConfig.AIpoints);
     ASSERT_FALSE(p.empty());
     float lowest = 1e9f;
     size_t lowestAt = 0;
@@ -170,10 +218,10 @@ TEST_F(CourseTest, EveryCourseFliesClearOfTheTerrainInsideTheField) {
 
 TEST_F(CourseTest, FlagsStandInPairsNearTheGroundInsideTheField) {
   for (int track = 1; track <= content::COURSE_COUNT; ++track) {
-    const std::string name = content::Course(track).name;
-    SCOPED_TRACE("track " + std::to_string(track) + " (" + name + ")");
-    const TerrainModel terrain = Terrain(track);
-    const std::vector<Vec3> flags = ReadPoints(name + "_inside.txt");
+    SCOPED_TRACE("track " + std::to_string(track));
+    LoadTrack(track);
+    const TerrainModel terrain = Terrain();
+    const std::vector<Vec3> flags = ReadPoints(*trackConfig.FlagPoints);
     ASSERT_GE(flags.size(), 2u);
     EXPECT_EQ(flags.size() % 2, 0u);
     for (const Vec3& f : flags) {
@@ -183,22 +231,50 @@ TEST_F(CourseTest, FlagsStandInPairsNearTheGroundInsideTheField) {
   }
 }
 
-TEST_F(CourseTest, WritesARadarMapPerTrackAndEveryTreeTheTracksName) {
+TEST_F(CourseTest, EveryTrackFileWritesEveryKeyWithValuesTheRaceCanUse) {
+  int tracksWithAnEmptyKind = 0;
   for (int track = 1; track <= content::COURSE_COUNT; ++track) {
-    const content::CourseDefinition& course = content::Course(track);
-    platform::image::Image map;
+    SCOPED_TRACE("track " + std::to_string(track));
+    std::string text;
+    ASSERT_TRUE(
+        ReadEncryptedFile((world_ / "cfg" / ("track" + std::to_string(track) + ".crp")).string(),
+                          text, TrackFileKey()));
+    ConfigTree tree;
+    ASSERT_EQ(tree.Parse(text), 0);
+    for (const char* key : TRACK_KEYS) EXPECT_TRUE(tree.valueMap.count(key)) << key << " missing";
+    LoadTrack(track);
+    const TrackConfig& c = trackConfig;
+    const std::string map = HEIGHT_MAPS[track - 1];
+    EXPECT_EQ(c.HeightMap, map);
+    const std::string stem = map.substr(0, map.size() - 4);
+    EXPECT_EQ(c.AIpoints, stem + ".txt");
+    EXPECT_EQ(c.FlagPoints, stem + "_inside.txt");
+    EXPECT_EQ(c.RadarMap, "map_" + stem + ".tga");
+    EXPECT_GE(c.MaxSpeedRival, c.MinSpeedRival + 1);
+    EXPECT_GE(c.TerraX, 1.0f);
+    EXPECT_GE(c.TerraZ, 1.0f);
+    EXPECT_EQ(c.TerraX, std::floor(c.TerraX));
+    EXPECT_EQ(c.TerraZ, std::floor(c.TerraZ));
+    const size_t points = ReadPoints(*c.AIpoints).size();
+    EXPECT_GE(c.NumBlueRings, 1.0f);
+    EXPECT_LE(c.NumBlueRings, float(points));
+
+    platform::image::Image picture;
     std::string error;
-    const fs::path mapFile = world_ / "textures" / ("map_" + std::string(course.name) + ".tga");
-    ASSERT_TRUE(platform::image::LoadFile(mapFile.string(), map, error)) << error;
-    EXPECT_TRUE(map.hasAlpha);
-    int named = 0;
-    for (const content::TreeKind& tree : course.trees) {
-      if (std::string(tree.name) == "empty") continue;
-      ++named;
-      EXPECT_TRUE(fs::exists(world_ / "textures" / (std::string(tree.name) + ".tga"))) << tree.name;
+    ASSERT_TRUE(
+        platform::image::LoadFile((world_ / "textures" / *c.RadarMap).string(), picture, error))
+        << error;
+    EXPECT_TRUE(picture.hasAlpha);
+    int planted = 0;
+    for (const std::optional<std::string>* name : {&c.TreeName1, &c.TreeName2, &c.TreeName3}) {
+      if (**name == "empty") continue;
+      ++planted;
+      EXPECT_TRUE(fs::exists(world_ / "textures" / (**name + ".tga"))) << **name;
     }
-    EXPECT_GT(named, 0) << "track " << track << " plants no trees";
+    EXPECT_GT(planted, 0) << "no tree kind is planted";
+    if (planted < 3) ++tracksWithAnEmptyKind;
   }
+  EXPECT_GT(tracksWithAnEmptyKind, 0);
 }
 
 TEST_F(CourseTest, TheLightsFileHoldsADirectionalLightFirstAndNoMoreThanEight) {
