@@ -5,9 +5,12 @@
 // shell/GlobalObjects.cpp at their places in the start-up order; the render
 // states of translucent pictures are plain values of the race.
 
+#include <memory>
 #include <vector>
 
 #include "shell/ObjectFrame.h"
+
+struct SpriteParticle;
 
 // No value: the player's place before the finish, the search-everything hint
 // of the nearest-path-point search, no figure found, no fireball target.
@@ -26,3 +29,7 @@ extern int translucentDestBlend;
 extern int translucentAlphaOp;
 extern int translucentColorOp;
 extern int translucentAlphaFunc;
+
+// The loose particles of a race (explosions, fireball trails), owned by the
+// list; the race's effects update purges the dead ones.
+extern std::vector<std::unique_ptr<SpriteParticle>> raceEffects;
