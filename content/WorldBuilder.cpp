@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "content/PictureContent.h"
 #include "content/RecordsContent.h"
 #include "content/SoundContent.h"
-#include "content/PictureContent.h"
+#include "content/TrackContent.h"
 
 namespace content {
 
@@ -32,6 +33,7 @@ int BuildWorld(const std::string& folder) {
   if (WriteTrackAndBroomInfo(folder) < 0) return -1;
   if (WritePictures(folder) < 0) return -1;
   if (WriteSounds(folder) < 0) return -1;
+  if (WriteCourseFiles(folder) < 0) return -1;
   return 0;
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/Types.h"
+#include "race/TrackConfig.h"
 #include "shell/ObjectFrame.h"
 
 struct SpriteParticle;
@@ -20,6 +22,11 @@ constexpr int NO_INDEX = 9999;
 // steer along aiPoints, progress and placement use pathPoints.
 extern std::vector<ObjectFrame> aiPoints;
 extern std::vector<ObjectFrame> pathPoints;
+
+// A light of the track as the device takes it. The light's index on the
+// device is its index in trackLights; figures are lit by light 0.
+using LightRecord = platform::gfx::Light;
+extern std::vector<std::unique_ptr<LightRecord>> trackLights;
 
 // Render states of translucent pictures, stepped by the digit keys 1 to 5 in
 // a race; Direct3D's numbers (source DESTALPHA, destination ZERO, alpha
