@@ -12,6 +12,8 @@
 #include "race/TrackConfig.h"
 #include "shell/ObjectFrame.h"
 
+struct SpriteParticle;
+
 // No value: the player's place before the finish, the search-everything hint
 // of the nearest-path-point search, no figure found, no fireball target.
 constexpr int NO_INDEX = 9999;
@@ -34,3 +36,7 @@ extern int translucentDestBlend;
 extern int translucentAlphaOp;
 extern int translucentColorOp;
 extern int translucentAlphaFunc;
+
+// The loose particles of a race (explosions, fireball trails), owned by the
+// list; the race's effects update purges the dead ones.
+extern std::vector<std::unique_ptr<SpriteParticle>> raceEffects;

@@ -12,6 +12,7 @@
 #include "data/TrackInfo.h"
 #include "race/RaceGlobals.h"
 #include "race/TrackLoading.h"
+#include "scene/SpriteParticle.h"
 #include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
@@ -31,7 +32,7 @@ TextureNameList terrainTextureNames;
 // 12 hudImages
 // 13 rivalRadarDots
 // 14 hudDecorations
-// 15 raceEffects
+ParticleList raceEffects;
 // 16 treeSprites
 // 17 menuSparkles
 // 18 menuScreens (ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18)
