@@ -5,9 +5,14 @@
 // shell/GlobalObjects.cpp at their places in the start-up order; the render
 // states of translucent pictures are plain values of the race.
 
+#include <memory>
 #include <vector>
 
+#include "platform/gfx/Types.h"
+#include "race/TrackConfig.h"
 #include "shell/ObjectFrame.h"
+
+struct SpriteParticle;
 
 // No value: the player's place before the finish, the search-everything hint
 // of the nearest-path-point search, no figure found, no fireball target.
@@ -18,6 +23,11 @@ constexpr int NO_INDEX = 9999;
 extern std::vector<ObjectFrame> aiPoints;
 extern std::vector<ObjectFrame> pathPoints;
 
+// A light of the track as the device takes it. The light's index on the
+// device is its index in trackLights; figures are lit by light 0.
+using LightRecord = platform::gfx::Light;
+extern std::vector<std::unique_ptr<LightRecord>> trackLights;
+
 // Render states of translucent pictures, stepped by the digit keys 1 to 5 in
 // a race; Direct3D's numbers (source DESTALPHA, destination ZERO, alpha
 // operation MODULATE, colour operation BLENDFACTORALPHA, alpha test GREATER).
@@ -26,3 +36,7 @@ extern int translucentDestBlend;
 extern int translucentAlphaOp;
 extern int translucentColorOp;
 extern int translucentAlphaFunc;
+
+// The loose particles of a race (explosions, fireball trails), owned by the
+// list; the race's effects update purges the dead ones.
+extern std::vector<std::unique_ptr<SpriteParticle>> raceEffects;
