@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "content/MenuSceneContent.h"
 #include "content/PictureContent.h"
 #include "content/RecordsContent.h"
 #include "content/SoundContent.h"
@@ -34,6 +35,7 @@ int BuildWorld(const std::string& folder) {
   if (WritePictures(folder) < 0) return -1;
   if (WriteSounds(folder) < 0) return -1;
   if (WriteCourseFiles(folder) < 0) return -1;
+  if (WriteMenuScene(folder) < 0) return -1;
   return 0;
 }
 
