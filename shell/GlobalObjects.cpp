@@ -12,6 +12,8 @@
 #include "data/TrackInfo.h"
 #include "race/RaceGlobals.h"
 #include "race/TrackLoading.h"
+#include "scene/Figure.h"
+#include "scene/Primitive.h"
 #include "scene/SpriteParticle.h"
 #include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
@@ -19,7 +21,7 @@
 #include "shell/TextureNameList.h"
 
 // 1 activeFireballs
-// 2 playerRiders
+std::vector<PlayerRider*> playerRiders;
 // 3 rivalRiders
 // 4 trackFlags
 ObjectFrame camera;
@@ -50,12 +52,12 @@ std::vector<ObjectFrame> blueRings;
 std::vector<ObjectFrame> aiPoints;
 std::vector<ObjectFrame> pathPoints;
 // 32 placards
-// 33 trackFigures
+std::vector<Figure> trackFigures;
 // 34 menuFigures
 // 35 menuBackdropParts
 TrackInfo trackInfo;
 // 37 raceTimers
-// 38 primitiveCache
+std::vector<Primitive> primitiveCache;
 std::deque<PlayerProfile> playerProfiles;
 BroomInfo broomInfo;
 SkillFactors skillFactors;
