@@ -10,6 +10,9 @@
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
+#include "menus/MenuScreen.h"
+#include "menus/Widget.h"
+#include "race/PlayerRider.h"
 #include "race/RaceGlobals.h"
 #include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
@@ -17,7 +20,7 @@
 #include "shell/TextureNameList.h"
 
 // 1 activeFireballs
-// 2 playerRiders
+std::vector<std::unique_ptr<PlayerRider>> playerRiders;
 // 3 rivalRiders
 // 4 trackFlags
 ObjectFrame camera;
@@ -33,8 +36,8 @@ TextureNameList terrainTextureNames;
 // 15 raceEffects
 // 16 treeSprites
 // 17 menuSparkles
-// 18 menuScreens (ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18)
-// 19 mouseCursor
+MenuScreenTable menuScreens;  // ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18
+Widget mouseCursor;
 // 20 trackConfig
 std::vector<TextureFont*> fontList;
 SoundBank soundBank;
