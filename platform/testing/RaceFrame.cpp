@@ -62,8 +62,9 @@ RaceFrameScene::RaceFrameScene() {
     for (uint32_t x = 0; x + 1 < GRID; ++x) {
       const auto i = static_cast<uint16_t>(z * GRID + x);
       const auto down = static_cast<uint16_t>(i + GRID);
-      for (uint16_t index : {i, static_cast<uint16_t>(i + 1), down, down,
-                             static_cast<uint16_t>(i + 1), static_cast<uint16_t>(down + 1)}) {
+      // Clockwise seen from above, as the camera sees the ground.
+      for (uint16_t index : {i, down, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 1),
+                             down, static_cast<uint16_t>(down + 1)}) {
         terrainIndices.push_back(index);
       }
     }
