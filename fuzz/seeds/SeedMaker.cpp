@@ -91,7 +91,7 @@ void SetU32(Bytes& b, size_t at, uint32_t v) {
 }
 
 void ContainerSeeds(const fs::path& world) {
-  for (const char* leaf : {"track1.inf", "broom1.inf"})
+  for (const char* leaf : {"track1.inf", "broom1.inf", "track1.crp", "menu_figure.crp"})
     Put("EncryptedContainer", leaf, Read(world / "cfg" / leaf));
   int n = 0;
   for (std::string_view text : {"", "abc", "12345678", "abcdefghijk"}) {
@@ -104,6 +104,19 @@ void ContainerSeeds(const fs::path& world) {
   Put("EncryptedContainer", "bad-check", damaged);
   damaged.erase(damaged.end() - 9, damaged.end() - 4);
   Put("EncryptedContainer", "cut-block", damaged);
+}
+
+// The property trees of the sample world: its track files and menu scene
+// file, deciphered.
+void WorldTreeSeeds(const fs::path& world) {
+  for (const char* leaf : {"track1.crp", "track9.crp", "menu_figure.crp"}) {
+    std::string text;
+    if (DecodeContainer(Read(world / "cfg" / leaf), TrackFileKey(), text) != ContainerStatus::OK) {
+      std::fprintf(stderr, "zephrin-fuzz-seeds: cfg/%s does not decode\n", leaf);
+      failed = true;
+    }
+    Put("ConfigTree", leaf, text);
+  }
 }
 
 void ConfigTreeSeeds() {
@@ -331,6 +344,7 @@ int main(int argc, char** argv) {
   if (content::BuildWorld(world.string()) < 0) return 1;
   ContainerSeeds(world);
   ConfigTreeSeeds();
+  WorldTreeSeeds(world);
   TableSeeds(work);
   RecordSeeds(world, work);
   PictureSeeds();
