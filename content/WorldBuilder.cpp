@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "content/ModelContent.h"
 #include "content/RecordsContent.h"
 #include "content/SoundContent.h"
 #include "content/PictureContent.h"
@@ -32,6 +33,7 @@ int BuildWorld(const std::string& folder) {
   if (WriteTrackAndBroomInfo(folder) < 0) return -1;
   if (WritePictures(folder) < 0) return -1;
   if (WriteSounds(folder) < 0) return -1;
+  if (WriteModels(folder) < 0) return -1;
   return 0;
 }
 
