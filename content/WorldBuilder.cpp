@@ -7,6 +7,7 @@
 #include "content/MenuPictures.h"
 #include "content/MenuSceneContent.h"
 #include "content/MeshContent.h"
+#include "content/ModelContent.h"
 #include "content/PictureContent.h"
 #include "content/RecordsContent.h"
 #include "content/SoundContent.h"
@@ -42,6 +43,7 @@ int BuildWorld(const std::string& folder) {
   if (WriteCourseFiles(folder) < 0) return -1;
   if (WriteMenuScene(folder) < 0) return -1;
   if (WriteMenuImages(folder) < 0) return -1;
+  if (WriteModels(folder) < 0) return -1;
   return 0;
 }
 
