@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "content/MenuSceneContent.h"
 #include "content/MeshContent.h"
 #include "content/PictureContent.h"
 #include "content/RecordsContent.h"
 #include "content/SoundContent.h"
 #include "content/TerrainContent.h"
+#include "content/TrackContent.h"
 
 namespace content {
 
@@ -36,6 +38,8 @@ int BuildWorld(const std::string& folder) {
   if (WriteSounds(folder) < 0) return -1;
   if (WriteMeshes(folder) < 0) return -1;
   if (WriteTerrainPictures(folder) < 0) return -1;
+  if (WriteCourseFiles(folder) < 0) return -1;
+  if (WriteMenuScene(folder) < 0) return -1;
   return 0;
 }
 

@@ -54,6 +54,10 @@ Status GameApp::OnDeviceReset() {
     SwitchFullscreen();
     return platform::S_OK;
   }
+  // The loading screens below are drawn at the full-screen scale: the created
+  // hook set it for the window the device started in.
+  screenScaleX = static_cast<float>(presentParams.backBufferWidth) / 1000.0f;
+  screenScaleY = screenScaleX;
   SeedRandom(static_cast<uint32_t>(platform::clock::CalendarSeconds()));
   if (!settingsLoaded) {
     LoadSettings();
@@ -64,8 +68,6 @@ Status GameApp::OnDeviceReset() {
   // The race set-up's states are set here.
   DrawLoadingScreen("intro.jpg", 0.15f);
   // The lights are loaded here.
-  screenScaleX = static_cast<float>(presentParams.backBufferWidth) / 1000.0f;
-  screenScaleY = screenScaleX;
   DrawLoadingScreen("intro.jpg", 0.25f);
   for (TextureFont* font : fontList) font->CreateBuffers();
   SetGamma(static_cast<uint8_t>(gameSettings.brightness & 0xFF));
