@@ -34,10 +34,13 @@ function(zephrin_add_tests)
     target_link_libraries(${name}_tests PRIVATE ${name} zephrin_game GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE
       ZEPHRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEPHRIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    # Tests never wait for a message box to be closed.
+    # Tests never wait for a message box to be closed, and write their folders
+    # under this build's own temporary folder, so that two builds' test runs
+    # never share one.
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp)
     gtest_discover_tests(${name}_tests
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${name} TIMEOUT 300 ENVIRONMENT ZEPHRIN_HEADLESS=1)
+      PROPERTIES LABELS ${name} TIMEOUT 300 ENVIRONMENT "ZEPHRIN_HEADLESS=1;TEST_TMPDIR=${CMAKE_BINARY_DIR}/test-tmp/")
   endforeach()
 endfunction()

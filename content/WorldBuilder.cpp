@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "content/MenuPictures.h"
 #include "content/MenuSceneContent.h"
 #include "content/MeshContent.h"
 #include "content/PictureContent.h"
@@ -40,6 +41,7 @@ int BuildWorld(const std::string& folder) {
   if (WriteTerrainPictures(folder) < 0) return -1;
   if (WriteCourseFiles(folder) < 0) return -1;
   if (WriteMenuScene(folder) < 0) return -1;
+  if (WriteMenuImages(folder) < 0) return -1;
   return 0;
 }
 

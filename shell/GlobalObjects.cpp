@@ -10,6 +10,9 @@
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
+#include "menus/MenuScreen.h"
+#include "menus/Widget.h"
+#include "race/PlayerRider.h"
 #include "race/RaceGlobals.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
@@ -21,7 +24,7 @@
 #include "shell/TextureNameList.h"
 
 // 1 activeFireballs
-std::vector<PlayerRider*> playerRiders;
+std::vector<std::unique_ptr<PlayerRider>> playerRiders;
 // 3 rivalRiders
 // 4 trackFlags
 ObjectFrame camera;
@@ -37,8 +40,8 @@ TextureNameList terrainTextureNames;
 ParticleList raceEffects;
 // 16 treeSprites
 // 17 menuSparkles
-// 18 menuScreens (ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18)
-// 19 mouseCursor
+MenuScreenTable menuScreens;  // ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18
+Widget mouseCursor;
 TrackConfig trackConfig;
 std::vector<TextureFont*> fontList;
 SoundBank soundBank;
