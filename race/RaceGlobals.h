@@ -39,6 +39,9 @@ extern std::vector<std::unique_ptr<LightRecord>> trackLights;
 
 // The obstacles of the track, loaded from its track file (none in training).
 extern std::vector<Figure> trackFigures;
+// The figures of the menu scene file; the menus' backdrop moves parts of the
+// first.
+extern std::vector<Figure> menuFigures;
 
 // Render states of translucent pictures, stepped by the digit keys 1 to 5 in
 // a race; Direct3D's numbers (source DESTALPHA, destination ZERO, alpha

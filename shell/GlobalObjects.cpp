@@ -11,6 +11,7 @@
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
 #include "race/RaceGlobals.h"
+#include "race/Riders.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "scene/Primitive.h"
@@ -22,8 +23,8 @@
 
 // 1 activeFireballs
 std::vector<PlayerRider*> playerRiders;
-// 3 rivalRiders
-// 4 trackFlags
+std::vector<RivalRider*> rivalRiders;
+std::vector<std::unique_ptr<AnimatedModel>> trackFlags;
 ObjectFrame camera;
 ObjectFrame savedRaceCamera;
 TextureNameList modelTextureNames;
@@ -53,7 +54,7 @@ std::vector<ObjectFrame> aiPoints;
 std::vector<ObjectFrame> pathPoints;
 // 32 placards
 std::vector<Figure> trackFigures;
-// 34 menuFigures
+std::vector<Figure> menuFigures;
 // 35 menuBackdropParts
 TrackInfo trackInfo;
 // 37 raceTimers
