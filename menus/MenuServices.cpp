@@ -6,7 +6,7 @@
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
 #include "platform/Input.h"
-#include "race/PlayerRider.h"
+#include "race/Riders.h"
 #include "race/RaceGlobals.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"

@@ -18,14 +18,14 @@
 
 struct SpriteParticle;
 struct Figure;
-struct PlayerRider;
+class PlayerRider;
 
 // No value: the player's place before the finish, the search-everything hint
 // of the nearest-path-point search, no figure found, no fireball target.
 constexpr int NO_INDEX = 9999;
 
 // The riders of the players: [0] races, [1] to [3] are the menus' previews.
-extern std::vector<std::unique_ptr<PlayerRider>> playerRiders;
+extern std::vector<PlayerRider*> playerRiders;
 // The frame of the racing player's rider (playerRiders[0]), for the scene,
 // which does not see the rider's type; none while there is no racing player.
 // The race sets it when it makes that rider and clears it when it frees it.
@@ -43,6 +43,9 @@ extern std::vector<std::unique_ptr<LightRecord>> trackLights;
 
 // The obstacles of the track, loaded from its track file (none in training).
 extern std::vector<Figure> trackFigures;
+// The figures of the menu scene file; the menus' backdrop moves parts of the
+// first.
+extern std::vector<Figure> menuFigures;
 
 // Render states of translucent pictures, stepped by the digit keys 1 to 5 in
 // a race; Direct3D's numbers (source DESTALPHA, destination ZERO, alpha

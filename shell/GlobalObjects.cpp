@@ -12,8 +12,8 @@
 #include "data/TrackInfo.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
-#include "race/PlayerRider.h"
 #include "race/RaceGlobals.h"
+#include "race/Riders.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "scene/Primitive.h"
@@ -24,9 +24,9 @@
 #include "shell/TextureNameList.h"
 
 // 1 activeFireballs
-std::vector<std::unique_ptr<PlayerRider>> playerRiders;
-// 3 rivalRiders
-// 4 trackFlags
+std::vector<PlayerRider*> playerRiders;
+std::vector<RivalRider*> rivalRiders;
+std::vector<std::unique_ptr<AnimatedModel>> trackFlags;
 ObjectFrame camera;
 ObjectFrame savedRaceCamera;
 TextureNameList modelTextureNames;
@@ -56,7 +56,7 @@ std::vector<ObjectFrame> aiPoints;
 std::vector<ObjectFrame> pathPoints;
 // 32 placards
 std::vector<Figure> trackFigures;
-// 34 menuFigures
+std::vector<Figure> menuFigures;
 // 35 menuBackdropParts
 TrackInfo trackInfo;
 // 37 raceTimers

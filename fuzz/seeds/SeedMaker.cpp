@@ -328,6 +328,18 @@ void WaveSeeds() {
   Put("WaveData", "extra-format.wav", Riff({Chunk("fmt ", adpcm), data}));
 }
 
+// The lights file of the world and edge forms of it; point files come from
+// the world's folder POINTS.
+void TrackTextSeeds(const fs::path& world) {
+  const Bytes lights = Read(world / "lights1.txt");
+  Put("ParseLightsFile", "lights1.txt", lights);
+  Put("ParseLightsFile", "cut", Bytes(lights.begin(), lights.begin() + long(lights.size() / 2)));
+  Put("ParseLightsFile", "one-default-entry",
+      "A 0xFF404040 L 3 D 9999 9999 9999 9999 S 9999 9999 9999 9999 A 9999 9999 9999 9999\n"
+      "P 0 -1 0 D 9999 9999 9999 R 9999 F 9999 A0 9999 A1 9999 A2 9999 T 9999 P 9999");
+  Put("ParsePointFile", "edges", "30 20 10\n-1.5e2 +.5 7.\n1 2");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -349,6 +361,7 @@ int main(int argc, char** argv) {
   RecordSeeds(world, work);
   PictureSeeds();
   WaveSeeds();
+  TrackTextSeeds(world);
   fs::remove_all(work, ec);
   return failed ? 1 : 0;
 }

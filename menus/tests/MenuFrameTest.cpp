@@ -7,7 +7,7 @@
 #include "menus/MenuScreen.h"
 #include "menus/tests/MenuTestSupport.h"
 #include "platform/Input.h"
-#include "race/PlayerRider.h"
+#include "race/Riders.h"
 #include "race/RaceGlobals.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
@@ -56,10 +56,10 @@ class MenuFrameTest : public MenuTest {
 
   // The racing player, with its laps.
   static void Racer(int32_t lapsDone, int32_t totalLaps) {
-    playerRiders.clear();
-    playerRiders.push_back(std::make_unique<PlayerRider>());
-    playerRiders[0]->lapsDone = lapsDone;
-    playerRiders[0]->totalLaps = totalLaps;
+    static PlayerRider racer;
+    racer.lapsDone = lapsDone;
+    racer.totalLaps = totalLaps;
+    playerRiders = {&racer};
   }
 };
 
