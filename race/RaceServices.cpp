@@ -2,6 +2,9 @@
 // the race frame are built here as the race lands; for now the hooks do what
 // the shell, the maths, the settings and the device already allow.
 #include "data/GameSettings.h"
+#include "menus/MainMenu.h"
+#include "menus/MenuScreen.h"
+#include "menus/Widget.h"
 #include "platform/Clock.h"
 #include "scene/ScreenSprite.h"
 #include "shell/GameApp.h"
@@ -36,6 +39,20 @@ void LoadRaceSounds() {
                  -10000.0f);
 }
 
+// The menu screens in the order the teardown clears them.
+constexpr int32_t TEARDOWN_SCREEN_ORDER[] = {1, 3, 4, 5, 6, 12, 2, 8, 15, 14, 16, 17, 18, 13};
+
+void ClearMenuScreens() {
+  for (int32_t id : TEARDOWN_SCREEN_ORDER) menuScreens.Find(id)->Clear();
+}
+
+// The cursor: point sampled, with its hot spot at the top-left corner.
+void LoadMouseCursor() {
+  mouseCursor.LoadImages("arrow.int", BLEND_ALPHA, WIDGET_PICTURE, platform::gfx::TEXF_POINT,
+                         platform::gfx::TEXF_LINEAR, platform::gfx::TEXF_POINT);
+  mouseCursor.Place(480, 480, 60, 60, 0.1f, 0xFFFFFFFF);
+}
+
 }  // namespace
 
 Status GameApp::OnDeviceCreated() {
@@ -54,6 +71,10 @@ Status GameApp::OnDeviceReset() {
     SwitchFullscreen();
     return platform::S_OK;
   }
+  // The loading screens below are drawn at the full-screen scale: the created
+  // hook set it for the window the device started in.
+  screenScaleX = static_cast<float>(presentParams.backBufferWidth) / 1000.0f;
+  screenScaleY = screenScaleX;
   SeedRandom(static_cast<uint32_t>(platform::clock::CalendarSeconds()));
   if (!settingsLoaded) {
     LoadSettings();
@@ -64,17 +85,19 @@ Status GameApp::OnDeviceReset() {
   // The race set-up's states are set here.
   DrawLoadingScreen("intro.jpg", 0.15f);
   // The lights are loaded here.
-  screenScaleX = static_cast<float>(presentParams.backBufferWidth) / 1000.0f;
-  screenScaleY = screenScaleX;
   DrawLoadingScreen("intro.jpg", 0.25f);
   for (TextureFont* font : fontList) font->CreateBuffers();
   SetGamma(static_cast<uint8_t>(gameSettings.brightness & 0xFF));
   volumeLevel = static_cast<uint8_t>(gameSettings.soundVolume & 0xFF);
+  currentScreen = SCREEN_NONE;
   // The models' textures are registered again below, from an empty list.
   modelTextureNames.Release(modelTextureCount, modelTextures);
-  // The cursor is loaded here.
+  ClearMenuScreens();
+  LoadMouseCursor();
   DrawLoadingScreen("intro.jpg", 0.35f);
-  // The meshes, the main menu, the models' textures and the HUD are made here.
+  // The meshes are made here.
+  ShowMainMenu();
+  // The models' textures and the HUD are made here.
   DrawLoadingScreen("intro.jpg", 0.55f);
   // The terrain, the trees and the skill factors are made here.
   DrawLoadingScreen("intro.jpg", 0.75f);
@@ -90,6 +113,9 @@ Status GameApp::OnDeviceDestroyed() {
   ReleaseTextureLists();
   playingSounds.clear();
   soundBank.Release();
+  ClearMenuScreens();
+  // The next reset loads the cursor's pictures again.
+  mouseCursor.Release();
   return platform::S_OK;
 }
 

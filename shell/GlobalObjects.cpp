@@ -10,16 +10,23 @@
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
+#include "menus/MenuScreen.h"
+#include "menus/Widget.h"
 #include "race/RaceGlobals.h"
+#include "race/Riders.h"
+#include "race/TrackLoading.h"
+#include "scene/Figure.h"
+#include "scene/Primitive.h"
+#include "scene/SpriteParticle.h"
 #include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
 #include "shell/TextureNameList.h"
 
 // 1 activeFireballs
-// 2 playerRiders
-// 3 rivalRiders
-// 4 trackFlags
+std::vector<PlayerRider*> playerRiders;
+std::vector<RivalRider*> rivalRiders;
+std::vector<std::unique_ptr<AnimatedModel>> trackFlags;
 ObjectFrame camera;
 ObjectFrame savedRaceCamera;
 TextureNameList modelTextureNames;
@@ -30,30 +37,30 @@ TextureNameList terrainTextureNames;
 // 12 hudImages
 // 13 rivalRadarDots
 // 14 hudDecorations
-// 15 raceEffects
+ParticleList raceEffects;
 // 16 treeSprites
 // 17 menuSparkles
-// 18 menuScreens (ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18)
-// 19 mouseCursor
-// 20 trackConfig
+MenuScreenTable menuScreens;  // ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18
+Widget mouseCursor;
+TrackConfig trackConfig;
 std::vector<TextureFont*> fontList;
 SoundBank soundBank;
 std::vector<std::unique_ptr<SoundHandle>> playingSounds;
 TableFile topTenTable;
-// 25 trackLights
+std::vector<std::unique_ptr<LightRecord>> trackLights;
 // 26 redRingSparks
 // 27 blueRingSparks
-// 28 redRings
-// 29 blueRings
+std::vector<ObjectFrame> redRings;
+std::vector<ObjectFrame> blueRings;
 std::vector<ObjectFrame> aiPoints;
 std::vector<ObjectFrame> pathPoints;
 // 32 placards
-// 33 trackFigures
-// 34 menuFigures
+std::vector<Figure> trackFigures;
+std::vector<Figure> menuFigures;
 // 35 menuBackdropParts
 TrackInfo trackInfo;
 // 37 raceTimers
-// 38 primitiveCache
+std::vector<Primitive> primitiveCache;
 std::deque<PlayerProfile> playerProfiles;
 BroomInfo broomInfo;
 SkillFactors skillFactors;

@@ -8,6 +8,7 @@
 // defaults. States persist from draw to draw; filters and addressing belong
 // to the texture stage, not to the texture.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 #include "platform/gfx/Texture.h"
 #include "platform/gfx/Types.h"
 
+struct SDL_Window;
+
 namespace platform::win {
 class Window;
 }
@@ -26,6 +29,8 @@ class Window;
 namespace platform::gfx {
 
 class Resource;
+class GlRecording;
+struct VertexLayout;
 
 class Device {
  public:
@@ -72,6 +77,12 @@ class Device {
   Status GetRenderState(RenderState state, uint32_t* out) const;
   Status SetTexture(uint32_t stage, Texture* texture);
   Status GetTexture(uint32_t stage, Texture** out) const;
+  // The texture the stage draws with (null for none or past the stages):
+  // whatever set it last, SetTexture or a state block. A caller that skips
+  // a bind of the same texture compares against this object.
+  Texture* BoundTexture(uint32_t stage) const {
+    return stage < MAX_TEXTURE_STAGES ? state_.textures[stage] : nullptr;
+  }
   Status SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value);
   Status GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t* out) const;
 
@@ -120,6 +131,13 @@ class Device {
   // top row first, RGB.
   void CapturePresents(bool on) { capturePresents_ = on; }
   bool ReadPresented(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t* height) const;
+  // For tests: runs at every Present that reaches the window, with the back
+  // buffer finished and not yet shown.
+  void SetPresentObserver(std::function<void(Device&)> observer) {
+    presentObserver_ = std::move(observer);
+  }
+  // Presents that reached the window since the device was made.
+  uint64_t PresentCount() const { return presentCount_; }
 
   // Resources of this device still alive (the shell's check that nothing
   // holds on to a device it releases).
@@ -128,8 +146,10 @@ class Device {
   // For tests: the next TestCooperativeLevel reports the device lost, then
   // not reset until Reset.
   void SimulateLoss() { simulatedLoss_ = true; }
-  // Present waits for the display's refresh unless this is switched off.
+  // Present waits for the display's refresh unless this is switched off:
+  // through the swap where it waits, else by the clock.
   void SetFramePacing(bool on) { pacing_ = on; }
+  bool SwapWaitsForRefresh() const;
 
   // The GL side, known only to the layer's own source files.
   struct Gl;
@@ -140,9 +160,16 @@ class Device {
   Status ApplyParams(PresentParams* params);
   void ResetState();
   DeviceState& Target() { return recording_ ? recording_->values : state_; }
-  Status Draw(PrimitiveType type, uint32_t primitiveCount, const uint8_t* vertices,
-              uint32_t vertexCount, uint32_t stride, const void* indices, Format indexFormat,
-              uint32_t indexCount);
+  bool PrepareDraw(const VertexLayout& layout);
+  Status DrawUserVertices(PrimitiveType type, uint32_t vertexCount, const uint8_t* vertices,
+                          uint32_t stride, const void* indices, Format indexFormat,
+                          uint32_t indexCount, uint32_t firstIndex);
+  void MarkTransform(TransformState which);
+  void PresentThroughRamp(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+  void PaceFrame();
+  // Makes the context current for a replay of recorded GL calls; the window
+  // to swap, null without a context.
+  SDL_Window* BeginReplay();
   void Register(Resource* resource);
   void Unregister(Resource* resource);
   void MakeCurrent();
@@ -162,12 +189,16 @@ class Device {
   bool simulatedLoss_ = false;
   bool pacing_ = true;
   bool capturePresents_ = false;
+  std::function<void(Device&)> presentObserver_;
+  uint64_t presentCount_ = 0;
   std::vector<uint8_t> presented_;
   uint32_t presentedWidth_ = 0, presentedHeight_ = 0;
 
   friend class System;
   friend class Resource;
   friend class Texture;
+  friend class BufferMemory;
+  friend bool ReplayGlRecording(Device& device, const GlRecording& recording);
 };
 
 }  // namespace platform::gfx

@@ -104,6 +104,17 @@ TEST(ImageDecode, ReadsEveryBitmapLayout) {
   }
 }
 
+// Found by the fuzzer: indices past a short palette read colour 0 with alpha 0.
+TEST(ImageDecode, ReadsBitmapIndexPastItsPaletteAsOpaqueBlack) {
+  const Bytes oneColour = {0x30, 0x20, 0x10, 0};
+  const Bytes row = {0, 1, 200, 0};  // 3 pixels and one byte of padding
+  Image img;
+  std::string error;
+  ASSERT_TRUE(DecodeBmp(MakeBmp(3, 1, 8, 0, oneColour, row, 1), img, error)) << error;
+  EXPECT_FALSE(img.hasAlpha);
+  ExpectPixels(img, 3, 1, {0xFF102030, K, K}, "indices past a palette of one colour");
+}
+
 TEST(ImageDecode, ReadsBitmapAlphaThroughBitMasks) {
   // Masks red, green, blue, alpha; 2 x 1.
   Bytes masks;

@@ -6,15 +6,18 @@
 #include "platform/Files.h"
 #include "platform/gfx/System.h"
 #include "platform/image/Codecs.h"
+#include "platform/testing/RenderFixture.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/win/Window.h"
 #include "scene/ScreenSprite.h"
+#include "scene/tests/SceneTestSupport.h"
 #include "shell/GameApp.h"
 #include "shell/TextureNameList.h"
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;
 using platform::image::Image;
+using scene_testing::Picture;
 
 namespace {
 
@@ -35,20 +38,9 @@ class ScreenSpriteTest : public ::testing::Test {
     if (!system) GTEST_SKIP() << "no display (run under xvfb-run)";
     window = platform::win::Window::Create("sprite test", 800, 600, true);
     ASSERT_TRUE(window);
-    gfx::PresentParams params;
-    params.windowed = true;
-    params.backBufferWidth = 800;
-    params.backBufferHeight = 600;
-    params.backBufferFormat = gfx::FMT_X8R8G8B8;
-    params.backBufferCount = 1;
-    params.swapEffect = gfx::SWAPEFFECT_DISCARD;
-    params.deviceWindow = window.get();
-    params.enableAutoDepthStencil = true;
-    params.autoDepthStencilFormat = gfx::FMT_D16;
-    ASSERT_EQ(system->CreateDevice(0, gfx::DEVTYPE_HAL, window.get(),
-                                   gfx::CREATE_HARDWARE_VERTEXPROCESSING, &params, &gameApp.device),
-              platform::S_OK);
-    gameApp.device->SetFramePacing(false);
+    gfx::PresentParams params = platform::testing::TestPresentParams(window.get(), 800, 600);
+    gameApp.device = platform::testing::CreateTestDevice(*system, &params);
+    ASSERT_TRUE(gameApp.device);
     gameApp.presentParams = params;
     screenScaleX = screenScaleY = 0.8f;
 
@@ -72,16 +64,6 @@ class ScreenSpriteTest : public ::testing::Test {
     if (!previous.empty()) fs::current_path(previous);
   }
 
-  template <typename F>
-  static Image Picture(uint32_t w, uint32_t h, F colour) {
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.hasAlpha = true;
-    for (uint32_t y = 0; y < h; ++y)
-      for (uint32_t x = 0; x < w; ++x) img.pixels.push_back(colour(x, y));
-    return img;
-  }
   static void Write(const std::string& name, const Image& img, char kind) {
     std::vector<uint8_t> bytes;
     std::string error;
