@@ -1,5 +1,6 @@
 // Fuzz target for the text .x mesh reader: whatever it accepts must sort
 // into subsets and take normals without reading outside its arrays.
+// Seeds: world/xfiles/*.x
 #include <cstddef>
 #include <cstdint>
 #include <string>
