@@ -43,19 +43,10 @@ void MarkChunks(std::span<const uint8_t> bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MarkChunks(std::span(data, size));
-  Image image = fuzz::Filled();
-  std::string error;
-  const bool ok = platform::image::DecodePng(std::span(data, size), image, error);
-  fuzz::CheckDecoded("DecodePng", ok, image, error);
-  if (!ok || uint64_t(image.width) * image.height > fuzz::ROUND_TRIP_PIXELS) return 0;
-
-  std::vector<uint8_t> file;
-  FUZZ_CHECK(platform::image::EncodePng(image, file, error), "EncodePng refused: %s",
-             error.c_str());
-  Image back;
-  FUZZ_CHECK(platform::image::DecodePng(file, back, error), "a written PNG does not decode: %s",
-             error.c_str());
-  FUZZ_CHECK(fuzz::SamePicture(back, image), "a %u x %u PNG reads back differently", image.width,
-             image.height);
+  const auto r = fuzz::DecodeAndRewrite("PNG", platform::image::DecodePng,
+                                        platform::image::EncodePng, std::span(data, size));
+  if (!r) return 0;
+  FUZZ_CHECK(fuzz::SamePicture(r->reread, r->decoded), "a %u x %u PNG reads back differently",
+             r->decoded.width, r->decoded.height);
   return 0;
 }
