@@ -221,7 +221,8 @@ std::vector<mdl::Sequence> RiderSequences(const Skeleton& s) {
   for (auto [label, roll, pitch] : {std::tuple{"pain_left", 1.0f, 0.0f},
                                     {"pain_right", -1.0f, 0.0f},
                                     {"pain_forward", 0.0f, -1.0f}}) {
-    add(label, 15, 10, [roll, pitch](int, float t, Pose& p) {
+    // Copied by name: clang 14 cannot capture a structured binding.
+    add(label, 15, 10, [roll = roll, pitch = pitch](int, float t, Pose& p) {
       const float k = std::sin(PI * t) * (1.0f - 0.3f * t);
       p.turn[SPINE].x += 0.45f * roll * k;
       p.turn[HEAD].x += 0.35f * roll * k;

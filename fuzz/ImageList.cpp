@@ -1,5 +1,6 @@
 // Fuzzes the image-list parser: any bytes give lists of names no longer than
 // a token may be, and reports that are short and printable.
+// Seeds: world/int/*.int
 #include "menus/ImageList.h"
 
 #include <cstddef>

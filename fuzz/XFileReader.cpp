@@ -1,7 +1,7 @@
 // The text .x mesh reader: a mesh it accepts has faces that index its
 // vertices and materials, finite positions, and sorts into one subset per
 // material whose ranges hold their faces; a refusal leaves nothing behind.
-// Seeds: world/xfiles
+// Seeds: world/xfiles/*.x
 #include <cmath>
 #include <cstdint>
 #include <span>
