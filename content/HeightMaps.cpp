@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "content/Courses.h"
 
 namespace content {
 
@@ -114,12 +117,49 @@ float Landscape(int track, float x, float z) {
 
 }  // namespace
 
+float LandscapeLevel(int track, float row, float column) {
+  return std::clamp(Landscape(track, row, column), 0.0f, 1.0f);
+}
+
 std::vector<uint8_t> HeightField(int track) {
-  std::vector<uint8_t> heights(HEIGHT_MAP_SIZE * HEIGHT_MAP_SIZE);
+  const CourseDefinition& course = Course(track);
+  const float cellX = float(course.terraX), cellZ = float(course.terraZ);
+  // The highest each sample may be, in world units: under the course the
+  // valley floor, rising up its sides.
+  constexpr size_t SAMPLES = HEIGHT_MAP_SIZE * HEIGHT_MAP_SIZE;
+  std::vector<float> limit(SAMPLES, std::numeric_limits<float>::max());
+  const float top = 255.0f * course.terraHeight;
+  const std::vector<Vec3> line = LayOutCourse(track).line;
+  for (size_t s = 0; s < line.size(); ++s) {
+    const Vec3& a = line[s];
+    const Vec3& b = line[(s + 1) % line.size()];
+    const float reach = VALLEY_HALF_WIDTH +
+                        std::max(0.0f, top - (std::min(a.y, b.y) - VALLEY_DEPTH)) / VALLEY_SLOPE;
+    const int row0 = std::max(0, int((std::min(a.x, b.x) - reach) / cellX));
+    const int row1 =
+        std::min(int(HEIGHT_MAP_SIZE) - 1, int((std::max(a.x, b.x) + reach) / cellX) + 1);
+    const int col0 = std::max(0, int((std::min(a.z, b.z) - reach) / cellZ));
+    const int col1 =
+        std::min(int(HEIGHT_MAP_SIZE) - 1, int((std::max(a.z, b.z) + reach) / cellZ) + 1);
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float lengthSquared = std::max(dx * dx + dz * dz, 1e-6f);
+    for (int row = row0; row <= row1; ++row)
+      for (int column = col0; column <= col1; ++column) {
+        const float px = float(row) * cellX, pz = float(column) * cellZ;
+        const float t = std::clamp(((px - a.x) * dx + (pz - a.z) * dz) / lengthSquared, 0.0f, 1.0f);
+        const float d = std::hypot(px - a.x - t * dx, pz - a.z - t * dz);
+        const float floor = a.y + (b.y - a.y) * t - VALLEY_DEPTH;
+        float& l = limit[size_t(row) * HEIGHT_MAP_SIZE + size_t(column)];
+        l = std::min(l, floor + std::max(0.0f, d - VALLEY_HALF_WIDTH) * VALLEY_SLOPE);
+      }
+  }
+  std::vector<uint8_t> heights(SAMPLES);
   for (uint32_t row = 0; row < HEIGHT_MAP_SIZE; ++row)
     for (uint32_t column = 0; column < HEIGHT_MAP_SIZE; ++column) {
-      const float h = Landscape(track, float(row), float(column));
-      heights[row * HEIGHT_MAP_SIZE + column] = uint8_t(std::clamp(h, 0.0f, 1.0f) * 255 + 0.5f);
+      const size_t i = row * HEIGHT_MAP_SIZE + column;
+      const float h = LandscapeLevel(track, float(row), float(column)) * 255 + 0.5f;
+      const float floorSteps = std::floor(std::max(0.0f, limit[i]) / course.terraHeight);
+      heights[i] = uint8_t(std::min(h, std::min(floorSteps, 255.0f)));
     }
   return heights;
 }

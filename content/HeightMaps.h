@@ -18,8 +18,20 @@ constexpr uint32_t HeightMapResource(int track) {
   return uint32_t(track) * 1000;
 }
 
-// Heights 0..255 of track `track` (1..17), rows from the top of the picture.
+// Heights 0..255 of track `track` (1..17), rows from the top of the picture:
+// the track's landscape with a valley carved under its course (see Courses.h),
+// every sample within the corridor at least 240 below the course.
 std::vector<uint8_t> HeightField(int track);
+
+// The landscape of track `track` before the course is carved into it, 0..1
+// (1 is height 255), at sample (row, column); fractions lie between samples.
+float LandscapeLevel(int track, float row, float column);
+
+// How far each side of the course the valley floor reaches, how far below
+// the course it lies, and how steeply its sides rise.
+constexpr float VALLEY_HALF_WIDTH = 750.0f;
+constexpr float VALLEY_DEPTH = 240.0f;
+constexpr float VALLEY_SLOPE = 0.5f;
 
 // The picture of HeightField(track), palettised as described above.
 platform::image::IndexedImage HeightMapPicture(int track);

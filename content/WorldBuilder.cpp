@@ -5,9 +5,11 @@
 #include <system_error>
 
 #include "content/MenuPictures.h"
+#include "content/MenuSceneContent.h"
+#include "content/PictureContent.h"
 #include "content/RecordsContent.h"
 #include "content/SoundContent.h"
-#include "content/PictureContent.h"
+#include "content/TrackContent.h"
 
 namespace content {
 
@@ -33,6 +35,8 @@ int BuildWorld(const std::string& folder) {
   if (WriteTrackAndBroomInfo(folder) < 0) return -1;
   if (WritePictures(folder) < 0) return -1;
   if (WriteSounds(folder) < 0) return -1;
+  if (WriteCourseFiles(folder) < 0) return -1;
+  if (WriteMenuScene(folder) < 0) return -1;
   if (WriteMenuImages(folder) < 0) return -1;
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "race/PlayerRider.h"
 #include "race/RaceGlobals.h"
+#include "race/RaceState.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
@@ -59,6 +60,16 @@ bool HandleEscape() {
   return false;
 }
 
+// The dead first, the rest keeping their order; then one step of each.
+void UpdateSparkles(float frameTime) {
+  std::erase_if(menuSparkles, [](const std::unique_ptr<SpriteParticle>& sparkle) {
+    if (sparkle->alive) return false;
+    sparkle->Release();
+    return true;
+  });
+  for (auto& sparkle : menuSparkles) sparkle->Update(frameTime);
+}
+
 void UpdateCurrentScreen(float frameTime) {
   for (int32_t id : SCREEN_UPDATE_ORDER)
     if (currentScreen == id)
@@ -83,6 +94,7 @@ void GameApp::UpdateMenus() {
   UpdateCurrentScreen(frameTime);
   if (lastFrameScreen != currentScreen) previousScreen = lastFrameScreen;
   lastFrameScreen = currentScreen;
+  UpdateSparkles(frameTime);
   // The cursor's rectangle never holds the point (1, 1): it only animates.
   mouseCursor.Update(1, 1, frameTime, mouseButtonDown);
   mouseButtonDown = 0;
@@ -97,6 +109,7 @@ void GameApp::DrawMenus() {
   device->SetRenderState(platform::gfx::RS_FOGENABLE, 0);
   if (MenuScreen* screen = menuScreens.Find(currentScreen)) screen->Draw(device.get());
   SetMenuCamera();
-  // The rider previews, the floating backdrop and the sparkles are drawn here.
+  // The rider previews and the floating backdrop are drawn here.
+  for (const auto& sparkle : menuSparkles) sparkle->Draw(camera, device.get());
   mouseCursor.Draw(device.get());
 }

@@ -6,6 +6,5 @@ int translucentAlphaOp = 4;
 int translucentColorOp = 14;
 int translucentAlphaFunc = 5;
 
-int gameMode = 3;
 uint8_t racePaused = 0;
 float keyDelay = 0.0f;

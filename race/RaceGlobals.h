@@ -8,9 +8,14 @@
 // of the race.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "platform/gfx/Types.h"
+#include "race/TrackConfig.h"
 #include "shell/ObjectFrame.h"
+
+struct SpriteParticle;
 
 // No value: the player's place before the finish, the search-everything hint
 // of the nearest-path-point search, no figure found, no fireball target.
@@ -21,6 +26,11 @@ constexpr int NO_INDEX = 9999;
 extern std::vector<ObjectFrame> aiPoints;
 extern std::vector<ObjectFrame> pathPoints;
 
+// A light of the track as the device takes it. The light's index on the
+// device is its index in trackLights; figures are lit by light 0.
+using LightRecord = platform::gfx::Light;
+extern std::vector<std::unique_ptr<LightRecord>> trackLights;
+
 // Render states of translucent pictures, stepped by the digit keys 1 to 5 in
 // a race; Direct3D's numbers (source DESTALPHA, destination ZERO, alpha
 // operation MODULATE, colour operation BLENDFACTORALPHA, alpha test GREATER).
@@ -30,15 +40,13 @@ extern int translucentAlphaOp;
 extern int translucentColorOp;
 extern int translucentAlphaFunc;
 
-// The kind of play, written by the menus; 3 until one is chosen.
-constexpr int MODE_TRAINING = 0;
-constexpr int MODE_SINGLE_RACE = 1;
-constexpr int MODE_CHAMPIONSHIP = 2;
-extern int gameMode;
-
 // 1 while a loaded race can be continued from the menus.
 extern uint8_t racePaused;
 
 // Seconds before ESC and the race's digit keys are read again; the race and
 // the menu frames both count it down.
 extern float keyDelay;
+
+// The loose particles of a race (explosions, fireball trails), owned by the
+// list; the race's effects update purges the dead ones.
+extern std::vector<std::unique_ptr<SpriteParticle>> raceEffects;

@@ -3,6 +3,7 @@
 // the shell, the maths, the settings and the device already allow.
 #include "data/GameSettings.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
 #include "platform/Clock.h"
@@ -42,6 +43,11 @@ void LoadRaceSounds() {
 // The menu screens in the order the teardown clears them.
 constexpr int32_t TEARDOWN_SCREEN_ORDER[] = {1, 3, 4, 5, 6, 12, 2, 8, 15, 14, 16, 17, 18, 13};
 
+void ReleaseMenuSparkles() {
+  for (auto& sparkle : menuSparkles) sparkle->Release();
+  menuSparkles.clear();
+}
+
 void ClearMenuScreens() {
   for (int32_t id : TEARDOWN_SCREEN_ORDER) menuScreens.Find(id)->Clear();
 }
@@ -71,6 +77,10 @@ Status GameApp::OnDeviceReset() {
     SwitchFullscreen();
     return platform::S_OK;
   }
+  // The loading screens below are drawn at the full-screen scale: the created
+  // hook set it for the window the device started in.
+  screenScaleX = static_cast<float>(presentParams.backBufferWidth) / 1000.0f;
+  screenScaleY = screenScaleX;
   SeedRandom(static_cast<uint32_t>(platform::clock::CalendarSeconds()));
   if (!settingsLoaded) {
     LoadSettings();
@@ -81,8 +91,6 @@ Status GameApp::OnDeviceReset() {
   // The race set-up's states are set here.
   DrawLoadingScreen("intro.jpg", 0.15f);
   // The lights are loaded here.
-  screenScaleX = static_cast<float>(presentParams.backBufferWidth) / 1000.0f;
-  screenScaleY = screenScaleX;
   DrawLoadingScreen("intro.jpg", 0.25f);
   for (TextureFont* font : fontList) font->CreateBuffers();
   SetGamma(static_cast<uint8_t>(gameSettings.brightness & 0xFF));
@@ -90,6 +98,7 @@ Status GameApp::OnDeviceReset() {
   currentScreen = SCREEN_NONE;
   // The models' textures are registered again below, from an empty list.
   modelTextureNames.Release(modelTextureCount, modelTextures);
+  ReleaseMenuSparkles();
   ClearMenuScreens();
   LoadMouseCursor();
   DrawLoadingScreen("intro.jpg", 0.35f);
@@ -111,6 +120,7 @@ Status GameApp::OnDeviceDestroyed() {
   ReleaseTextureLists();
   playingSounds.clear();
   soundBank.Release();
+  ReleaseMenuSparkles();
   ClearMenuScreens();
   // The next reset loads the cursor's pictures again.
   mouseCursor.Release();

@@ -10,10 +10,13 @@
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
+#include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
 #include "race/PlayerRider.h"
 #include "race/RaceGlobals.h"
+#include "race/TrackLoading.h"
+#include "scene/SpriteParticle.h"
 #include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
@@ -33,21 +36,21 @@ TextureNameList terrainTextureNames;
 // 12 hudImages
 // 13 rivalRadarDots
 // 14 hudDecorations
-// 15 raceEffects
+ParticleList raceEffects;
 // 16 treeSprites
-// 17 menuSparkles
+ParticleList menuSparkles;
 MenuScreenTable menuScreens;  // ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18
 Widget mouseCursor;
-// 20 trackConfig
+TrackConfig trackConfig;
 std::vector<TextureFont*> fontList;
 SoundBank soundBank;
 std::vector<std::unique_ptr<SoundHandle>> playingSounds;
 TableFile topTenTable;
-// 25 trackLights
+std::vector<std::unique_ptr<LightRecord>> trackLights;
 // 26 redRingSparks
 // 27 blueRingSparks
-// 28 redRings
-// 29 blueRings
+std::vector<ObjectFrame> redRings;
+std::vector<ObjectFrame> blueRings;
 std::vector<ObjectFrame> aiPoints;
 std::vector<ObjectFrame> pathPoints;
 // 32 placards

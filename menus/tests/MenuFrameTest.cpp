@@ -9,6 +9,7 @@
 #include "platform/Input.h"
 #include "race/PlayerRider.h"
 #include "race/RaceGlobals.h"
+#include "race/RaceState.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
 #include "shell/OneShotSound.h"
@@ -28,7 +29,7 @@ class MenuFrameTest : public MenuTest {
     gameState = STATE_MENUS;
     racePaused = 0;
     keyDelay = 0.0f;
-    gameMode = 3;
+    gameMode = MODE_NONE;
     playerRiders.clear();
     currentScreen = SCREEN_NONE;
     lastFrameScreen = previousScreen = 0;
@@ -192,6 +193,30 @@ TEST_F(MenuFrameTest, ScreenBuiltByAClickIsDeafToThatClick) {
   mouseButtonUp = 1;
   Frame();
   EXPECT_EQ(mainMenuClicks, 1);
+}
+
+TEST_F(MenuFrameTest, SparkleLivesEightFramesAndIsDroppedInTheNextUpdate) {
+  BeginScreenBuild(SCREEN_MAIN_MENU, ScreenActivation::AFTER_CLEARING)
+      .labels.push_back(ButtonAt500(CountMainMenuClick));
+  mouseCursor.x = 520;
+  mouseCursor.y = 310;
+  Frame();  // skipped after building
+  Frame();  // the hover starts the sparkle, which the same update steps once
+  ASSERT_EQ(menuSparkles.size(), 1u);
+  mouseCursor.x = 900;  // off the button: no new sparkle
+  int frames = 1;
+  while (menuSparkles.size() == 1 && menuSparkles[0]->alive && frames < 20) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 8) << "eight pictures of 0.05 s, one a frame at 1/16 s";
+  ASSERT_EQ(menuSparkles.size(), 1u) << "a dead sparkle stays until the next update";
+  Frame();
+  EXPECT_TRUE(menuSparkles.empty());
+  mouseCursor.x = 520;
+  Frame();
+  ASSERT_EQ(menuSparkles.size(), 1u) << "a new one can start once the dead one is gone";
+  EXPECT_TRUE(menuSparkles[0]->alive);
 }
 
 TEST_F(MenuFrameTest, MenuCameraLooksAlongZFromAnyRaceCamera) {

@@ -18,9 +18,14 @@ namespace {
 constexpr char32_t FIRST_PRINTABLE = 32;
 constexpr char32_t LAST_PRINTABLE = 126;
 
-// The last resort when fontconfig offers nothing usable; the set-up scripts
-// install these with fonts-dejavu-core.
+// The last resort when fontconfig offers nothing usable: the upright DejaVu
+// Sans faces, which fonts-dejavu-core installs on every machine (its slanted
+// faces come only with the extra package).
 constexpr const char* DEJAVU_FOLDER = "/usr/share/fonts/truetype/dejavu/";
+
+// The slant faked for an italic request where only an upright face is there:
+// the shear fontconfig applies for the same purpose.
+constexpr FT_Fixed OBLIQUE_SHEAR = 0x3333;  // 0.2
 
 FcConfig* testConfig = nullptr;
 
@@ -139,11 +144,15 @@ std::vector<Candidate> RankedCandidates(const std::string& faceName, bool bold, 
 }
 
 std::vector<Candidate> DejaVuCandidates(bool bold, bool italic) {
-  const char* styled = bold ? (italic ? "DejaVuSans-BoldOblique.ttf" : "DejaVuSans-Bold.ttf")
-                            : (italic ? "DejaVuSans-Oblique.ttf" : "DejaVuSans.ttf");
+  Synthesis slant;
+  if (italic) {
+    slant.transform = true;
+    slant.matrix.xy = OBLIQUE_SHEAR;
+  }
   std::vector<Candidate> out;
-  out.push_back({std::string(DEJAVU_FOLDER) + styled, 0, "", {}});
-  if (bold || italic) out.push_back({std::string(DEJAVU_FOLDER) + "DejaVuSans.ttf", 0, "", {}});
+  if (bold) out.push_back({std::string(DEJAVU_FOLDER) + "DejaVuSans-Bold.ttf", 0, "", slant});
+  out.push_back({std::string(DEJAVU_FOLDER) + "DejaVuSans.ttf", 0, "", slant});
+  if (bold) out.back().synthesis.embolden = true;
   return out;
 }
 

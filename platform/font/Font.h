@@ -38,7 +38,8 @@ class Font {
   // character height without internal leading), positive for that cell height
   // (ascent + descent), zero for a default of 12 points. A missing face gets
   // fontconfig's nearest substitute that holds every printable ASCII character;
-  // when none does, DejaVu Sans. Null only when no usable face exists at all.
+  // when none does, the upright DejaVu Sans faces (an italic request slanted by
+  // a shear). Null only when no usable face exists at all.
   static std::unique_ptr<Font> Open(const std::string& faceName, int32_t height, bool bold,
                                     bool italic);
   ~Font();

@@ -8,6 +8,7 @@
 // defaults. States persist from draw to draw; filters and addressing belong
 // to the texture stage, not to the texture.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -120,6 +121,13 @@ class Device {
   // top row first, RGB.
   void CapturePresents(bool on) { capturePresents_ = on; }
   bool ReadPresented(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t* height) const;
+  // For tests: runs at every Present that reaches the window, with the back
+  // buffer finished and not yet shown.
+  void SetPresentObserver(std::function<void(Device&)> observer) {
+    presentObserver_ = std::move(observer);
+  }
+  // Presents that reached the window since the device was made.
+  uint64_t PresentCount() const { return presentCount_; }
 
   // Resources of this device still alive (the shell's check that nothing
   // holds on to a device it releases).
@@ -128,8 +136,10 @@ class Device {
   // For tests: the next TestCooperativeLevel reports the device lost, then
   // not reset until Reset.
   void SimulateLoss() { simulatedLoss_ = true; }
-  // Present waits for the display's refresh unless this is switched off.
+  // Present waits for the display's refresh unless this is switched off:
+  // through the swap where it waits, else by the clock.
   void SetFramePacing(bool on) { pacing_ = on; }
+  bool SwapWaitsForRefresh() const;
 
   // The GL side, known only to the layer's own source files.
   struct Gl;
@@ -162,6 +172,8 @@ class Device {
   bool simulatedLoss_ = false;
   bool pacing_ = true;
   bool capturePresents_ = false;
+  std::function<void(Device&)> presentObserver_;
+  uint64_t presentCount_ = 0;
   std::vector<uint8_t> presented_;
   uint32_t presentedWidth_ = 0, presentedHeight_ = 0;
 

@@ -42,7 +42,7 @@ struct Device::Gl {
   // The presentation pass: the back buffer through the gamma ramp.
   uint32_t presentProgram = 0, gammaTexture = 0;
   bool gammaDirty = true;
-  bool vsync = false;
+  bool vsync = false;  // the swap waits for the display's refresh
   double refreshSeconds = 1.0 / 60.0;
   uint64_t lastPresentCounter = 0;
 

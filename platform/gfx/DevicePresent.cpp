@@ -92,6 +92,29 @@ void DeleteBackBuffer(Device::Gl* gl) {
   gl->fbo = gl->colorTexture = gl->depthBuffer = 0;
 }
 
+// Whether a swap waits for the display's refresh. The driver may say so
+// and not do it (a virtual display has no refresh), or queue a few frames
+// before it waits: once its queue is full, swaps of an empty window take a
+// refresh each, while swaps that do not wait take next to nothing.
+bool MeasureSwapWait(SDL_Window* window, bool intervalSet, double refreshSeconds) {
+  if (!intervalSet) return false;
+  constexpr int QUEUED = 3, TIMED = 4;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  for (int i = 0; i < QUEUED; ++i) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+  }
+  const uint64_t start = SDL_GetPerformanceCounter();
+  for (int i = 0; i < TIMED; ++i) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+  }
+  const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+  return seconds >= 0.5 * TIMED * refreshSeconds;
+}
+
 }  // namespace
 
 bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool depth) {
@@ -155,12 +178,13 @@ bool Device::Init() {
   glGetIntegerv(GL_MAX_LIGHTS, &lights);
   gl_->textureUnits = std::clamp<int>(units, 1, MAX_TEXTURE_STAGES);
   gl_->maxLights = std::max<int>(lights, 1);
-  gl_->vsync = SDL_GL_SetSwapInterval(1) == 0;
+  const bool intervalSet = SDL_GL_SetSwapInterval(1) == 0;
   SDL_DisplayMode mode{};
   const int display = std::max(0, SDL_GetWindowDisplayIndex(window_->Sdl()));
   if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
     gl_->refreshSeconds = 1.0 / mode.refresh_rate;
   }
+  gl_->vsync = MeasureSwapWait(window_->Sdl(), intervalSet, gl_->refreshSeconds);
 
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &gl_->whiteTexture);
@@ -273,8 +297,10 @@ Status Device::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint
 
 Status Device::Present() {
   if (lost_) return D3DERR_DEVICELOST;
+  if (presentObserver_) presentObserver_(*this);
   MakeCurrent();
   Gl& gl = *gl_;
+  ++presentCount_;
   if (gl.gammaDirty) {
     uint16_t ramp[256 * 3];
     for (int i = 0; i < 256; ++i) {
@@ -363,9 +389,11 @@ Status Device::Present() {
   gl.dirty = DIRTY_ALL;
   gl.appliedFvf = 0xFFFFFFFFu;
 
-  // Where the driver does not wait for the refresh, wait here.
+  // Where the swap does not wait for the refresh, wait here. Where it does,
+  // waiting as well would miss refreshes whenever the reported rate is not
+  // the display's own (59 for 59.94 Hz).
   const uint64_t frequency = SDL_GetPerformanceFrequency();
-  if (pacing_) {
+  if (pacing_ && !gl.vsync) {
     const uint64_t period = static_cast<uint64_t>(gl.refreshSeconds * frequency);
     const uint64_t due = gl.lastPresentCounter + period;
     uint64_t now = SDL_GetPerformanceCounter();
@@ -398,6 +426,10 @@ bool Device::ReadBackBuffer(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t
   if (width) *width = w;
   if (height) *height = h;
   return true;
+}
+
+bool Device::SwapWaitsForRefresh() const {
+  return gl_->vsync;
 }
 
 bool Device::ReadPresented(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t* height) const {

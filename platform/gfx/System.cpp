@@ -87,6 +87,14 @@ std::unique_ptr<System> System::CreateForTesting(const TestDisplay& display) {
   return system;
 }
 
+bool System::Shows(Format format) const {
+  // A format the display lists modes in can be shown too: the back buffer is
+  // drawn off-screen, whatever the screen itself holds.
+  return IsDisplayFormat(format) ||
+         std::any_of(modes_.begin(), modes_.end(),
+                     [&](const DisplayMode& m) { return m.format == format; });
+}
+
 uint32_t System::GetAdapterCount() const {
   return 1;
 }
@@ -119,7 +127,7 @@ Status System::CheckDeviceType(uint32_t adapter, DeviceType type, Format display
                                Format backBufferFormat, bool windowed) const {
   if (adapter != 0) return D3DERR_INVALIDCALL;
   if (type != DEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
-  if (!IsDisplayFormat(displayFormat) || !IsBackBufferFormat(backBufferFormat)) {
+  if (!Shows(displayFormat) || !IsBackBufferFormat(backBufferFormat)) {
     return D3DERR_NOTAVAILABLE;
   }
   if (windowed && (!canRenderWindowed_ || displayFormat != desktop_.format)) {
@@ -132,7 +140,7 @@ Status System::CheckDeviceFormat(uint32_t adapter, DeviceType type, Format adapt
                                  uint32_t usage, ResourceType resourceType,
                                  Format checkFormat) const {
   if (adapter != 0) return D3DERR_INVALIDCALL;
-  if (type != DEVTYPE_HAL || !IsDisplayFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
+  if (type != DEVTYPE_HAL || !Shows(adapterFormat)) return D3DERR_NOTAVAILABLE;
   if (usage & USAGE_DEPTHSTENCIL) {
     return resourceType == RTYPE_SURFACE && IsDepthFormat(checkFormat) ? S_OK : D3DERR_NOTAVAILABLE;
   }
@@ -145,8 +153,8 @@ Status System::CheckDeviceFormat(uint32_t adapter, DeviceType type, Format adapt
 Status System::CheckDepthStencilMatch(uint32_t adapter, DeviceType type, Format adapterFormat,
                                       Format renderTargetFormat, Format depthFormat) const {
   if (adapter != 0) return D3DERR_INVALIDCALL;
-  if (type != DEVTYPE_HAL || !IsDisplayFormat(adapterFormat) ||
-      !IsBackBufferFormat(renderTargetFormat) || !IsDepthFormat(depthFormat)) {
+  if (type != DEVTYPE_HAL || !Shows(adapterFormat) || !IsBackBufferFormat(renderTargetFormat) ||
+      !IsDepthFormat(depthFormat)) {
     return D3DERR_NOTAVAILABLE;
   }
   return S_OK;

@@ -65,6 +65,8 @@ class System {
 
  private:
   System() = default;
+  // The display can run in this format.
+  bool Shows(Format format) const;
   std::string description_;
   DisplayMode desktop_{};
   std::vector<DisplayMode> modes_;

@@ -83,6 +83,8 @@ Texture::Texture(Device* device, uint32_t width, uint32_t height, uint32_t level
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(count - 1));
   UploadAll();
   glBindTexture(GL_TEXTURE_2D, 0);
+  // Unit 0 no longer holds what the last draw bound there.
+  device->gl_->dirty |= DIRTY_STAGES;
 }
 
 Texture::~Texture() {

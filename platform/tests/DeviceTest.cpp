@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -374,6 +375,20 @@ TEST_F(DeviceTest, ResetRestoresEveryDefaultState) {
   ExpectPixel(30, 20, Rgb{64, 32, 16}, 3, "default MODULATE after the reset");
 }
 
+TEST_F(DeviceTest, TextureCreatedBetweenTwoDrawsLeavesTheBindingsTrue) {
+  // Red texels times a blue diffuse colour draw black; an untextured draw
+  // would show the blue.
+  std::unique_ptr<Texture> red = SolidTexture(FMT_X8R8G8B8, {0, 0, 255, 0});
+  device().SetTexture(0, red.get());
+  DrawFullScreen(0xFF0000FFu);
+  ExpectPixel(30, 20, Rgb{0, 0, 0}, 0, "textured before the creation");
+  std::unique_ptr<Texture> other;
+  ASSERT_EQ(device().CreateTexture(8, 8, 0, 0, FMT_A8R8G8B8, POOL_MANAGED, &other), S_OK);
+  device().Clear(CLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+  DrawFullScreen(0xFF0000FFu);
+  ExpectPixel(30, 20, Rgb{0, 0, 0}, 0, "still textured after the creation");
+}
+
 TEST_F(DeviceTest, StatesPersistFromDrawToDraw) {
   device().SetRenderState(RS_ALPHABLENDENABLE, 1);
   device().SetRenderState(RS_SRCBLEND, BLEND_ONE);
@@ -606,6 +621,23 @@ TEST_F(DeviceTest, ResetToANewSizeChangesTheBackBuffer) {
   ASSERT_TRUE(device().ReadBackBuffer(&rgb, &w, &h));
   EXPECT_EQ(w, 40u);
   EXPECT_EQ(h, 30u);
+}
+
+TEST_F(DeviceTest, PresentsArePacedWhereTheSwapDoesNotWait) {
+  // Either the swap or the clock holds each present to a refresh: five take
+  // at least four refreshes. (A virtual display's swap does not wait.)
+  DisplayMode mode{};
+  ASSERT_EQ(device().GetDisplayMode(&mode), S_OK);
+  ASSERT_GT(mode.refreshRate, 0u);
+  device().SetFramePacing(true);
+  const uint64_t before = device().PresentCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(device().Present(), S_OK);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 3.9 / mode.refreshRate)
+      << (device().SwapWaitsForRefresh() ? "the swap" : "the clock") << " did not pace";
+  EXPECT_EQ(device().PresentCount(), before + 5);
 }
 
 TEST_F(DeviceTest, GammaRampIsKeptAndPresented) {

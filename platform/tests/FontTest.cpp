@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/font/Font.h"
@@ -60,19 +61,44 @@ TEST(FontTest, NeverChoosesASymbolFaceForText) {
   }
 }
 
-TEST_F(NoInstalledFonts, FallsBackToDejaVuInTheAskedStyle) {
+// How far right the ink of the top rows of an "l" lies of that of its bottom
+// rows, in pixels: zero upright, about 2.4 at 32 pixels with the 0.2 shear.
+double Lean(const Font& font) {
+  CoverageBitmap bitmap(64, 64);
+  font.DrawText(bitmap, 16, 8, "l");
+  double sum[2] = {0, 0}, weight[2] = {0, 0};
+  const int32_t top = 8, bottom = 8 + font.Ascent();
+  for (int32_t y = top; y < bottom; ++y) {
+    const int half = y < (top + bottom) / 2 ? 0 : 1;
+    for (int32_t x = 0; x < bitmap.width; ++x) {
+      sum[half] += x * bitmap.At(x, y);
+      weight[half] += bitmap.At(x, y);
+    }
+  }
+  if (weight[0] == 0 || weight[1] == 0) return 0;
+  return sum[0] / weight[0] - sum[1] / weight[1];
+}
+
+TEST_F(NoInstalledFonts, FallsBackToTheUprightDejaVuFacesAndSlantsForItalic) {
+  // Only what fonts-dejavu-core holds: a minimal machine has no oblique face.
   struct Case {
     bool bold, italic;
     const char* file;
   };
   const Case cases[] = {{false, false, "DejaVuSans.ttf"},
                         {true, false, "DejaVuSans-Bold.ttf"},
-                        {false, true, "DejaVuSans-Oblique.ttf"}};
+                        {false, true, "DejaVuSans.ttf"},
+                        {true, true, "DejaVuSans-Bold.ttf"}};
   for (const Case& c : cases) {
-    auto font = Font::Open("Impact", -16, c.bold, c.italic);
+    auto font = Font::Open("Impact", -32, c.bold, c.italic);
     ASSERT_NE(font, nullptr) << "the DejaVu fallback did not open";
     EXPECT_EQ(fs::path(font->FilePath()).filename(), c.file);
     ExpectEveryPrintableCharacter(*font, c.file);
+    const double lean = Lean(*font);
+    if (c.italic)
+      EXPECT_GT(lean, 1.5) << c.file << " asked for italic stands upright";
+    else
+      EXPECT_LT(std::abs(lean), 0.5) << c.file << " leans without an italic request";
   }
 }
 

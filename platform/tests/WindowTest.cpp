@@ -75,6 +75,13 @@ TEST_F(WindowTest, WindowEventsBecomeShellMessages) {
       {inject::WindowEvent::FocusGained, WM_ACTIVATE, WA_ACTIVE},
       {inject::WindowEvent::FocusLost, WM_ACTIVATE, WA_INACTIVE},
       {inject::WindowEvent::Exposed, WM_PAINT, 0},
+      {inject::WindowEvent::Close, WM_SYSCOMMAND, SC_CLOSE},
+      {inject::WindowEvent::Minimize, WM_SYSCOMMAND, SC_MINIMIZE},
+      {inject::WindowEvent::Maximize, WM_SYSCOMMAND, SC_MAXIMIZE},
+      {inject::WindowEvent::Maximize, WM_SIZE, SIZE_MAXIMIZED},
+      {inject::WindowEvent::Restore, WM_SYSCOMMAND, SC_RESTORE},
+      {inject::WindowEvent::Enter, WM_SETCURSOR, 0},
+      {inject::WindowEvent::FocusGained, WM_SETCURSOR, 0},
   };
   for (const Case& c : cases) {
     inject::DrainMessages();
@@ -88,6 +95,87 @@ TEST_F(WindowTest, WindowEventsBecomeShellMessages) {
     }
     EXPECT_TRUE(seen) << "message " << c.message << " with wParam " << c.wParam;
   }
+}
+
+TEST_F(WindowTest, LosingTheFocusInAWindowIsAMenuLoopUntilItComesBack) {
+  auto loopMessages = [&] {
+    std::vector<uint32_t> got;
+    for (const Message& m : Pump()) {
+      if (m.message == WM_ENTERMENULOOP || m.message == WM_EXITMENULOOP) got.push_back(m.message);
+    }
+    return got;
+  };
+  inject::PushWindowEvent(*window, inject::WindowEvent::FocusLost);
+  inject::PushWindowEvent(*window, inject::WindowEvent::FocusLost);
+  EXPECT_EQ(loopMessages(), std::vector<uint32_t>{WM_ENTERMENULOOP})
+      << "one loop, however many losses";
+  inject::PushWindowEvent(*window, inject::WindowEvent::FocusGained);
+  inject::PushWindowEvent(*window, inject::WindowEvent::FocusGained);
+  EXPECT_EQ(loopMessages(), std::vector<uint32_t>{WM_EXITMENULOOP}) << "the loop ends once";
+
+  // Going full screen ends the loop; in full screen a lost focus starts none.
+  inject::PushWindowEvent(*window, inject::WindowEvent::FocusLost);
+  EXPECT_EQ(loopMessages(), std::vector<uint32_t>{WM_ENTERMENULOOP});
+  window->SetFullscreen(true);
+  inject::PushWindowEvent(*window, inject::WindowEvent::FocusLost);
+  EXPECT_EQ(loopMessages(), std::vector<uint32_t>{WM_EXITMENULOOP});
+  window->SetFullscreen(false);
+}
+
+TEST_F(WindowTest, PointerKeyboardMenuAndSessionGiveTheirMessages) {
+  for (int i = 0; i < 3; ++i) inject::PushMouseMotion(*window, 10 + i, 12);
+  std::vector<Message> cursor;
+  for (const Message& m : Pump()) {
+    if (m.message == WM_SETCURSOR) cursor.push_back(m);
+  }
+  ASSERT_EQ(cursor.size(), 1u) << "one waiting cursor message stands for every move";
+  EXPECT_EQ(LowWord(static_cast<uintptr_t>(cursor[0].lParam)), HTCLIENT);
+  EXPECT_EQ(HighWord(static_cast<uintptr_t>(cursor[0].lParam)), WM_MOUSEMOVE);
+
+  struct Case {
+    std::vector<std::pair<bool, int>> keys;  // down?, key
+    bool keyMenu;
+  };
+  const Case cases[] = {
+      {{{true, input::VK_MENU}, {false, input::VK_MENU}}, true},
+      {{{true, input::VK_MENU}, {true, 'A'}, {false, 'A'}, {false, input::VK_MENU}}, false},
+      {{{true, input::VK_F1 + 9}, {false, input::VK_F1 + 9}}, true},
+      {{{true, 'A'}, {false, 'A'}}, false},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [down, key] : c.keys) inject::PushKey(*window, down, key);
+    int keyMenus = 0;
+    for (const Message& m : Pump())
+      keyMenus += m.message == WM_SYSCOMMAND && m.wParam == SC_KEYMENU;
+    EXPECT_EQ(keyMenus, c.keyMenu ? 1 : 0) << "key sequence starting with " << c.keys[0].second;
+  }
+
+  for (bool suspending : {true, false}) {
+    inject::PushSessionEvent(suspending);
+    std::vector<uintptr_t> power;
+    for (const Message& m : Pump()) {
+      if (m.message == WM_POWERBROADCAST) power.push_back(m.wParam);
+    }
+    EXPECT_EQ(power,
+              std::vector<uintptr_t>{suspending ? PBT_APMQUERYSUSPEND : PBT_APMRESUMESUSPEND});
+  }
+}
+
+TEST_F(WindowTest, HitTestAnswerDecidesWhetherAPressMovesTheWindow) {
+  EXPECT_TRUE(inject::HitTestIsClientArea(*window, 5, 5)) << "no handler: client area";
+  intptr_t answer = HTCLIENT;
+  int asked = 0;
+  window->SetMessageHandler([&](Window&, uint32_t message, uintptr_t, intptr_t) -> intptr_t {
+    if (message != WM_NCHITTEST) return 0;
+    ++asked;
+    return answer;
+  });
+  EXPECT_TRUE(inject::HitTestIsClientArea(*window, 5, 5));
+  answer = HTCAPTION;
+  EXPECT_FALSE(inject::HitTestIsClientArea(*window, 5, 5)) << "the caption drags the window";
+  answer = HTBOTTOMRIGHT;
+  EXPECT_FALSE(inject::HitTestIsClientArea(*window, 5, 5)) << "the corner sizes it";
+  EXPECT_EQ(asked, 3);
 }
 
 TEST_F(WindowTest, MouseButtonsAndWheelArrive) {

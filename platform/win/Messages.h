@@ -78,6 +78,15 @@ constexpr uintptr_t PBT_APMRESUMESUSPEND = 0x0007;
 
 // WM_NCHITTEST answers.
 constexpr intptr_t HTCLIENT = 1;
+constexpr intptr_t HTCAPTION = 2;
+constexpr intptr_t HTLEFT = 10;
+constexpr intptr_t HTRIGHT = 11;
+constexpr intptr_t HTTOP = 12;
+constexpr intptr_t HTTOPLEFT = 13;
+constexpr intptr_t HTTOPRIGHT = 14;
+constexpr intptr_t HTBOTTOM = 15;
+constexpr intptr_t HTBOTTOMLEFT = 16;
+constexpr intptr_t HTBOTTOMRIGHT = 17;
 
 // Mouse-key flags of the button messages (wParam).
 constexpr uintptr_t MK_LBUTTON = 0x0001;

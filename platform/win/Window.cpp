@@ -28,6 +28,94 @@ void Post(Window* window, uint32_t message, uintptr_t wParam = 0, intptr_t lPara
   messageQueue.push_back(Message{window, message, wParam, lParam});
 }
 
+// Windows sends a cursor message at every move of the pointer over the
+// window; one waiting in the queue stands for all the moves since.
+void PostCursorMessage(Window* window) {
+  const bool waiting = std::any_of(messageQueue.begin(), messageQueue.end(), [&](const Message& m) {
+    return m.window == window && m.message == WM_SETCURSOR;
+  });
+  if (!waiting) Post(window, WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
+}
+
+// The window manager's own menu takes the focus from the window while it is
+// open, as the system menu's loop does in Windows: a window that loses the
+// focus is in a menu loop until it has the focus back or goes full screen
+// (where losing the focus minimises it instead).
+std::vector<Window*> windowsInMenuLoop;
+
+bool InMenuLoop(Window* window) {
+  return std::find(windowsInMenuLoop.begin(), windowsInMenuLoop.end(), window) !=
+         windowsInMenuLoop.end();
+}
+
+void EnterMenuLoop(Window* window) {
+  if (window->IsFullscreen() || InMenuLoop(window)) return;
+  windowsInMenuLoop.push_back(window);
+  Post(window, WM_ENTERMENULOOP);
+}
+
+void LeaveMenuLoop(Window* window) {
+  if (!InMenuLoop(window)) return;
+  windowsInMenuLoop.erase(std::remove(windowsInMenuLoop.begin(), windowsInMenuLoop.end(), window),
+                          windowsInMenuLoop.end());
+  Post(window, WM_EXITMENULOOP);
+}
+
+// Alt pressed and released with no other key between opens the keyboard menu.
+bool altAlone = false;
+
+void TrackKeyboardMenu(const SDL_Event& e) {
+  const SDL_Keycode key = e.key.keysym.sym;
+  const bool alt = key == SDLK_LALT || key == SDLK_RALT;
+  if (e.type == SDL_KEYDOWN) {
+    if (e.key.repeat) return;
+    altAlone = alt && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_SHIFT));
+    if (key == SDLK_F10 && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT))) {
+      Post(FindWindow(e.key.windowID), WM_SYSCOMMAND, SC_KEYMENU, 0);
+    }
+  } else if (alt && altAlone) {
+    altAlone = false;
+    Post(FindWindow(e.key.windowID), WM_SYSCOMMAND, SC_KEYMENU, 0);
+  }
+}
+
+// The window manager asks at a press of a button whether the point moves or
+// sizes the window; the window's hit-test answer decides.
+SDL_HitTestResult HitTestResultOf(intptr_t answer) {
+  switch (answer) {
+    case HTCAPTION:
+      return SDL_HITTEST_DRAGGABLE;
+    case HTLEFT:
+      return SDL_HITTEST_RESIZE_LEFT;
+    case HTRIGHT:
+      return SDL_HITTEST_RESIZE_RIGHT;
+    case HTTOP:
+      return SDL_HITTEST_RESIZE_TOP;
+    case HTTOPLEFT:
+      return SDL_HITTEST_RESIZE_TOPLEFT;
+    case HTTOPRIGHT:
+      return SDL_HITTEST_RESIZE_TOPRIGHT;
+    case HTBOTTOM:
+      return SDL_HITTEST_RESIZE_BOTTOM;
+    case HTBOTTOMLEFT:
+      return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+    case HTBOTTOMRIGHT:
+      return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+    default:
+      return SDL_HITTEST_NORMAL;
+  }
+}
+
+SDL_HitTestResult HitTest(SDL_Window* sdl, const SDL_Point* area, void* data) {
+  auto* window = static_cast<Window*>(data);
+  if (!IsLiveWindow(window)) return SDL_HITTEST_NORMAL;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(sdl, &x, &y);
+  // Windows gives the point in screen coordinates.
+  return HitTestResultOf(
+      window->SendMessage(WM_NCHITTEST, 0, MakeLParam(x + area->x, y + area->y)));
+}
+
 intptr_t ClientSizeParam(Window* window) {
   const gfx::Rect r = window->GetClientRect();
   return MakeLParam(r.right, r.bottom);
@@ -55,16 +143,22 @@ void Translate(const SDL_Event& e) {
       Window* w = FindWindow(e.window.windowID);
       if (!w) break;
       switch (e.window.event) {
+        // The system commands come after the window manager has carried them
+        // out: their handling can no longer refuse them.
         case SDL_WINDOWEVENT_CLOSE:
+          Post(w, WM_SYSCOMMAND, SC_CLOSE, 0);
           Post(w, WM_CLOSE);
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
+          Post(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
           Post(w, WM_SIZE, SIZE_MINIMIZED, 0);
           break;
         case SDL_WINDOWEVENT_MAXIMIZED:
+          Post(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
           Post(w, WM_SIZE, SIZE_MAXIMIZED, ClientSizeParam(w));
           break;
         case SDL_WINDOWEVENT_RESTORED:
+          Post(w, WM_SYSCOMMAND, SC_RESTORE, 0);
           Post(w, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -76,9 +170,15 @@ void Translate(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           Post(w, WM_ACTIVATE, WA_ACTIVE, 0);
+          LeaveMenuLoop(w);
+          PostCursorMessage(w);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           Post(w, WM_ACTIVATE, WA_INACTIVE, 0);
+          EnterMenuLoop(w);
+          break;
+        case SDL_WINDOWEVENT_ENTER:
+          PostCursorMessage(w);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           Post(w, WM_PAINT);
@@ -88,7 +188,11 @@ void Translate(const SDL_Event& e) {
       }
       break;
     }
+    case SDL_KEYUP:
+      TrackKeyboardMenu(e);
+      break;
     case SDL_KEYDOWN: {
+      TrackKeyboardMenu(e);
       if (e.key.repeat) break;
       const uint32_t command = AcceleratorCommand(e.key.keysym.sym, e.key.keysym.mod);
       if (command) Post(FindWindow(e.key.windowID), WM_COMMAND, command, 0);
@@ -108,6 +212,17 @@ void Translate(const SDL_Event& e) {
       if (message == WM_RBUTTONUP) Post(w, WM_CONTEXTMENU, 0, where);
       break;
     }
+    case SDL_MOUSEMOTION:
+      PostCursorMessage(FindWindow(e.motion.windowID));
+      break;
+    // Where SDL reports the session going to sleep and waking (it does not on
+    // a Linux desktop), the power messages follow.
+    case SDL_APP_WILLENTERBACKGROUND:
+      if (!windows.empty()) Post(windows.front(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (!windows.empty()) Post(windows.front(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+      break;
     case SDL_MOUSEWHEEL:
       input::AddWheelNotches(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
       break;
@@ -166,11 +281,14 @@ std::unique_ptr<Window> Window::Create(const std::string& title, uint32_t client
   std::unique_ptr<Window> window(new Window());
   window->window_ = sdl;
   windows.push_back(window.get());
+  SDL_SetWindowHitTest(sdl, HitTest, window.get());
   return window;
 }
 
 Window::~Window() {
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+  windowsInMenuLoop.erase(std::remove(windowsInMenuLoop.begin(), windowsInMenuLoop.end(), this),
+                          windowsInMenuLoop.end());
   messageQueue.erase(std::remove_if(messageQueue.begin(), messageQueue.end(),
                                     [this](const Message& m) { return m.window == this; }),
                      messageQueue.end());
@@ -212,6 +330,7 @@ void Window::SetFullscreen(bool fullscreen) {
   // gave it, so the game's own cursor never sticks at the screen's edge.
   SDL_SetRelativeMouseMode(fullscreen ? SDL_TRUE : SDL_FALSE);
   fullscreen_ = fullscreen;
+  if (fullscreen) LeaveMenuLoop(this);
 }
 
 bool Window::IsFullscreen() const {
@@ -316,8 +435,51 @@ void PushWindowEvent(Window& window, WindowEvent event) {
     case WindowEvent::Exposed:
       e.window.event = SDL_WINDOWEVENT_EXPOSED;
       break;
+    case WindowEvent::Maximize:
+      e.window.event = SDL_WINDOWEVENT_MAXIMIZED;
+      break;
+    case WindowEvent::Enter:
+      e.window.event = SDL_WINDOWEVENT_ENTER;
+      break;
   }
   SDL_PushEvent(&e);
+}
+
+void PushSessionEvent(bool suspending) {
+  SDL_Event e{};
+  e.type = suspending ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+  SDL_PushEvent(&e);
+}
+
+void PushMouseMotion(Window& window, int32_t x, int32_t y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = window.Id();
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+}
+
+void ResizeClientArea(Window& window, int32_t width, int32_t height) {
+  SDL_SetWindowSize(window.Sdl(), width, height);
+}
+
+void PushKey(Window& window, bool down, int virtualKey) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = window.Id();
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = virtualKey == input::VK_MENU ? SDLK_LALT
+                     : virtualKey >= input::VK_F1 && virtualKey <= input::VK_F12
+                         ? SDLK_F1 + (virtualKey - input::VK_F1)
+                         : SDLK_a + (virtualKey - 'A');
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+  SDL_PushEvent(&e);
+}
+
+bool HitTestIsClientArea(Window& window, int32_t x, int32_t y) {
+  const SDL_Point point{x, y};
+  return HitTest(window.Sdl(), &point, &window) == SDL_HITTEST_NORMAL;
 }
 
 void PushKeyPress(Window& window, int virtualKey, uint32_t modifiers) {

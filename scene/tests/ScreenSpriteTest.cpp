@@ -10,12 +10,14 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/win/Window.h"
 #include "scene/ScreenSprite.h"
+#include "scene/tests/SceneTestSupport.h"
 #include "shell/GameApp.h"
 #include "shell/TextureNameList.h"
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;
 using platform::image::Image;
+using scene_testing::Picture;
 
 namespace {
 
@@ -62,16 +64,6 @@ class ScreenSpriteTest : public ::testing::Test {
     if (!previous.empty()) fs::current_path(previous);
   }
 
-  template <typename F>
-  static Image Picture(uint32_t w, uint32_t h, F colour) {
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.hasAlpha = true;
-    for (uint32_t y = 0; y < h; ++y)
-      for (uint32_t x = 0; x < w; ++x) img.pixels.push_back(colour(x, y));
-    return img;
-  }
   static void Write(const std::string& name, const Image& img, char kind) {
     std::vector<uint8_t> bytes;
     std::string error;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -30,17 +32,19 @@ class AppShellTest : public testing::Test {
 };
 
 TEST_F(AppShellTest, FrameWithoutElapsedTimeDrawsAndPresentsNothing) {
-  int presented = FramesPresented();
+  // The device's own count: nothing may reach the window, by any path.
+  const uint64_t presented = app.device->PresentCount();
   EXPECT_EQ(app.DrawFrame(), platform::S_OK);
   EXPECT_EQ(app.updates, 0);
   EXPECT_EQ(app.draws, 0);
-  EXPECT_EQ(FramesPresented(), presented) << "a frame of zero elapsed time must not present";
+  EXPECT_EQ(app.device->PresentCount(), presented)
+      << "a frame of zero elapsed time must not present";
 
   Advance(0.0625);
   EXPECT_EQ(app.DrawFrame(), platform::S_OK);
   EXPECT_EQ(app.updates, 1);
   EXPECT_EQ(app.draws, 1);
-  EXPECT_EQ(FramesPresented(), presented + 1);
+  EXPECT_EQ(app.device->PresentCount(), presented + 1);
   EXPECT_EQ(app.elapsedTime, 0.0625f);
 }
 
@@ -107,6 +111,33 @@ TEST_F(AppShellTest, SwitchingToFullScreenResetsTheDeviceInTheChosenMode) {
   ASSERT_EQ(app.SwitchFullscreen(), platform::S_OK);
   EXPECT_EQ(app.TakeHooks(), (Hooks{"lost", "reset windowed"}));
   EXPECT_TRUE(app.windowed);
+}
+
+TEST_F(AppShellTest, ResizingTheWindowResetsTheDeviceToTheNewClientSize) {
+  ASSERT_TRUE(app.windowed);
+  const platform::gfx::Rect before = app.window->GetClientRect();
+  // The window manager's resize, as the pump reports it.
+  win::inject::ResizeClientArea(*app.window, before.right + 40, before.bottom + 20);
+  bool done = false;
+  for (int i = 0; i < 200 && !done; ++i) {
+    win::Message m;
+    while (win::PeekMessage(&m, true)) {
+      app.HandleMessage(m.window, m.message, m.wParam, m.lParam);
+      done |= m.message == win::WM_EXITSIZEMOVE;
+    }
+    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(done) << "no end of the size move arrived";
+  EXPECT_EQ(app.TakeHooks(), (Hooks{"lost", "reset windowed"}));
+  EXPECT_EQ(app.backBufferDesc.width, static_cast<uint32_t>(before.right + 40));
+  EXPECT_EQ(app.backBufferDesc.height, static_cast<uint32_t>(before.bottom + 20));
+  EXPECT_EQ(app.device->GetPresentParams().backBufferWidth, app.backBufferDesc.width);
+  EXPECT_TRUE(app.ready);
+
+  // A size move that keeps the client size resets nothing.
+  app.HandleMessage(app.window.get(), win::WM_ENTERSIZEMOVE, 0, 0);
+  app.HandleMessage(app.window.get(), win::WM_EXITSIZEMOVE, 0, 0);
+  EXPECT_EQ(app.TakeHooks(), Hooks{});
 }
 
 TEST_F(AppShellTest, CancelledDeviceChoiceLeavesTheShellRunning) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/Screenshot.h"
 #include "platform/gfx/System.h"
 #include "platform/win/Messages.h"
 #include "shell/GameApp.h"
@@ -158,6 +160,56 @@ TEST_F(GameAppDeviceTest, DrawSetsTheProjectionOfTheStateAndTheCameraView) {
   app.device->GetTransform(gfx::TS_PROJECTION, &m);
   ExpectMatrix(m, race, "race projection");
   gameState = STATE_MENUS;
+}
+
+}  // namespace
+
+namespace {
+
+// The game as it starts, keeping the back buffer of the first loading screen
+// drawn in full screen.
+class FirstLoadingScreenGame : public GameApp {
+ public:
+  platform::Status OnDeviceCreated() override {
+    platform::Status status = GameApp::OnDeviceCreated();
+    device->SetPresentObserver([this](gfx::Device& d) {
+      if (d.GetPresentParams().windowed || !shot.empty()) return;
+      d.ReadBackBuffer(&shot, &width, &height);
+    });
+    return status;
+  }
+  std::vector<uint8_t> shot;
+  uint32_t width = 0, height = 0;
+};
+
+TEST(GameAppStartTest, FirstFullScreenLoadingScreenFillsTheBackBuffer) {
+  StartScriptedClock(400.0);
+  if (!gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
+  // The loading screen's pictures come from the sample world.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(ZEPHRIN_BINARY_DIR "/world");
+  FirstLoadingScreenGame app;
+  ASSERT_EQ(app.Create(), platform::S_OK);
+  std::filesystem::current_path(before);
+  ASSERT_EQ(app.width, 800u) << "no full-screen loading screen was presented";
+  ASSERT_EQ(app.height, 600u);
+  const std::string png =
+      (std::filesystem::path(testing::TempDir()) / "first-loading-screen.png").string();
+  platform::WritePng(png, app.width, app.height, app.shot);
+
+  // The picture covers the whole buffer, the bottom-right quarter too; drawn
+  // at the window's scale it filled only the top-left 400 x 300.
+  size_t lit = 0, total = 0;
+  for (uint32_t y = 320; y < 560; y += 4) {
+    for (uint32_t x = 420; x < 780; x += 4) {
+      const uint8_t* p = app.shot.data() + (size_t{y} * app.width + x) * 3;
+      lit += p[0] + p[1] + p[2] > 30;
+      ++total;
+    }
+  }
+  EXPECT_GT(lit, total * 9 / 10) << "the bottom-right quarter is black; picture in " << png;
+  app.StopDevice();
+  platform::clock::ClearScripted();
 }
 
 }  // namespace

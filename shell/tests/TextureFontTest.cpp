@@ -147,6 +147,62 @@ TEST_F(TextureFontTest, FiftyOneCharactersDrawInTwoBatches) {
   EXPECT_LE(box.right, 4 + width);
 }
 
+TEST_F(TextureFontTest, DrawingTextGivesTheCallerItsStatesBack) {
+  using namespace platform::gfx;
+  MakeSmallFont();
+  Device& device = render.device();
+  std::unique_ptr<Texture> scene;
+  ASSERT_EQ(device.CreateTexture(4, 4, 1, 0, FMT_X8R8G8B8, POOL_MANAGED, &scene), S_OK);
+  // The scene's states, each unlike what the text draws with.
+  struct RenderCase {
+    RenderState state;
+    uint32_t value;
+  };
+  const RenderCase renderStates[] = {{RS_ZENABLE, 1},
+                                     {RS_ALPHATESTENABLE, 0},
+                                     {RS_ALPHABLENDENABLE, 0},
+                                     {RS_SRCBLEND, BLEND_ONE},
+                                     {RS_DESTBLEND, BLEND_ZERO},
+                                     {RS_ALPHAREF, 200},
+                                     {RS_ALPHAFUNC, CMP_LESS},
+                                     {RS_CULLMODE, CULL_NONE},
+                                     {RS_FOGENABLE, 1},
+                                     {RS_FILLMODE, FILL_WIREFRAME},
+                                     {RS_STENCILENABLE, 1}};
+  struct StageCase {
+    uint32_t stage;
+    TextureStageState state;
+    uint32_t value;
+  };
+  const StageCase stageStates[] = {
+      {0, TSS_COLOROP, TOP_SELECTARG2}, {0, TSS_COLORARG2, TA_TFACTOR},
+      {0, TSS_ALPHAOP, TOP_SELECTARG1}, {0, TSS_MINFILTER, TEXF_POINT},
+      {0, TSS_MAGFILTER, TEXF_POINT},   {0, TSS_MIPFILTER, TEXF_LINEAR},
+      {1, TSS_COLOROP, TOP_MODULATE}};
+  for (const RenderCase& c : renderStates) device.SetRenderState(c.state, c.value);
+  for (const StageCase& c : stageStates) device.SetTextureStageState(c.stage, c.state, c.value);
+  device.SetTexture(0, scene.get());
+
+  BeginFrame();
+  // Filtered text sets the filters of stage 0 beyond its recorded states.
+  ASSERT_EQ(small.DrawScaled(10, 10, 1, 1, WHITE, "Zephrin", TEXT_FILTERED), S_OK);
+  render.device().EndScene();
+  for (const RenderCase& c : renderStates) {
+    uint32_t value = 0;
+    device.GetRenderState(c.state, &value);
+    EXPECT_EQ(value, c.value) << "render state " << c.state << " leaks from the text";
+  }
+  for (const StageCase& c : stageStates) {
+    uint32_t value = 0;
+    device.GetTextureStageState(c.stage, c.state, &value);
+    EXPECT_EQ(value, c.value) << "stage " << c.stage << " state " << c.state
+                              << " leaks from the text";
+  }
+  Texture* bound = nullptr;
+  device.GetTexture(0, &bound);
+  EXPECT_EQ(bound, scene.get()) << "the scene's texture is not bound again";
+}
+
 TEST_F(TextureFontTest, DrawsNothingWithoutBuffersOrDevice) {
   TextureFont unused("Impact", 12, 0);
   EXPECT_EQ(unused.DrawScaled(10, 10, 1, 1, WHITE, "never", 0), E_FAIL) << "no device";

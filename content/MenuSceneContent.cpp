@@ -1,0 +1,62 @@
+#include "content/MenuSceneContent.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "content/FigureWriter.h"
+#include "data/CipherKeys.h"
+#include "data/EncryptedContainer.h"
+#include "platform/Files.h"
+
+namespace content {
+
+namespace {
+
+constexpr int PART_COUNT = 25;
+
+PrimitiveDefinition Definition(const char* name, const char* xmodel, float scale) {
+  PrimitiveDefinition d{name, xmodel, {}};
+  d.keys.scale = Vec3{scale, scale, scale};
+  return d;
+}
+
+}  // namespace
+
+std::string MenuSceneText() {
+  const std::vector<PrimitiveDefinition> definitions = {
+      Definition("menu_ring", "ring.x", 1.4f),   Definition("menu_arch", "arch.x", 1.2f),
+      Definition("menu_blade", "blade.x", 0.6f), Definition("menu_drum", "cylinder.x", 1.2f),
+      Definition("menu_crate", "box.x", 1.5f),   Definition("menu_pole", "post.x", 0.8f),
+      Definition("menu_pebble", "box.x", 0.3f),
+  };
+  // The parts the backdrop moves, by index; the others are small crates
+  // round the figure, which the menus never show.
+  const char* moved[PART_COUNT] = {};
+  moved[0] = "menu_ring";
+  moved[5] = "menu_arch";
+  moved[15] = "menu_blade";
+  moved[16] = "menu_drum";
+  moved[22] = "menu_crate";
+  moved[24] = "menu_pole";
+  FigureDescription figure;
+  figure.position = Vec3{0.0f, 0.0f, -1000.0f};
+  for (int i = 0; i < PART_COUNT; ++i) {
+    PrimitiveInstance part{moved[i] ? moved[i] : "menu_pebble", {}};
+    part.keys.pos = Vec3{float(i % 5) * 300.0f - 600.0f, float(i / 5) * 300.0f - 600.0f, 0.0f};
+    figure.parts.push_back(part);
+  }
+  ConfigTreeWriter writer;
+  const FigureDescription figures[] = {figure};
+  WriteFigureSet(writer, definitions, figures);
+  return writer.Finish();
+}
+
+int WriteMenuScene(const std::string& folder) {
+  const std::vector<uint8_t> bytes = EncodeContainer(MenuSceneText(), TrackFileKey());
+  const std::string path = platform::files::Resolve("cfg/menu_figure.crp", folder);
+  if (platform::files::WriteAllAtomic(path, bytes.data(), bytes.size())) return 0;
+  std::fprintf(stderr, "zephrin-content: cannot write %s\n", path.c_str());
+  return -1;
+}
+
+}  // namespace content

@@ -1,0 +1,288 @@
+// The validator of the sample world's courses: it reads back the written
+// point files and the height maps the program carries, as the game decodes
+// them, and checks that every course can be flown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/Courses.h"
+#include "content/HeightMaps.h"
+#include "content/TrackContent.h"
+#include "data/ConfigTree.h"
+#include "data/EncryptedContainer.h"
+#include "platform/Resources.h"
+#include "platform/image/Codecs.h"
+#include "platform/testing/TestFolder.h"
+#include "race/LightsFile.h"
+#include "race/PointFile.h"
+#include "race/TrackConfig.h"
+#include "race/TrackLoading.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a course must keep to be flown.
+constexpr float CLEARANCE = 150.0f;       // above the terrain
+constexpr float CEILING = 850.0f;         // a rider is pulled down above 950
+constexpr float MARGIN = 2000.0f;         // from the field's edge
+constexpr float GRID_SIDE = 200.0f;       // rivals start this far either side
+constexpr float SEGMENT_SAMPLE = 100.0f;  // segments are checked this often
+constexpr float FLAG_GROUND = 2000.0f;    // flags are set down from this near
+
+// The program's height maps, resources 1000, 2000, ... in this order.
+const char* const HEIGHT_MAPS[] = {"01-melburn.bmp",     "02-sepang.bmp",
+                                   "03-interlagos.bmp",  "04-imola.bmp",
+                                   "05-barcelona.bmp",   "06-a_1_ring.bmp",
+                                   "07-monte_carlo.bmp", "08-montreal.bmp",
+                                   "09-nurburgring.bmp", "10-silverstone.bmp",
+                                   "11-magny-cours.bmp", "12-hockenheim.bmp",
+                                   "13-hungaroring.bmp", "14-spa_francorchamps.bmp",
+                                   "15-monza.bmp",       "16-indianapolis.bmp",
+                                   "17-suzuka.bmp"};
+
+// Every key of a track file.
+const char* const TRACK_KEYS[] = {"MaxSpeedRival",
+                                  "MinSpeedRival",
+                                  "TreeName1",
+                                  "TreeSizeX1",
+                                  "TreeSizeY1",
+                                  "TreeName2",
+                                  "TreeSizeX2",
+                                  "TreeSizeY2",
+                                  "TreeName3",
+                                  "TreeSizeX3",
+                                  "TreeSizeY3",
+                                  "TerraTexture",
+                                  "ScaleTerraTexture",
+                                  "HeightMap",
+                                  "TerraHeight",
+                                  "TerraX",
+                                  "TerraZ",
+                                  "AIpoints",
+                                  "FlagPoints",
+                                  "RadarMap",
+                                  "NumBlueRings",
+                                  "PlakatScale",
+                                  "SkyBox"};
+
+// The terrain as the game builds it: heights from the program's bitmap, two
+// triangles a cell, (A, B, C) and (C, B, D).
+struct TerrainModel {
+  std::vector<uint8_t> heights;  // 128 x 128, rows along x
+  float cellX = 0, cellZ = 0, heightScale = 0;
+
+  float Sample(int i, int j) const {
+    return float(heights[size_t(i) * 128 + size_t(j)]) * heightScale;
+  }
+
+  bool Inside(float x, float z) const {
+    return x >= 0 && z >= 0 && x <= 127 * cellX && z <= 127 * cellZ;
+  }
+
+  float GroundAt(float x, float z) const {
+    const int i = std::clamp(int(x / cellX), 0, 126), j = std::clamp(int(z / cellZ), 0, 126);
+    const float fx = x / cellX - float(i), fz = z / cellZ - float(j);
+    const float a = Sample(i, j), b = Sample(i, j + 1), c = Sample(i + 1, j),
+                d = Sample(i + 1, j + 1);
+    if (fx + fz <= 1.0f) return a + (c - a) * fx + (b - a) * fz;
+    return d + (b - d) * (1.0f - fx) + (c - d) * (1.0f - fz);
+  }
+};
+
+// The grey levels of program resource `number`, decoded as the game does.
+std::vector<uint8_t> EmbeddedHeights(uint32_t number) {
+  const std::span<const uint8_t> bytes = platform::FindResource(number);
+  platform::image::Image picture;
+  std::string error;
+  if (bytes.empty() || !platform::image::DecodeBmp(bytes, picture, error)) return {};
+  std::vector<uint8_t> heights;
+  for (uint32_t pixel : picture.pixels) heights.push_back(uint8_t(pixel & 0xFF));
+  return heights;
+}
+
+class CourseTest : public testing::Test {
+ protected:
+  // Each test runs in a process of its own: each writes its own world.
+  void SetUp() override {
+    world_ = platform::testing::FreshTestFolder("courses_");
+    for (const char* sub : {"cfg", "POINTS", "textures"}) fs::create_directories(world_ / sub);
+    ASSERT_EQ(content::WriteCourseFiles(world_.string()), 0);
+  }
+
+  // The game's loaders, run in the world's folder.
+  std::vector<Vec3> ReadPoints(const std::string& name) const {
+    const fs::path previous = fs::current_path();
+    fs::current_path(world_);
+    std::vector<Vec3> points = ReadPointFile(name);
+    fs::current_path(previous);
+    return points;
+  }
+  void LoadTrack(int track) const {
+    const fs::path previous = fs::current_path();
+    fs::current_path(world_);
+    LoadTrackConfig(TrackFileName(track));
+    fs::current_path(previous);
+  }
+
+  // The terrain of the track settings last loaded.
+  static TerrainModel Terrain() {
+    TerrainModel t;
+    uint32_t resource = 1000;
+    for (uint32_t i = 0; i < 17; ++i)
+      if (trackConfig.HeightMap == HEIGHT_MAPS[i]) resource = 1000 * (i + 1);
+    t.heights = EmbeddedHeights(resource);
+    t.cellX = trackConfig.TerraX;
+    t.cellZ = trackConfig.TerraZ;
+    t.heightScale = trackConfig.TerraHeight;
+    return t;
+  }
+
+  fs::path world_;
+};
+
+TEST_F(CourseTest, TheProgramCarriesTheHeightMapsTheBuilderMakes) {
+  for (int track = 1; track <= content::COURSE_COUNT; ++track)
+    EXPECT_EQ(EmbeddedHeights(content::HeightMapResource(track)), content::HeightField(track))
+        << "track " << track;
+}
+
+TEST_F(CourseTest, EveryCourseIsAClosedLoopOfEvenlySpacedPointsWithAStraightStart) {
+  for (int track = 1; track <= content::COURSE_COUNT; ++track) {
+    SCOPED_TRACE("track " + std::to_string(track));
+    LoadTrack(track);
+    const std::vector<Vec3> p = ReadPoints(*trackConfig.AIpoints);
+    ASSERT_GE(p.size(), 40u);
+    ASSERT_LE(p.size(), 80u);
+    float shortest = 1e9f, longest = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+      const float d = p[(i + 1) % p.size()].Minus(p[i]).Length();
+      shortest = std::min(shortest, d);
+      longest = std::max(longest, d);
+    }
+    EXPECT_GE(shortest, 1000.0f);
+    EXPECT_LE(longest, 1500.0f);
+    // Points 0 to 10 on one line.
+    Vec3 along = p[10].Minus(p[0]);
+    along.y = 0;
+    along.Normalize();
+    for (size_t i = 1; i < 10; ++i) {
+      const Vec3 d = p[i].Minus(p[0]);
+      EXPECT_LT(std::fabs(d.x * along.z - d.z * along.x), 1.0f)
+          << "point " << i << " off the straight";
+    }
+  }
+}
+
+TEST_F(CourseTest, EveryCourseFliesClearOfTheTerrainInsideTheField) {
+  for (int track = 1; track <= content::COURSE_COUNT; ++track) {
+    SCOPED_TRACE("track " + std::to_string(track));
+    LoadTrack(track);
+    const TerrainModel terrain = Terrain();
+    ASSERT_EQ(terrain.heights.size(), 128u * 128u);
+    const std::vector<Vec3> p = ReadPoints(*trackConfig.AIpoints);
+    ASSERT_FALSE(p.empty());
+    float lowest = 1e9f;
+    size_t lowestAt = 0;
+    auto check = [&](const Vec3& q, size_t segment, const char* what) {
+      EXPECT_GE(q.x, MARGIN) << what << " near point " << segment;
+      EXPECT_GE(q.z, MARGIN) << what << " near point " << segment;
+      EXPECT_LE(q.x, 127 * terrain.cellX - MARGIN) << what << " near point " << segment;
+      EXPECT_LE(q.z, 127 * terrain.cellZ - MARGIN) << what << " near point " << segment;
+      EXPECT_LE(q.y, CEILING) << what << " near point " << segment;
+      const float clearance = q.y - terrain.GroundAt(q.x, q.z);
+      if (clearance < lowest) {
+        lowest = clearance;
+        lowestAt = segment;
+      }
+    };
+    for (size_t i = 0; i < p.size(); ++i) {
+      const Vec3 a = p[i], b = p[(i + 1) % p.size()];
+      const int steps = int(std::ceil(b.Minus(a).Length() / SEGMENT_SAMPLE));
+      for (int s = 0; s < steps; ++s)
+        check(a.Plus(b.Minus(a).Times(float(s) / float(steps))), i, "course");
+    }
+    // The starting grid: rivals either side of points 1 to 8 along the
+    // points' right axes, the player at point 0.
+    const std::vector<ObjectFrame> frames = TrackFrames(p);
+    for (size_t i = 0; i <= 10; ++i)
+      for (float side : {GRID_SIDE, -GRID_SIDE})
+        check(frames[i].position.Plus(frames[i].right.Times(side)), i, "grid");
+    EXPECT_GE(lowest, CLEARANCE) << "lowest clearance near point " << lowestAt;
+  }
+}
+
+TEST_F(CourseTest, FlagsStandInPairsNearTheGroundInsideTheField) {
+  for (int track = 1; track <= content::COURSE_COUNT; ++track) {
+    SCOPED_TRACE("track " + std::to_string(track));
+    LoadTrack(track);
+    const TerrainModel terrain = Terrain();
+    const std::vector<Vec3> flags = ReadPoints(*trackConfig.FlagPoints);
+    ASSERT_GE(flags.size(), 2u);
+    EXPECT_EQ(flags.size() % 2, 0u);
+    for (const Vec3& f : flags) {
+      ASSERT_TRUE(terrain.Inside(f.x, f.z)) << f.x << ", " << f.z;
+      EXPECT_LT(std::fabs(f.y - terrain.GroundAt(f.x, f.z)), FLAG_GROUND);
+    }
+  }
+}
+
+TEST_F(CourseTest, EveryTrackFileWritesEveryKeyWithValuesTheRaceCanUse) {
+  int tracksWithAnEmptyKind = 0;
+  for (int track = 1; track <= content::COURSE_COUNT; ++track) {
+    SCOPED_TRACE("track " + std::to_string(track));
+    std::string text;
+    ASSERT_TRUE(
+        ReadEncryptedFile((world_ / "cfg" / ("track" + std::to_string(track) + ".crp")).string(),
+                          text, TrackFileKey()));
+    ConfigTree tree;
+    ASSERT_EQ(tree.Parse(text), 0);
+    for (const char* key : TRACK_KEYS) EXPECT_TRUE(tree.valueMap.count(key)) << key << " missing";
+    LoadTrack(track);
+    const TrackConfig& c = trackConfig;
+    const std::string map = HEIGHT_MAPS[track - 1];
+    EXPECT_EQ(c.HeightMap, map);
+    const std::string stem = map.substr(0, map.size() - 4);
+    EXPECT_EQ(c.AIpoints, stem + ".txt");
+    EXPECT_EQ(c.FlagPoints, stem + "_inside.txt");
+    EXPECT_EQ(c.RadarMap, "map_" + stem + ".tga");
+    EXPECT_GE(c.MaxSpeedRival, c.MinSpeedRival + 1);
+    EXPECT_GE(c.TerraX, 1.0f);
+    EXPECT_GE(c.TerraZ, 1.0f);
+    EXPECT_EQ(c.TerraX, std::floor(c.TerraX));
+    EXPECT_EQ(c.TerraZ, std::floor(c.TerraZ));
+    const size_t points = ReadPoints(*c.AIpoints).size();
+    EXPECT_GE(c.NumBlueRings, 1.0f);
+    EXPECT_LE(c.NumBlueRings, float(points));
+
+    platform::image::Image picture;
+    std::string error;
+    ASSERT_TRUE(
+        platform::image::LoadFile((world_ / "textures" / *c.RadarMap).string(), picture, error))
+        << error;
+    EXPECT_TRUE(picture.hasAlpha);
+    int planted = 0;
+    for (const std::optional<std::string>* name : {&c.TreeName1, &c.TreeName2, &c.TreeName3}) {
+      if (**name == "empty") continue;
+      ++planted;
+      EXPECT_TRUE(fs::exists(world_ / "textures" / (**name + ".tga"))) << **name;
+    }
+    EXPECT_GT(planted, 0) << "no tree kind is planted";
+    if (planted < 3) ++tracksWithAnEmptyKind;
+  }
+  EXPECT_GT(tracksWithAnEmptyKind, 0);
+}
+
+TEST_F(CourseTest, TheLightsFileHoldsADirectionalLightFirstAndNoMoreThanEight) {
+  const LightsFile lights = ParseLightsFile(content::LightsText());
+  ASSERT_TRUE(lights.ambientRead);
+  ASSERT_GE(lights.entries.size(), 1u);
+  EXPECT_LE(lights.entries.size(), 8u);
+  EXPECT_EQ(MakeLight(lights.entries[0]).type, platform::gfx::LIGHT_DIRECTIONAL);
+}
+
+}  // namespace

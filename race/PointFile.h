@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/Vec3.h"
+
+// A point file of the folder "POINTS": decimal numbers separated by white
+// space, three to a point, written in the order z, y, x.
+
+// The points of a point file's text, up to the first one that cannot be
+// read whole (cut short by the end, or by a token that is not a number).
+std::vector<Vec3> ParsePointFile(std::string_view text);
+
+// The points of the point file `name` in the folder "POINTS"; none when it
+// cannot be opened.
+std::vector<Vec3> ReadPointFile(const std::string& name);

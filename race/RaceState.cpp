@@ -1,0 +1,21 @@
+#include "race/RaceState.h"
+
+#include <algorithm>
+
+#include "data/PlayerProfile.h"
+
+int32_t gameMode = MODE_NONE;
+int32_t currentTrack = 1;
+int32_t raceTrackNumber = 1;
+RaceClock lapClock;
+RaceClock raceClock;
+RaceClock bestLap;
+
+int32_t RaceTrackNumber() {
+  if (gameMode != MODE_CHAMPIONSHIP) return currentTrack;
+  static const PlayerProfile defaultProfile;
+  const PlayerProfile* profile = CurrentPlayerProfile();
+  if (!profile) profile = &defaultProfile;
+  const int32_t stage = std::clamp(currentTrack, 1, TRACK_COUNT);
+  return profile->trackOrder[stage - 1];
+}

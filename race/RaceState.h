@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+// The kind of play and the track of the race, shared by the race and the
+// menus, and the race's clocks.
+
+constexpr int32_t MODE_TRAINING = 0;
+constexpr int32_t MODE_SINGLE_RACE = 1;
+constexpr int32_t MODE_CHAMPIONSHIP = 2;
+// gameMode before any kind of play is chosen.
+constexpr int32_t MODE_NONE = 3;
+
+extern int32_t gameMode;
+// The track of the race; in the championship the stage, whose track is the
+// current profile's trackOrder entry currentTrack - 1.
+extern int32_t currentTrack;
+
+// The track flown: in the championship trackOrder[stage - 1] of the current
+// profile (the default profile's order when there is none), the stage
+// clamped to 1..17, since a finished championship leaves it at 18; in every
+// other mode currentTrack.
+int32_t RaceTrackNumber();
+
+// The track number the race set-up took from RaceTrackNumber, kept for the
+// whole race: the finish moves currentTrack on while the race is still shown.
+extern int32_t raceTrackNumber;
+
+// A race clock: hours, minutes, seconds and the fraction of a second.
+struct RaceClock {
+  float hours = 0.0f;
+  float minutes = 0.0f;
+  float seconds = 0.0f;
+  float fraction = 0.0f;
+
+  // The time in hundredths of a second.
+  float Hundredths() const {
+    return fraction * 100.0f + seconds * 100.0f + minutes * 6000.0f + hours * 360000.0f;
+  }
+};
+
+extern RaceClock lapClock;
+extern RaceClock raceClock;
+extern RaceClock bestLap;

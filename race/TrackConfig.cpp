@@ -1,0 +1,73 @@
+#include "race/TrackConfig.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "data/ConfigTree.h"
+#include "data/EncryptedContainer.h"
+#include "platform/Files.h"
+
+void TrackConfig::ReleaseTexts() {
+  for (std::optional<std::string>* text : {&TreeName1, &TreeName2, &TreeName3, &TerraTexture,
+                                           &HeightMap, &AIpoints, &FlagPoints, &RadarMap, &SkyBox})
+    text->reset();
+}
+
+std::string TrackFileName(int track) {
+  return "cfg\\track" + std::to_string(track) + ".crp";
+}
+
+std::string ReadTrackFile(const std::string& fileName) {
+  std::vector<uint8_t> bytes;
+  const char* why = nullptr;
+  std::string text;
+  if (!platform::files::ReadAll(fileName, bytes)) {
+    why = "it is missing or cannot be read";
+  } else {
+    const ContainerStatus status = DecodeContainer(bytes, TrackFileKey(), text);
+    if (status != ContainerStatus::OK) why = ContainerStatusText(status);
+  }
+  if (why) {
+    std::fprintf(stderr, "zephrin: cannot read the track file %s: %s\n", fileName.c_str(), why);
+    std::exit(255);
+  }
+  return text;
+}
+
+void LoadTrackConfig(const std::string& fileName) {
+  ConfigTree tree;
+  tree.Parse(ReadTrackFile(fileName));
+  TrackConfig& c = trackConfig;
+  c.ReleaseTexts();
+  auto number = [&tree](const char* key, double defaultValue) {
+    return static_cast<float>(tree.GetFloat(key, defaultValue));
+  };
+  auto text = [&tree](const char* key, const char* defaultText) {
+    return std::optional<std::string>(tree.GetText(key, defaultText));
+  };
+  c.MaxSpeedRival = number("MaxSpeedRival", 2000);
+  c.MinSpeedRival = number("MinSpeedRival", 1000);
+  c.TreeName1 = text("TreeName1", "tree1");
+  c.TreeSizeX1 = number("TreeSizeX1", 140);
+  c.TreeSizeY1 = number("TreeSizeY1", 200);
+  c.TreeName2 = text("TreeName2", "tree1");
+  c.TreeSizeX2 = number("TreeSizeX2", 140);
+  c.TreeSizeY2 = number("TreeSizeY2", 200);
+  c.TreeName3 = text("TreeName3", "tree1");
+  c.TreeSizeX3 = number("TreeSizeX3", 140);
+  c.TreeSizeY3 = number("TreeSizeY3", 200);
+  c.TerraTexture = text("TerraTexture", "grass.bmp");
+  c.ScaleTerraTexture = number("ScaleTerraTexture", 6);
+  c.HeightMap = text("HeightMap", "01-melburn.bmp");
+  c.TerraHeight = number("TerraHeight", 5);
+  c.TerraX = number("TerraX", 300);
+  c.TerraZ = number("TerraZ", 300);
+  c.AIpoints = text("AIpoints", "01-melburn.txt");
+  c.FlagPoints = text("FlagPoints", "01-melburn_inside.txt");
+  c.RadarMap = text("RadarMap", "map_01-melburn.tga");
+  c.NumBlueRings = number("NumBlueRings", 2);
+  c.PlakatScale = tree.GetVector3("PlakatScale", {1.0f, 1.0f, 1.0f});
+  c.SkyBox = text("SkyBox", "skybox.mdl");
+  tree.Release();
+}

@@ -1,0 +1,76 @@
+#include "race/TrackLoading.h"
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "platform/Files.h"
+#include "race/LightsFile.h"
+#include "race/PointFile.h"
+#include "race/RaceGlobals.h"
+#include "shell/GameApp.h"
+
+uint32_t ambientLight = 0;
+
+void LoadLights(const std::string& fileName) {
+  LoadLights(fileName, gameApp.device.get());
+}
+
+void LoadLights(const std::string& fileName, platform::gfx::Device* device) {
+  std::vector<uint8_t> bytes;
+  platform::files::ReadAll(fileName, bytes);
+  const LightsFile file =
+      ParseLightsFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (file.ambientRead) ambientLight = file.ambient;
+  for (const LightEntry& entry : file.entries) {
+    trackLights.push_back(std::make_unique<LightRecord>(MakeLight(entry)));
+    const auto index = static_cast<uint32_t>(trackLights.size() - 1);
+    if (device) {
+      device->SetLight(index, *trackLights.back());
+      device->LightEnable(index, true);
+    }
+  }
+  if (device) device->SetRenderState(platform::gfx::RS_AMBIENT, ambientLight);
+}
+
+std::vector<ObjectFrame> TrackFrames(const std::vector<Vec3>& points) {
+  std::vector<ObjectFrame> frames(points.size());
+  for (size_t i = 0; i < points.size(); ++i) frames[i].position = points[i];
+  for (size_t i = 0; i < frames.size(); ++i) {
+    ObjectFrame& f = frames[i];
+    const ObjectFrame& next = frames[(i + 1) % frames.size()];
+    f.TurnTowards(f.up, f.position.Plus({0.0f, 10.0f, 0.0f}));
+    f.TurnTowards(f.forward.Negated(), next.position);
+  }
+  return frames;
+}
+
+std::vector<ObjectFrame> PlaceBlueRings(const std::vector<ObjectFrame>& path, float count) {
+  std::vector<ObjectFrame> rings;
+  const size_t n = path.size();
+  // The ring before ring k stands at point s x k - 1, and ring 0 faces point
+  // 1: without two points and a positive step that reads outside the path.
+  if (n < 2 || !(count > 0.0f)) return rings;
+  if (count > float(n)) count = float(n);
+  const auto step = static_cast<size_t>(float(n) / count);
+  // The step is rounded in floats, so the last ring is checked against the
+  // path too.
+  for (size_t k = 0; float(k) < count && step * k < n; ++k) {
+    ObjectFrame ring;
+    ring.position = path[step * k].position;
+    rings.push_back(ring);
+  }
+  for (size_t k = 0; k < rings.size(); ++k) {
+    const size_t facing = k == 0 ? 1 : step * k - 1;
+    rings[k].TurnTowards(rings[k].forward, path[facing].position);
+  }
+  return rings;
+}
+
+void LoadPathAndRings() {
+  redRings.clear();
+  const std::vector<Vec3> points = ReadPointFile(trackConfig.AIpoints.value_or(""));
+  aiPoints = TrackFrames(points);
+  pathPoints = TrackFrames(points);
+  blueRings = PlaceBlueRings(pathPoints, trackConfig.NumBlueRings);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "shell/ObjectFrame.h"
+
+// The loaders of a track's world besides its settings: the lights, the
+// track's points with the blue rings, the flags and the figures. Each fills
+// global lists that the rest of the race reads.
+
+// The ambient colour last read from the lights file (ARGB; 0 before any).
+extern uint32_t ambientLight;
+
+// The rings of the track: the red ones are placed at every device reset, the
+// blue ones by LoadPathAndRings. A ring's forward axis is its axis.
+extern std::vector<ObjectFrame> redRings;
+extern std::vector<ObjectFrame> blueRings;
+
+// Appends the lights of the lights file `fileName` to trackLights, sets and
+// enables each on the game's device as the light of its index, and sets the
+// device's ambient state to ambientLight (kept from before when the file has
+// none). A file that cannot be opened gives no lights.
+void LoadLights(const std::string& fileName);
+// The same on `device` (none: the lists only).
+void LoadLights(const std::string& fileName, platform::gfx::Device* device);
+
+// Fills aiPoints and pathPoints, two copies, from the point file AIpoints of
+// trackConfig and turns each point to face along the track: its negated
+// forward axis aims at the next point (the last at the first), its right
+// axis lies across the track. Places NumBlueRings blue rings evenly along
+// the path, ring 0 facing point 1 and every other the point before it, and
+// empties redRings.
+void LoadPathAndRings();
+
+// The blue rings of `path`: ring k at point s x k with s = n / count
+// truncated, while k < count (a fractional count gives one ring more than its
+// whole part). No rings for a count not above 0 or a path of fewer than 2
+// points; a count above n counts as n.
+std::vector<ObjectFrame> PlaceBlueRings(const std::vector<ObjectFrame>& path, float count);
+
+// Frames at `points`, each turned to face the next along the closed track.
+std::vector<ObjectFrame> TrackFrames(const std::vector<Vec3>& points);

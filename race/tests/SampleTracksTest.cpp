@@ -1,0 +1,47 @@
+// The sample world the build makes, loaded track by track as the game does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "race/RaceGlobals.h"
+#include "race/TrackConfig.h"
+#include "race/TrackLoading.h"
+
+namespace {
+
+class SampleTracksTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    const std::filesystem::path world = std::filesystem::path(ZEPHRIN_BINARY_DIR) / "world";
+    ASSERT_TRUE(std::filesystem::is_directory(world)) << "the build makes the sample world";
+    std::filesystem::current_path(world);
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+
+  std::filesystem::path previous_;
+};
+
+TEST_F(SampleTracksTest, EveryTrackLoadsWithItsPointsAndRings) {
+  for (int track = 1; track <= 17; ++track) {
+    SCOPED_TRACE("track " + std::to_string(track));
+    LoadTrackConfig(TrackFileName(track));
+    LoadPathAndRings();
+    ASSERT_GE(pathPoints.size(), 40u);
+    ASSERT_LE(pathPoints.size(), 80u);
+    EXPECT_EQ(aiPoints.size(), pathPoints.size());
+    EXPECT_EQ(blueRings.size(), size_t(std::ceil(trackConfig.NumBlueRings)));
+  }
+}
+
+TEST_F(SampleTracksTest, TheLightsFileGivesADirectionalLightFirst) {
+  trackLights.clear();
+  LoadLights("lights1.txt");
+  ASSERT_GE(trackLights.size(), 1u);
+  EXPECT_LE(trackLights.size(), 8u);
+  EXPECT_EQ(trackLights[0]->type, platform::gfx::LIGHT_DIRECTIONAL);
+  EXPECT_NE(ambientLight, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "TrackFolder.h"
+#include "race/PointFile.h"
+#include "race/RaceGlobals.h"
+#include "race/TrackLoading.h"
+
+namespace {
+
+std::vector<ObjectFrame> PathOf(size_t n) {
+  std::vector<Vec3> points;
+  for (size_t i = 0; i < n; ++i) points.push_back({float(i) * 100.0f, 0.0f, 0.0f});
+  return TrackFrames(points);
+}
+
+float AngleBetween(const Vec3& a, const Vec3& b) {
+  return std::acos(std::clamp(a.Dot(b) / (a.Length() * b.Length()), -1.0f, 1.0f));
+}
+
+TEST(PointFile, PointsAreWrittenZYX) {
+  const std::vector<Vec3> points = ParsePointFile("30 20 10");
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].x, 10.0f);
+  EXPECT_EQ(points[0].y, 20.0f);
+  EXPECT_EQ(points[0].z, 30.0f);
+}
+
+TEST(PointFile, ReadingStopsAtThePointNotReadWhole) {
+  struct Case {
+    const char* text;
+    size_t points;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"1 2 3\n4 5 6\n", 2},
+      {"1 2 3\n4 5", 1},
+      {"1 2 3 x 5 6 7 8 9", 1},
+      {"1 2 3\t-4.5e2 +5 .6\r\n", 2},
+      {"1 2 3;", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParsePointFile(c.text).size(), c.points) << c.text;
+}
+
+TEST(TrackFrames, ALevelLoopKeepsUpVerticalAndRightAcrossTheTrack) {
+  // A square loop, each point facing the next.
+  const std::vector<ObjectFrame> frames =
+      TrackFrames({{0, 0, 0}, {1000, 0, 0}, {1000, 0, 1000}, {0, 0, 1000}});
+  ASSERT_EQ(frames.size(), 4u);
+  const Vec3 along[] = {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}};
+  for (size_t i = 0; i < 4; ++i) {
+    const ObjectFrame& f = frames[i];
+    EXPECT_NEAR(f.forward.Negated().Dot(along[i]), 1.0f, 1e-5f) << "point " << i;
+    EXPECT_NEAR(f.up.y, 1.0f, 1e-5f) << "point " << i;
+    EXPECT_NEAR(f.right.Dot(along[i]), 0.0f, 1e-5f) << "point " << i;
+    EXPECT_NEAR(f.right.y, 0.0f, 1e-5f) << "point " << i;
+    // Not mirrored: right = up x forward, as at rest.
+    const Vec3 r = f.up.Cross(f.forward);
+    EXPECT_NEAR(r.Dot(f.right), 1.0f, 1e-5f) << "point " << i;
+  }
+}
+
+TEST(TrackFrames, ASlopeTiltsUpByTheClimbWhileRightStaysAcross) {
+  const std::vector<ObjectFrame> frames = TrackFrames({{0, 0, 0}, {1000, 100, 0}});
+  const ObjectFrame& f = frames[0];
+  const Vec3 along{1000, 100, 0};
+  EXPECT_NEAR(AngleBetween(f.forward.Negated(), along), 0.0f, 1e-3f);
+  EXPECT_NEAR(AngleBetween(f.up, {0, 1, 0}), 0.141f, 1e-3f);
+  EXPECT_NEAR(f.right.Dot(along), 0.0f, 1e-3f);
+}
+
+TEST(BlueRings, StandEvenlyAlongThePathFacingThePointBefore) {
+  struct Case {
+    size_t points;
+    float count;
+    std::vector<size_t> at;
+  };
+  const Case cases[] = {
+      {100, 3.0f, {0, 33, 66}},
+      {100, 2.5f, {0, 40, 80}},
+      {100, 1.0f, {0}},
+      {10, 10.0f, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {10, 25.0f, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},  // more than n counts as n
+      {10, 0.0f, {}},
+      {10, -2.0f, {}},
+      {10, std::nanf(""), {}},
+      {1, 1.0f, {}},  // ring 0 faces point 1
+      {0, 2.0f, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<ObjectFrame> path = PathOf(c.points);
+    const std::vector<ObjectFrame> rings = PlaceBlueRings(path, c.count);
+    ASSERT_EQ(rings.size(), c.at.size()) << c.points << " points, " << c.count << " rings";
+    for (size_t k = 0; k < rings.size(); ++k) {
+      EXPECT_EQ(rings[k].position.x, path[c.at[k]].position.x) << "ring " << k;
+      const size_t facing = k == 0 ? 1 : c.at[k] - 1;
+      const Vec3 to = path[facing].position.Minus(rings[k].position);
+      EXPECT_NEAR(rings[k].forward.Dot(to), to.Length(), 1e-2f) << "ring " << k;
+    }
+  }
+}
+
+using LoadPathAndRingsTest = TrackFolderTest;
+
+TEST_F(LoadPathAndRingsTest, ReadsTwoCopiesOfThePointsAndPlacesTheBlueRings) {
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += "0 300 " + std::to_string(i * 1000) + "\n";
+  WriteText("POINTS/course.txt", text);
+  trackConfig.AIpoints = "course.txt";
+  trackConfig.NumBlueRings = 2.0f;
+  redRings.assign(3, ObjectFrame());
+  LoadPathAndRings();
+  ASSERT_EQ(aiPoints.size(), 10u);
+  ASSERT_EQ(pathPoints.size(), 10u);
+  EXPECT_EQ(aiPoints[4].position.x, 4000.0f);
+  EXPECT_EQ(pathPoints[4].position.y, 300.0f);
+  EXPECT_NEAR(pathPoints[9].forward.x, 1.0f, 1e-5f) << "the last point faces back to the first";
+  aiPoints[0].position.x = 5.0f;
+  EXPECT_EQ(pathPoints[0].position.x, 0.0f) << "the two lists are copies";
+  ASSERT_EQ(blueRings.size(), 2u);
+  EXPECT_EQ(blueRings[1].position.x, 5000.0f);
+  EXPECT_TRUE(redRings.empty());
+
+  trackConfig.AIpoints = "missing.txt";
+  LoadPathAndRings();
+  EXPECT_TRUE(pathPoints.empty());
+  EXPECT_TRUE(blueRings.empty());
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+
+// The game's own device (gameApp.device) on a hidden window, for tests that
+// draw through the scene's objects, which draw on that device. A test that
+// cannot get a display skips itself when Create fails.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "platform/gfx/MatrixMath.h"
+#include "platform/gfx/System.h"
+#include "platform/testing/RenderFixture.h"
+#include "platform/win/Window.h"
+#include "shell/GameApp.h"
+
+class GameDevice {
+ public:
+  ~GameDevice() { Destroy(); }
+
+  bool Create(uint32_t width, uint32_t height) {
+    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    system_ = platform::gfx::System::Create();
+    if (!system_) return false;
+    window_ = platform::win::Window::Create("scene test", width, height, true);
+    if (!window_) return false;
+    platform::gfx::PresentParams params;
+    params.windowed = true;
+    params.backBufferWidth = width;
+    params.backBufferHeight = height;
+    params.backBufferFormat = platform::gfx::FMT_X8R8G8B8;
+    params.backBufferCount = 1;
+    params.swapEffect = platform::gfx::SWAPEFFECT_DISCARD;
+    params.deviceWindow = window_.get();
+    params.enableAutoDepthStencil = true;
+    params.autoDepthStencilFormat = platform::gfx::FMT_D16;
+    if (platform::Failed(system_->CreateDevice(0, platform::gfx::DEVTYPE_HAL, window_.get(),
+                                               platform::gfx::CREATE_HARDWARE_VERTEXPROCESSING,
+                                               &params, &gameApp.device)) ||
+        !gameApp.device)
+      return false;
+    gameApp.device->SetFramePacing(false);
+    gameApp.presentParams = params;
+    return true;
+  }
+
+  void Destroy() {
+    gameApp.device.reset();
+    window_.reset();
+    system_.reset();
+  }
+
+  platform::gfx::Device& device() { return *gameApp.device; }
+
+  // A perspective view from `eye` towards `at`, y up, near 10 and far 14000
+  // as the race has it, and a scene begun on a cleared back buffer.
+  void BeginView(const platform::gfx::Vector3f& eye, const platform::gfx::Vector3f& at,
+                 float fieldOfView, uint32_t clearColour) {
+    platform::gfx::Device& d = device();
+    const auto& p = gameApp.presentParams;
+    d.SetTransform(
+        platform::gfx::TS_PROJECTION,
+        platform::gfx::MatrixPerspectiveFovLH(
+            fieldOfView, float(p.backBufferWidth) / float(p.backBufferHeight), 10.0f, 14000.0f));
+    d.SetTransform(platform::gfx::TS_VIEW, platform::gfx::MatrixLookAtLH(eye, at, {0, 1, 0}));
+    d.Clear(platform::gfx::CLEAR_TARGET | platform::gfx::CLEAR_ZBUFFER, clearColour, 1.0f, 0);
+    d.BeginScene();
+  }
+
+  bool Capture() { return device().ReadBackBuffer(&pixels_, &width_, &height_); }
+  platform::testing::Rgb Pixel(uint32_t x, uint32_t y) const {
+    if (x >= width_ || y >= height_) return {-1, -1, -1};
+    const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  void Save(const std::string& pngPath) { device().SaveScreenshot(pngPath); }
+
+ private:
+  std::unique_ptr<platform::gfx::System> system_;
+  std::unique_ptr<platform::win::Window> window_;
+  std::vector<uint8_t> pixels_;
+  uint32_t width_ = 0, height_ = 0;
+};
