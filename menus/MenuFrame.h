@@ -24,6 +24,18 @@ constexpr int32_t CURSOR_MIN_Y = 10, CURSOR_MAX_Y = 740;
 // Seconds before ESC is read again once it has acted.
 constexpr float ESC_KEY_DELAY = 0.3f;
 
+namespace platform::gfx {
+class Device;
+}
+
+// The 3D previews of the player and broom screens, turning one radian a
+// second: playerRiders entry 1 on the new player and change player screens
+// (in the current player's skin there), the broom shownBroom on the change
+// broom screen from entry 2 (brooms 1 and 2) or 3 (brooms 3 and 4), placed
+// by entry 1's broom offset. Screens without previews, and a world without
+// those riders, draw none.
+void DrawRiderPreviews(float frameTime, platform::gfx::Device* device);
+
 // The menu camera stands before the scene around the origin, looking along
 // +z with +y up and +x right, whatever the camera was before.
 void SetMenuCamera();

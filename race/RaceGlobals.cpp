@@ -1,5 +1,7 @@
 #include "race/RaceGlobals.h"
 
+const ObjectFrame* racingPlayerFrame = nullptr;
+
 int translucentSrcBlend = 7;
 int translucentDestBlend = 1;
 int translucentAlphaOp = 4;

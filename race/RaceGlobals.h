@@ -12,14 +12,24 @@
 #include <vector>
 
 #include "platform/gfx/Types.h"
+#include "race/RaceState.h"
 #include "race/TrackConfig.h"
 #include "shell/ObjectFrame.h"
 
 struct SpriteParticle;
+struct Figure;
+class PlayerRider;
 
 // No value: the player's place before the finish, the search-everything hint
 // of the nearest-path-point search, no figure found, no fireball target.
 constexpr int NO_INDEX = 9999;
+
+// The riders of the players: [0] races, [1] to [3] are the menus' previews.
+extern std::vector<PlayerRider*> playerRiders;
+// The frame of the racing player's rider (playerRiders[0]), for the scene,
+// which does not see the rider's type; none while there is no racing player.
+// The race sets it when it makes that rider and clears it when it frees it.
+extern const ObjectFrame* racingPlayerFrame;
 
 // The track's points, two copies read from the one point file: the rivals
 // steer along aiPoints, progress and placement use pathPoints.
@@ -31,6 +41,12 @@ extern std::vector<ObjectFrame> pathPoints;
 using LightRecord = platform::gfx::Light;
 extern std::vector<std::unique_ptr<LightRecord>> trackLights;
 
+// The obstacles of the track, loaded from its track file (none in training).
+extern std::vector<Figure> trackFigures;
+// The figures of the menu scene file; the menus' backdrop moves parts of the
+// first.
+extern std::vector<Figure> menuFigures;
+
 // Render states of translucent pictures, stepped by the digit keys 1 to 5 in
 // a race; Direct3D's numbers (source DESTALPHA, destination ZERO, alpha
 // operation MODULATE, colour operation BLENDFACTORALPHA, alpha test GREATER).
@@ -40,13 +56,13 @@ extern int translucentAlphaOp;
 extern int translucentColorOp;
 extern int translucentAlphaFunc;
 
+// The loose particles of a race (explosions, fireball trails), owned by the
+// list; the race's effects update purges the dead ones.
+extern std::vector<std::unique_ptr<SpriteParticle>> raceEffects;
+
 // 1 while a loaded race can be continued from the menus.
 extern uint8_t racePaused;
 
 // Seconds before ESC and the race's digit keys are read again; the race and
 // the menu frames both count it down.
 extern float keyDelay;
-
-// The loose particles of a race (explosions, fireball trails), owned by the
-// list; the race's effects update purges the dead ones.
-extern std::vector<std::unique_ptr<SpriteParticle>> raceEffects;

@@ -13,9 +13,11 @@
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
-#include "race/PlayerRider.h"
 #include "race/RaceGlobals.h"
+#include "race/Riders.h"
 #include "race/TrackLoading.h"
+#include "scene/Figure.h"
+#include "scene/Primitive.h"
 #include "scene/SpriteParticle.h"
 #include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
@@ -23,9 +25,9 @@
 #include "shell/TextureNameList.h"
 
 // 1 activeFireballs
-std::vector<std::unique_ptr<PlayerRider>> playerRiders;
-// 3 rivalRiders
-// 4 trackFlags
+std::vector<PlayerRider*> playerRiders;
+std::vector<RivalRider*> rivalRiders;
+std::vector<std::unique_ptr<AnimatedModel>> trackFlags;
 ObjectFrame camera;
 ObjectFrame savedRaceCamera;
 TextureNameList modelTextureNames;
@@ -54,12 +56,12 @@ std::vector<ObjectFrame> blueRings;
 std::vector<ObjectFrame> aiPoints;
 std::vector<ObjectFrame> pathPoints;
 // 32 placards
-// 33 trackFigures
-// 34 menuFigures
+std::vector<Figure> trackFigures;
+std::vector<Figure> menuFigures;
 // 35 menuBackdropParts
 TrackInfo trackInfo;
 // 37 raceTimers
-// 38 primitiveCache
+std::vector<Primitive> primitiveCache;
 std::deque<PlayerProfile> playerProfiles;
 BroomInfo broomInfo;
 SkillFactors skillFactors;
