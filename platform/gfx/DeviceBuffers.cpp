@@ -80,6 +80,13 @@ size_t StreamRing::Write(GlState& state, const void* data, size_t bytes, size_t 
   return offset;
 }
 
+void StreamRing::Restart(GlState& state) {
+  if (head == 0) return;
+  Bind(state, target, buffer);
+  glBufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+  head = 0;
+}
+
 VertexBuffer::VertexBuffer(Device* device, uint32_t length, uint32_t usage, uint32_t fvf,
                            uint32_t pool)
     : Resource(device, pool),

@@ -47,6 +47,9 @@ struct StreamRing {
   size_t size = 0, head = 0;
   // Writes `bytes` at a multiple of `align` and answers the offset.
   size_t Write(GlState& state, const void* data, size_t bytes, size_t align);
+  // A fresh store for the next frame, written from the front again: every
+  // frame streams at the same offsets, none over data a draw still reads.
+  void Restart(GlState& state);
 };
 
 struct Device::Gl {

@@ -445,6 +445,8 @@ Status Device::Present() {
     presentedHeight_ = h;
   }
   glcalls::SwapWindow(window_->Sdl());
+  gl.vertexRing.Restart(g);
+  gl.indexRing.Restart(g);
   PaceFrame();
   return S_OK;
 }
