@@ -7,6 +7,7 @@
 
 #include "content/ConfigTreeWriter.h"
 #include "content/HeightMaps.h"
+#include "content/ObstacleContent.h"
 #include "data/CipherKeys.h"
 #include "data/EncryptedContainer.h"
 #include "platform/Files.h"
@@ -170,6 +171,7 @@ std::string TrackFileText(int track) {
   w.Number("NumBlueRings", c.blueRings);
   w.Vector("PlakatScale", Vec3{1.0f, 1.0f, 1.0f});
   w.Text("SkyBox", "skybox.mdl");
+  WriteTrackObstacles(w, track);
   return w.Finish();
 }
 

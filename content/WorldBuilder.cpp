@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "content/MenuSceneContent.h"
+#include "content/ParticlePictures.h"
 #include "content/PictureContent.h"
 #include "content/RecordsContent.h"
 #include "content/SoundContent.h"
@@ -36,6 +37,7 @@ int BuildWorld(const std::string& folder) {
   if (WriteSounds(folder) < 0) return -1;
   if (WriteCourseFiles(folder) < 0) return -1;
   if (WriteMenuScene(folder) < 0) return -1;
+  if (WriteParticlePictures(folder) < 0) return -1;
   return 0;
 }
 
