@@ -1,13 +1,25 @@
 // The floor of every frame: clear and present an 800 x 600 back buffer with
-// frame pacing off.
+// frame pacing off, against a bare clear and swap of a window of the same
+// size straight in GL, both by the wall clock.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
+#include "bench/Ratio.h"
+#include "platform/testing/RaceFrame.h"
 #include "platform/testing/RenderFixture.h"
 
 namespace {
+
+void BareClearAndSwap(benchmark::State& state) {
+  platform::testing::RaceFrameScene scene;
+  platform::testing::DirectGlFrame direct;
+  if (!direct.Create(scene)) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  for (auto _ : state) direct.ClearAndSwap();
+}
+BENCHMARK(BareClearAndSwap)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.5);
 
 void EmptyFrame(benchmark::State& state) {
   platform::testing::RenderFixture fixture;
@@ -22,10 +34,17 @@ void EmptyFrame(benchmark::State& state) {
     device.EndScene();
     device.Present();
   }
-  state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("empty frame / bare clear and swap", "EmptyFrame/min_time:1.500/real_time",
+                      "BareClearAndSwap/min_time:1.500/real_time", 2.0);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include "content/TrackContent.h"
-#include "platform/Files.h"
-#include "platform/image/Codecs.h"
+#include "content/WorldFile.h"
 
 namespace content {
 
@@ -84,22 +82,6 @@ float Rays(float x, float y, float angle, float sharpness) {
   return along * (std::exp(-std::fabs(u) * sharpness) + std::exp(-std::fabs(v) * sharpness));
 }
 
-bool Write(const std::string& folder, const std::string& name, const Image& picture) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  const bool bmp = name.ends_with(".bmp");
-  const bool encoded = bmp ? platform::image::EncodeBmp(picture, bytes, error)
-                           : platform::image::EncodeTga(picture, true, bytes, error);
-  if (!encoded) {
-    std::fprintf(stderr, "zephrin-content: %s: %s\n", name.c_str(), error.c_str());
-    return false;
-  }
-  const std::string path = platform::files::Resolve("textures/" + name, folder);
-  if (platform::files::WriteAllAtomic(path, bytes.data(), bytes.size())) return true;
-  std::fprintf(stderr, "zephrin-content: cannot write %s\n", path.c_str());
-  return false;
-}
-
 }  // namespace
 
 Image SparkPicture() {
@@ -159,14 +141,15 @@ Image SparkleFrame(int frame) {
 }
 
 int WriteParticlePictures(const std::string& folder) {
-  bool ok = Write(folder, "spark.tga", SparkPicture()) &&
-            Write(folder, "particle.tga", TrailPicture()) &&
-            Write(folder, "fire_ball0.tga", FireballPicture()) &&
-            Write(folder, "tree1.tga", TreePicture("pine"));
+  auto write = [&folder](const std::string& name, const Image& picture) {
+    return WriteWorldPicture(folder, "textures/" + name, picture);
+  };
+  bool ok = write("spark.tga", SparkPicture()) && write("particle.tga", TrailPicture()) &&
+            write("fire_ball0.tga", FireballPicture()) && write("tree1.tga", TreePicture("pine"));
   for (int frame = 0; ok && frame < EXPLOSION_FRAMES; ++frame)
-    ok = Write(folder, "blow00" + std::to_string(frame) + ".bmp", ExplosionFrame(frame));
+    ok = write("blow00" + std::to_string(frame) + ".bmp", ExplosionFrame(frame));
   for (int frame = 0; ok && frame < SPARKLE_FRAMES; ++frame)
-    ok = Write(folder, "parti" + std::to_string(frame) + ".bmp", SparkleFrame(frame));
+    ok = write("parti" + std::to_string(frame) + ".bmp", SparkleFrame(frame));
   return ok ? 0 : -1;
 }
 

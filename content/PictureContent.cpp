@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/Files.h"
+#include "content/WorldFile.h"
 #include "platform/image/Codecs.h"
 
 namespace content {
@@ -70,16 +70,6 @@ bool InRider(float x, float y) {
   const float hat[6] = {358, 166, 392, 160, 382, 118};
   const float cape[6] = {362, 186, 358, 206, 300, 214};
   return InTriangle(x, y, hat) || InTriangle(x, y, cape);
-}
-
-bool WriteFile(const std::string& folder, const std::string& name,
-               const std::vector<uint8_t>& bytes) {
-  const std::string path = platform::files::Resolve(name, folder);
-  if (!platform::files::WriteAllAtomic(path, bytes.data(), bytes.size())) {
-    std::fprintf(stderr, "zephrin-content: cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -169,11 +159,11 @@ int WritePictures(const std::string& folder) {
   std::vector<uint8_t> bytes;
   std::string error;
   bool ok = platform::image::EncodeJpeg(IntroPicture(), 90, bytes, error) &&
-            WriteFile(folder, "textures/intro.jpg", bytes);
+            WriteWorldFile(folder, "textures/intro.jpg", bytes);
   ok = ok && platform::image::EncodeBmp(ProgressPicture(), bytes, error) &&
-       WriteFile(folder, "textures/gun_magic.bmp", bytes);
+       WriteWorldFile(folder, "textures/gun_magic.bmp", bytes);
   ok = ok && platform::image::EncodeTga(FramePicture(), true, bytes, error) &&
-       WriteFile(folder, "textures/frame2.tga", bytes);
+       WriteWorldFile(folder, "textures/frame2.tga", bytes);
   if (!ok) {
     if (!error.empty()) std::fprintf(stderr, "zephrin-content: %s\n", error.c_str());
     return -1;

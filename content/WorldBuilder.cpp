@@ -4,11 +4,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "content/MenuPictures.h"
 #include "content/MenuSceneContent.h"
+#include "content/MeshContent.h"
+#include "content/ModelContent.h"
 #include "content/ParticlePictures.h"
 #include "content/PictureContent.h"
 #include "content/RecordsContent.h"
 #include "content/SoundContent.h"
+#include "content/TerrainContent.h"
 #include "content/TrackContent.h"
 
 namespace content {
@@ -35,8 +39,12 @@ int BuildWorld(const std::string& folder) {
   if (WriteTrackAndBroomInfo(folder) < 0) return -1;
   if (WritePictures(folder) < 0) return -1;
   if (WriteSounds(folder) < 0) return -1;
+  if (WriteMeshes(folder) < 0) return -1;
+  if (WriteTerrainPictures(folder) < 0) return -1;
   if (WriteCourseFiles(folder) < 0) return -1;
   if (WriteMenuScene(folder) < 0) return -1;
+  if (WriteMenuImages(folder) < 0) return -1;
+  if (WriteModels(folder) < 0) return -1;
   if (WriteParticlePictures(folder) < 0) return -1;
   return 0;
 }

@@ -9,9 +9,33 @@
 
 namespace platform::gfx {
 
-// Vertex and index buffers live in memory (the game reads its terrain back
-// from them); draws hand that memory to GL. Made by the device, released by
-// their destructors.
+// The memory of a vertex or index buffer: the bytes as the game sees them
+// (kept in every pool, as Direct3D's managed pool keeps them: the terrain's
+// collision reads its triangles back many times a frame) and the GL buffer
+// object that draws read. An unlock sends the locked range only; a dynamic
+// buffer locked with LOCK_DISCARD starts a fresh GL store first.
+class BufferMemory {
+ public:
+  BufferMemory(uint32_t length, bool dynamic) : bytes_(length, 0), dynamic_(dynamic) {}
+  Status Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
+  // Sends the locked range to GL through `device`'s record of GL state.
+  Status Unlock(Device* device, uint32_t target);
+  void MakeGl(Device* device, uint32_t target);
+  void ReleaseGl(Device* device);
+  uint32_t Length() const { return static_cast<uint32_t>(bytes_.size()); }
+  const uint8_t* Data() const { return bytes_.data(); }
+  uint32_t GlName() const { return glBuffer_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  uint32_t glBuffer_ = 0;
+  bool dynamic_;
+  bool locked_ = false;
+  uint32_t lockOffset_ = 0, lockSize_ = 0, lockFlags_ = 0;
+};
+
+// Vertex and index buffers, made by the device and released by their
+// destructors.
 class VertexBuffer : public Resource {
  public:
   ~VertexBuffer() override;
@@ -19,16 +43,17 @@ class VertexBuffer : public Resource {
   Status Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
   Status Unlock();
   Status GetDesc(VertexBufferDesc* out) const;
-  uint32_t GetLength() const { return static_cast<uint32_t>(bytes_.size()); }
-  const uint8_t* Data() const { return bytes_.data(); }
+  uint32_t GetLength() const { return memory_.Length(); }
+  const uint8_t* Data() const { return memory_.Data(); }
+  // The GL buffer (0 once the device is gone), for the layer's own use.
+  uint32_t GlName() const { return memory_.GlName(); }
 
  private:
   VertexBuffer(Device* device, uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool);
-  void ReleaseGl() override {}
+  void ReleaseGl() override;
 
-  std::vector<uint8_t> bytes_;
+  BufferMemory memory_;
   uint32_t usage_, fvf_;
-  bool locked_ = false;
 
   friend class Device;
 };
@@ -39,18 +64,18 @@ class IndexBuffer : public Resource {
   Status Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
   Status Unlock();
   Status GetDesc(IndexBufferDesc* out) const;
-  uint32_t GetLength() const { return static_cast<uint32_t>(bytes_.size()); }
+  uint32_t GetLength() const { return memory_.Length(); }
   Format GetFormat() const { return format_; }
-  const uint8_t* Data() const { return bytes_.data(); }
+  const uint8_t* Data() const { return memory_.Data(); }
+  uint32_t GlName() const { return memory_.GlName(); }
 
  private:
   IndexBuffer(Device* device, uint32_t length, uint32_t usage, Format format, uint32_t pool);
-  void ReleaseGl() override {}
+  void ReleaseGl() override;
 
-  std::vector<uint8_t> bytes_;
+  BufferMemory memory_;
   uint32_t usage_;
   Format format_;
-  bool locked_ = false;
 
   friend class Device;
 };

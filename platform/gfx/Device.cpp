@@ -33,35 +33,6 @@ Light DefaultLight() {
 
 }  // namespace
 
-uint32_t DirtyGroupOf(RenderState state) {
-  switch (state) {
-    case RS_LIGHTING:
-    case RS_AMBIENT:
-    case RS_SPECULARENABLE:
-    case RS_LOCALVIEWER:
-    case RS_NORMALIZENORMALS:
-    case RS_COLORVERTEX:
-    case RS_DIFFUSEMATERIALSOURCE:
-    case RS_SPECULARMATERIALSOURCE:
-    case RS_AMBIENTMATERIALSOURCE:
-    case RS_EMISSIVEMATERIALSOURCE:
-      return DIRTY_LIGHTING;
-    case RS_FOGENABLE:
-    case RS_FOGCOLOR:
-    case RS_FOGTABLEMODE:
-    case RS_FOGSTART:
-    case RS_FOGEND:
-    case RS_FOGDENSITY:
-    case RS_FOGVERTEXMODE:
-    case RS_RANGEFOGENABLE:
-      return DIRTY_FOG;
-    case RS_TEXTUREFACTOR:
-      return DIRTY_STAGES;
-    default:
-      return DIRTY_RASTER;
-  }
-}
-
 Device::Device(win::Window* window, const PresentParams& params)
     : window_(window), params_(params), gl_(std::make_unique<Gl>()) {
   for (int i = 0; i < 256; ++i) {
@@ -96,8 +67,7 @@ Status Device::ApplyParams(PresentParams* p) {
 void Device::ResetState() {
   SetDefaultState(&state_, params_.backBufferWidth, params_.backBufferHeight,
                   params_.enableAutoDepthStencil);
-  gl_->dirty = DIRTY_ALL;
-  gl_->appliedFvf = 0xFFFFFFFFu;
+  gl_->dirty = CONCERN_ALL;
   inScene_ = false;
 }
 
@@ -181,25 +151,35 @@ Status Device::EndScene() {
 
 Status Device::SetTransform(TransformState which, const Matrix& m) {
   DeviceState& s = Target();
+  Matrix* slot = nullptr;
   if (which == TS_WORLD) {
-    s.world = m;
+    slot = &s.world;
     if (recording_) recording_->mask.world = true;
   } else if (which == TS_VIEW) {
-    s.view = m;
+    slot = &s.view;
     if (recording_) recording_->mask.view = true;
   } else if (which == TS_PROJECTION) {
-    s.projection = m;
+    slot = &s.projection;
     if (recording_) recording_->mask.projection = true;
   } else if (which >= TS_TEXTURE0 && which <= TS_TEXTURE7) {
-    s.textureTransforms[which - TS_TEXTURE0] = m;
+    slot = &s.textureTransforms[which - TS_TEXTURE0];
     if (recording_) recording_->mask.textureTransforms.set(which - TS_TEXTURE0);
   } else if (which > TS_WORLD && which < TS_WORLD + 256) {
     return S_OK;  // the further world matrices of vertex blending, which nothing uses
   } else {
     return D3DERR_INVALIDCALL;
   }
-  if (!recording_) gl_->dirty |= DIRTY_TRANSFORM | (which == TS_VIEW ? DIRTY_LIGHTING : 0);
+  if (std::memcmp(slot, &m, sizeof m) == 0) return S_OK;
+  *slot = m;
+  if (!recording_) MarkTransform(which);
   return S_OK;
+}
+
+void Device::MarkTransform(TransformState which) {
+  // Lights are placed under the view.
+  if (which == TS_WORLD) gl_->dirty |= CONCERN_MODELVIEW;
+  if (which == TS_VIEW) gl_->dirty |= CONCERN_MODELVIEW | CONCERN_LIGHTS;
+  if (which == TS_PROJECTION) gl_->dirty |= CONCERN_PROJECTION;
 }
 
 Status Device::GetTransform(TransformState which, Matrix* out) const {
@@ -226,12 +206,11 @@ Status Device::SetViewport(const Viewport& v) {
       v.minZ > v.maxZ) {
     return D3DERR_INVALIDCALL;
   }
-  Target().viewport = v;
-  if (recording_) {
-    recording_->mask.viewport = true;
-  } else {
-    gl_->dirty |= DIRTY_TRANSFORM;
-  }
+  if (recording_) recording_->mask.viewport = true;
+  Viewport& slot = Target().viewport;
+  if (std::memcmp(&slot, &v, sizeof v) == 0) return S_OK;
+  slot = v;
+  if (!recording_) gl_->dirty |= CONCERN_VIEWPORT;
   return S_OK;
 }
 
@@ -242,12 +221,11 @@ Status Device::GetViewport(Viewport* out) const {
 }
 
 Status Device::SetMaterial(const Material& material) {
-  Target().material = material;
-  if (recording_) {
-    recording_->mask.material = true;
-  } else {
-    gl_->dirty |= DIRTY_LIGHTING;
-  }
+  if (recording_) recording_->mask.material = true;
+  Material& slot = Target().material;
+  if (std::memcmp(&slot, &material, sizeof material) == 0) return S_OK;
+  slot = material;
+  if (!recording_) gl_->dirty |= CONCERN_MATERIAL;
   return S_OK;
 }
 
@@ -259,12 +237,12 @@ Status Device::GetMaterial(Material* out) const {
 
 Status Device::SetLight(uint32_t index, const Light& light) {
   if (light.type < LIGHT_POINT || light.type > LIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;
-  Target().lights[index].light = light;
-  if (recording_) {
-    recording_->mask.lights[index] = true;
-  } else {
-    gl_->dirty |= DIRTY_LIGHTING;
-  }
+  if (recording_) recording_->mask.lights[index] = true;
+  LightSlot& slot = Target().lights[index];
+  if (std::memcmp(&slot.light, &light, sizeof light) == 0) return S_OK;
+  slot.light = light;
+  // A light that is off changes nothing that draws.
+  if (!recording_ && slot.enabled) gl_->dirty |= CONCERN_LIGHTS;
   return S_OK;
 }
 
@@ -284,12 +262,10 @@ Status Device::LightEnable(uint32_t index, bool enable) {
     slot.light = known != state_.lights.end() ? known->second.light : DefaultLight();
     it = s.lights.emplace(index, slot).first;
   }
+  if (recording_) recording_->mask.lightEnables[index] = true;
+  if (it->second.enabled == enable) return S_OK;
   it->second.enabled = enable;
-  if (recording_) {
-    recording_->mask.lightEnables[index] = true;
-  } else {
-    gl_->dirty |= DIRTY_LIGHTING;
-  }
+  if (!recording_) gl_->dirty |= CONCERN_LIGHTS;
   return S_OK;
 }
 
@@ -307,7 +283,7 @@ Status Device::SetRenderState(RenderState state, uint32_t value) {
     recording_->mask.renderStates.set(state);
   } else if (state_.renderStates[state] != value) {
     state_.renderStates[state] = value;
-    gl_->dirty |= DirtyGroupOf(state);
+    gl_->dirty |= ConcernsOf(state);
   }
   return S_OK;
 }
@@ -326,7 +302,7 @@ Status Device::SetTexture(uint32_t stage, Texture* texture) {
     recording_->mask.textures.set(stage);
   } else if (state_.textures[stage] != texture) {
     state_.textures[stage] = texture;
-    gl_->dirty |= DIRTY_STAGES;
+    gl_->dirty |= CONCERN_STAGE0 << stage;
   }
   return S_OK;
 }
@@ -346,7 +322,7 @@ Status Device::SetTextureStageState(uint32_t stage, TextureStageState state, uin
     recording_->mask.stageStates[stage].set(state);
   } else if (state_.stageStates[stage][state] != value) {
     state_.stageStates[stage][state] = value;
-    gl_->dirty |= DIRTY_STAGES;
+    gl_->dirty |= CONCERN_STAGE0 << stage;
   }
   return S_OK;
 }
@@ -513,10 +489,14 @@ void Device::Unregister(Resource* resource) {
     if (static_cast<Resource*>(s.stream) == resource) s.stream = nullptr;
     if (static_cast<Resource*>(s.indices) == resource) s.indices = nullptr;
   };
+  for (uint32_t stage = 0; stage < MAX_TEXTURE_STAGES; ++stage) {
+    if (static_cast<Resource*>(state_.textures[stage]) == resource) {
+      gl_->dirty |= CONCERN_STAGE0 << stage;
+    }
+  }
   forget(state_);
   for (auto& [token, block] : stateBlocks_) forget(block->values);
   if (recording_) forget(recording_->values);
-  gl_->dirty |= DIRTY_STAGES;
 }
 
 Resource::Resource(Device* device, uint32_t pool) : device_(device), pool_(pool) {
@@ -570,185 +550,17 @@ Status Device::CreateIndexBuffer(uint32_t length, uint32_t usage, Format format,
 void Device::SetGammaRamp(uint32_t, const GammaRamp& ramp) {
   gamma_ = ramp;
   gl_->gammaDirty = true;
+  gl_->gammaIdentity = true;
+  for (int i = 0; i < 256; ++i) {
+    const uint16_t identity = static_cast<uint16_t>(i * 257);
+    if (ramp.red[i] != identity || ramp.green[i] != identity || ramp.blue[i] != identity) {
+      gl_->gammaIdentity = false;
+    }
+  }
 }
 
 void Device::GetGammaRamp(GammaRamp* out) const {
   if (out) *out = gamma_;
-}
-
-// --- buffers ---------------------------------------------------------------
-
-VertexBuffer::VertexBuffer(Device* device, uint32_t length, uint32_t usage, uint32_t fvf,
-                           uint32_t pool)
-    : Resource(device, pool), bytes_(length, 0), usage_(usage), fvf_(fvf) {}
-
-VertexBuffer::~VertexBuffer() {
-  Detach();
-}
-
-Status VertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
-  if (!data || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
-  if (size == 0) size = static_cast<uint32_t>(bytes_.size()) - offset;
-  if (size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
-  locked_ = true;
-  *data = bytes_.data() + offset;
-  return S_OK;
-}
-
-Status VertexBuffer::Unlock() {
-  if (!locked_) return D3DERR_INVALIDCALL;
-  locked_ = false;
-  return S_OK;
-}
-
-Status VertexBuffer::GetDesc(VertexBufferDesc* out) const {
-  if (!out) return D3DERR_INVALIDCALL;
-  *out = VertexBufferDesc{FMT_VERTEXDATA,
-                          RTYPE_VERTEXBUFFER,
-                          usage_,
-                          pool_,
-                          static_cast<uint32_t>(bytes_.size()),
-                          fvf_};
-  return S_OK;
-}
-
-IndexBuffer::IndexBuffer(Device* device, uint32_t length, uint32_t usage, Format format,
-                         uint32_t pool)
-    : Resource(device, pool), bytes_(length, 0), usage_(usage), format_(format) {}
-
-IndexBuffer::~IndexBuffer() {
-  Detach();
-}
-
-Status IndexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
-  if (!data || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
-  if (size == 0) size = static_cast<uint32_t>(bytes_.size()) - offset;
-  if (size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
-  locked_ = true;
-  *data = bytes_.data() + offset;
-  return S_OK;
-}
-
-Status IndexBuffer::Unlock() {
-  if (!locked_) return D3DERR_INVALIDCALL;
-  locked_ = false;
-  return S_OK;
-}
-
-Status IndexBuffer::GetDesc(IndexBufferDesc* out) const {
-  if (!out) return D3DERR_INVALIDCALL;
-  *out = IndexBufferDesc{format_, RTYPE_INDEXBUFFER, usage_, pool_,
-                         static_cast<uint32_t>(bytes_.size())};
-  return S_OK;
-}
-
-// --- draws -----------------------------------------------------------------
-
-namespace {
-
-uint32_t VerticesFor(PrimitiveType type, uint32_t primitives) {
-  switch (type) {
-    case PT_POINTLIST:
-      return primitives;
-    case PT_LINELIST:
-      return primitives * 2;
-    case PT_LINESTRIP:
-      return primitives + 1;
-    case PT_TRIANGLELIST:
-      return primitives * 3;
-    case PT_TRIANGLESTRIP:
-    case PT_TRIANGLEFAN:
-      return primitives + 2;
-    default:
-      return 0;
-  }
-}
-
-// The largest index of the list, or -1 when one reaches `limit` or beyond.
-int64_t LargestIndex(const void* indices, Format format, uint32_t count, uint64_t limit) {
-  int64_t largest = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t index;
-    if (format == FMT_INDEX16) {
-      uint16_t v;
-      std::memcpy(&v, static_cast<const uint8_t*>(indices) + 2 * i, 2);
-      index = v;
-    } else {
-      std::memcpy(&index, static_cast<const uint8_t*>(indices) + 4 * i, 4);
-    }
-    if (index >= limit) return -1;
-    largest = std::max<int64_t>(largest, index);
-  }
-  return largest;
-}
-
-}  // namespace
-
-Status Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
-  const uint32_t count = VerticesFor(type, primitiveCount);
-  if (count == 0 && type > PT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
-  if (primitiveCount == 0) return S_OK;
-  const VertexBuffer* vb = state_.stream;
-  const uint32_t stride = state_.streamStride;
-  if (!vb || stride == 0 || stride < VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
-  if ((uint64_t{startVertex} + count) * stride > vb->GetLength()) return D3DERR_INVALIDCALL;
-  return Draw(type, primitiveCount, vb->Data() + uint64_t{startVertex} * stride, count, stride,
-              nullptr, FMT_INDEX16, 0);
-}
-
-Status Device::DrawIndexedPrimitive(PrimitiveType type, uint32_t, uint32_t, uint32_t startIndex,
-                                    uint32_t primitiveCount) {
-  const uint32_t count = VerticesFor(type, primitiveCount);
-  if (count == 0 && type > PT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
-  if (primitiveCount == 0) return S_OK;
-  const VertexBuffer* vb = state_.stream;
-  const IndexBuffer* ib = state_.indices;
-  const uint32_t stride = state_.streamStride;
-  if (!vb || !ib || stride == 0 || stride < VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
-  const uint32_t indexSize = ib->GetFormat() == FMT_INDEX16 ? 2 : 4;
-  if ((uint64_t{startIndex} + count) * indexSize > ib->GetLength()) return D3DERR_INVALIDCALL;
-  const uint64_t base = state_.baseVertexIndex;
-  const uint64_t available = vb->GetLength() / stride;
-  if (base >= available) return D3DERR_INVALIDCALL;
-  const uint8_t* indices = ib->Data() + uint64_t{startIndex} * indexSize;
-  const int64_t largest = LargestIndex(indices, ib->GetFormat(), count, available - base);
-  if (largest < 0) return D3DERR_INVALIDCALL;
-  return Draw(type, primitiveCount, vb->Data() + base * stride, static_cast<uint32_t>(largest + 1),
-              stride, indices, ib->GetFormat(), count);
-}
-
-Status Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
-                               uint32_t stride) {
-  const uint32_t count = VerticesFor(type, primitiveCount);
-  if (count == 0 && type > PT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
-  state_.stream = nullptr;
-  state_.streamStride = 0;
-  if (primitiveCount == 0) return S_OK;
-  if (!vertices || stride == 0 || stride < VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
-  return Draw(type, primitiveCount, static_cast<const uint8_t*>(vertices), count, stride, nullptr,
-              FMT_INDEX16, 0);
-}
-
-Status Device::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
-                                      uint32_t primitiveCount, const void* indices,
-                                      Format indexFormat, const void* vertices, uint32_t stride) {
-  const uint32_t count = VerticesFor(type, primitiveCount);
-  if (count == 0 && type > PT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
-  state_.stream = nullptr;
-  state_.streamStride = 0;
-  state_.indices = nullptr;
-  state_.baseVertexIndex = 0;
-  if (primitiveCount == 0) return S_OK;
-  if (!vertices || !indices || stride == 0 || stride < VertexSize(state_.fvf) ||
-      (indexFormat != FMT_INDEX16 && indexFormat != FMT_INDEX32)) {
-    return D3DERR_INVALIDCALL;
-  }
-  // The caller names the vertices its indices reach; none may reach further.
-  const int64_t largest =
-      LargestIndex(indices, indexFormat, count, uint64_t{minIndex} + numVertices);
-  if (largest < 0) return D3DERR_INVALIDCALL;
-  return Draw(type, primitiveCount, static_cast<const uint8_t*>(vertices),
-              static_cast<uint32_t>(largest + 1), stride, indices, indexFormat, count);
 }
 
 }  // namespace platform::gfx

@@ -20,6 +20,8 @@
 #include "platform/gfx/Texture.h"
 #include "platform/gfx/Types.h"
 
+struct SDL_Window;
+
 namespace platform::win {
 class Window;
 }
@@ -27,6 +29,8 @@ class Window;
 namespace platform::gfx {
 
 class Resource;
+class GlRecording;
+struct VertexLayout;
 
 class Device {
  public:
@@ -73,6 +77,12 @@ class Device {
   Status GetRenderState(RenderState state, uint32_t* out) const;
   Status SetTexture(uint32_t stage, Texture* texture);
   Status GetTexture(uint32_t stage, Texture** out) const;
+  // The texture the stage draws with (null for none or past the stages):
+  // whatever set it last, SetTexture or a state block. A caller that skips
+  // a bind of the same texture compares against this object.
+  Texture* BoundTexture(uint32_t stage) const {
+    return stage < MAX_TEXTURE_STAGES ? state_.textures[stage] : nullptr;
+  }
   Status SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value);
   Status GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t* out) const;
 
@@ -150,9 +160,16 @@ class Device {
   Status ApplyParams(PresentParams* params);
   void ResetState();
   DeviceState& Target() { return recording_ ? recording_->values : state_; }
-  Status Draw(PrimitiveType type, uint32_t primitiveCount, const uint8_t* vertices,
-              uint32_t vertexCount, uint32_t stride, const void* indices, Format indexFormat,
-              uint32_t indexCount);
+  bool PrepareDraw(const VertexLayout& layout);
+  Status DrawUserVertices(PrimitiveType type, uint32_t vertexCount, const uint8_t* vertices,
+                          uint32_t stride, const void* indices, Format indexFormat,
+                          uint32_t indexCount, uint32_t firstIndex);
+  void MarkTransform(TransformState which);
+  void PresentThroughRamp(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+  void PaceFrame();
+  // Makes the context current for a replay of recorded GL calls; the window
+  // to swap, null without a context.
+  SDL_Window* BeginReplay();
   void Register(Resource* resource);
   void Unregister(Resource* resource);
   void MakeCurrent();
@@ -180,6 +197,8 @@ class Device {
   friend class System;
   friend class Resource;
   friend class Texture;
+  friend class BufferMemory;
+  friend bool ReplayGlRecording(Device& device, const GlRecording& recording);
 };
 
 }  // namespace platform::gfx

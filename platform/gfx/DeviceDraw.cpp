@@ -1,98 +1,32 @@
-// Direct3D's fixed-function pipeline carried onto GL's, applied at each draw
-// from the device state (so no GL state can outlive the state it stands for).
+// The draws: each checks what Direct3D checks, sets the concerns of the
+// pipeline the device state has changed since the last draw, points GL's
+// arrays at a buffer object and draws from it. User-pointer draws stream
+// their vertices and indices through one ring each.
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/DeviceGl.h"
-#include "platform/gfx/MatrixMath.h"
 
 namespace platform::gfx {
 
 namespace {
 
-void ColorOf(uint32_t argb, float out[4]) {
-  out[0] = ((argb >> 16) & 0xFF) / 255.0f;
-  out[1] = ((argb >> 8) & 0xFF) / 255.0f;
-  out[2] = (argb & 0xFF) / 255.0f;
-  out[3] = ((argb >> 24) & 0xFF) / 255.0f;
-}
-
-GLenum CompareFunc(uint32_t cmp) {
-  switch (cmp) {
-    case CMP_NEVER:
-      return GL_NEVER;
-    case CMP_LESS:
-      return GL_LESS;
-    case CMP_EQUAL:
-      return GL_EQUAL;
-    case CMP_LESSEQUAL:
-      return GL_LEQUAL;
-    case CMP_GREATER:
-      return GL_GREATER;
-    case CMP_NOTEQUAL:
-      return GL_NOTEQUAL;
-    case CMP_GREATEREQUAL:
-      return GL_GEQUAL;
+uint32_t VerticesFor(PrimitiveType type, uint32_t primitives) {
+  switch (type) {
+    case PT_POINTLIST:
+      return primitives;
+    case PT_LINELIST:
+      return primitives * 2;
+    case PT_LINESTRIP:
+      return primitives + 1;
+    case PT_TRIANGLELIST:
+      return primitives * 3;
+    case PT_TRIANGLESTRIP:
+    case PT_TRIANGLEFAN:
+      return primitives + 2;
     default:
-      return GL_ALWAYS;
-  }
-}
-
-// A blend factor; a value outside Direct3D's list counts as the slot's default.
-GLenum BlendFactor(uint32_t blend, bool source) {
-  switch (blend) {
-    case BLEND_ZERO:
-      return GL_ZERO;
-    case BLEND_ONE:
-      return GL_ONE;
-    case BLEND_SRCCOLOR:
-      return GL_SRC_COLOR;
-    case BLEND_INVSRCCOLOR:
-      return GL_ONE_MINUS_SRC_COLOR;
-    case BLEND_SRCALPHA:
-      return GL_SRC_ALPHA;
-    case BLEND_INVSRCALPHA:
-      return GL_ONE_MINUS_SRC_ALPHA;
-    case BLEND_DESTALPHA:
-      return GL_DST_ALPHA;
-    case BLEND_INVDESTALPHA:
-      return GL_ONE_MINUS_DST_ALPHA;
-    case BLEND_DESTCOLOR:
-      return GL_DST_COLOR;
-    case BLEND_INVDESTCOLOR:
-      return GL_ONE_MINUS_DST_COLOR;
-    case BLEND_SRCALPHASAT:
-      return GL_SRC_ALPHA_SATURATE;
-    default:
-      return source ? GL_ONE : GL_ZERO;
-  }
-}
-
-GLenum StencilOperation(uint32_t op) {
-  switch (op) {
-    case STENCILOP_ZERO:
-      return GL_ZERO;
-    case STENCILOP_REPLACE:
-      return GL_REPLACE;
-    case STENCILOP_INCRSAT:
-      return GL_INCR;
-    case STENCILOP_DECRSAT:
-      return GL_DECR;
-    case STENCILOP_INVERT:
-      return GL_INVERT;
-    case STENCILOP_INCR:
-      return GL_INCR_WRAP;
-    case STENCILOP_DECR:
-      return GL_DECR_WRAP;
-    default:
-      return GL_KEEP;
+      return 0;
   }
 }
 
@@ -113,562 +47,241 @@ GLenum Primitive(PrimitiveType type) {
   }
 }
 
-GLint Address(uint32_t address) {
-  switch (address) {
-    case TADDRESS_MIRROR:
-      return GL_MIRRORED_REPEAT;
-    case TADDRESS_CLAMP:
-      return GL_CLAMP_TO_EDGE;
-    case TADDRESS_BORDER:
-      return GL_CLAMP_TO_BORDER;
-    case TADDRESS_MIRRORONCE:
-      return GL_MIRROR_CLAMP_TO_EDGE;
-    default:
-      return GL_REPEAT;
+// Whether every vertex of the run has a reciprocal w of exactly 1, so that
+// its x, y and z can go to GL as they are.
+bool UnitRhw(const uint8_t* vertices, uint32_t count, uint32_t stride) {
+  for (uint32_t i = 0; i < count; ++i) {
+    float rhw;
+    std::memcpy(&rhw, vertices + size_t{i} * stride + 12, 4);
+    if (rhw != 1.0f) return false;
   }
+  return true;
 }
 
-// Where each part of a vertex lies, from its format code.
-struct VertexLayout {
-  bool pretransformed = false;
-  uint32_t normal = 0, diffuse = 0, specular = 0;  // offsets; 0 = absent (position is at 0)
-  uint32_t texSets = 0;
-  uint32_t texOffset[8] = {}, texSize[8] = {};
-};
-
-VertexLayout Decode(uint32_t fvf) {
-  VertexLayout l;
-  const uint32_t position = fvf & FVF_POSITION_MASK;
-  l.pretransformed = position == FVF_XYZRHW;
-  uint32_t offset = VertexSize(position);
-  if (fvf & FVF_NORMAL) {
-    l.normal = offset;
-    offset += 12;
+// The largest index of the list, or -1 when one reaches `limit` or beyond.
+int64_t LargestIndex(const void* indices, Format format, uint32_t count, uint64_t limit) {
+  int64_t largest = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t index;
+    if (format == FMT_INDEX16) {
+      uint16_t v;
+      std::memcpy(&v, static_cast<const uint8_t*>(indices) + 2 * i, 2);
+      index = v;
+    } else {
+      std::memcpy(&index, static_cast<const uint8_t*>(indices) + 4 * i, 4);
+    }
+    if (index >= limit) return -1;
+    largest = std::max<int64_t>(largest, index);
   }
-  if (fvf & FVF_PSIZE) offset += 4;
-  if (fvf & FVF_DIFFUSE) {
-    l.diffuse = offset;
-    offset += 4;
+  return largest;
+}
+
+// The arrays of a vertex layout, read from `buffer` at offset 0 with
+// `stride`; `positionSize` 4 reads homogeneous positions.
+void BindVertexInput(Device::Gl& gl, const DeviceState& s, const VertexLayout& layout,
+                     uint32_t buffer, uint32_t stride, int positionSize) {
+  GlState& g = gl.state;
+  g.BindArrayBuffer(buffer);
+  g.ClientState(GL_VERTEX_ARRAY, 0, true);
+  g.ArrayPointer(GL_VERTEX_ARRAY, 0, positionSize, GL_FLOAT, stride, 0);
+  const bool normals = layout.normal && !layout.pretransformed;
+  g.ClientState(GL_NORMAL_ARRAY, 0, normals);
+  if (normals) {
+    g.ArrayPointer(GL_NORMAL_ARRAY, 0, 3, GL_FLOAT, stride, layout.normal);
+  } else {
+    g.CurrentNormal(0, 0, 0);
   }
-  if (fvf & FVF_SPECULAR) {
-    l.specular = offset;
-    offset += 4;
+  // ARGB words are B, G, R, A bytes in memory.
+  g.ClientState(GL_COLOR_ARRAY, 0, layout.diffuse != 0);
+  if (layout.diffuse) {
+    g.ArrayPointer(GL_COLOR_ARRAY, 0, GL_BGRA, GL_UNSIGNED_BYTE, stride, layout.diffuse);
+  } else {
+    g.CurrentColor(1, 1, 1, 1);
   }
-  l.texSets = std::min<uint32_t>((fvf & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT, 8);
-  static const uint32_t floats[4] = {2, 3, 4, 1};
-  for (uint32_t i = 0; i < l.texSets; ++i) {
-    l.texOffset[i] = offset;
-    l.texSize[i] = floats[(fvf >> (16 + 2 * i)) & 3];
-    offset += 4 * l.texSize[i];
+  g.ClientState(GL_SECONDARY_COLOR_ARRAY, 0, layout.specular != 0);
+  if (layout.specular) {
+    g.ArrayPointer(GL_SECONDARY_COLOR_ARRAY, 0, GL_BGRA, GL_UNSIGNED_BYTE, stride, layout.specular);
+  } else {
+    g.CurrentSecondaryColor(0, 0, 0);
   }
-  return l;
-}
-
-// Whether an operation reads its first, second and third (arg0) argument.
-void ArgumentsRead(uint32_t op, bool* arg1, bool* arg2, bool* arg0) {
-  *arg1 = op != TOP_SELECTARG2;
-  *arg2 = op != TOP_SELECTARG1;
-  *arg0 = op == TOP_MULTIPLYADD || op == TOP_LERP;
-}
-
-bool ReadsTexture(uint32_t op, uint32_t a1, uint32_t a2, uint32_t a0) {
-  bool r1, r2, r0;
-  ArgumentsRead(op, &r1, &r2, &r0);
-  return (r1 && (a1 & TA_SELECTMASK) == TA_TEXTURE) || (r2 && (a2 & TA_SELECTMASK) == TA_TEXTURE) ||
-         (r0 && (a0 & TA_SELECTMASK) == TA_TEXTURE) || op == TOP_BLENDTEXTUREALPHA ||
-         op == TOP_BLENDTEXTUREALPHAPM;
-}
-
-GLint Source(uint32_t arg) {
-  switch (arg & TA_SELECTMASK) {
-    case TA_DIFFUSE:
-      return GL_PRIMARY_COLOR;
-    case TA_TEXTURE:
-      return GL_TEXTURE;
-    case TA_TFACTOR:
-      return GL_CONSTANT;
-    case TA_SPECULAR:
-      return GL_PRIMARY_COLOR;  // the combiners cannot read the specular colour
-    default:
-      return GL_PREVIOUS;  // current (and temp)
+  for (int unit = 0; unit < gl.textureUnits; ++unit) {
+    const uint32_t set = s.stageStates[unit][TSS_TEXCOORDINDEX] & 0xFFFF;
+    const bool on = unit < gl.activeStages && set < layout.texSets;
+    g.ClientState(GL_TEXTURE_COORD_ARRAY, unit, on);
+    if (on) {
+      g.ArrayPointer(GL_TEXTURE_COORD_ARRAY, unit, static_cast<GLint>(layout.texSize[set]),
+                     GL_FLOAT, stride, layout.texOffset[set]);
+    } else if (unit < gl.activeStages) {
+      g.CurrentTexCoord(unit, 0, 0, 0, 1);
+    }
   }
-}
-
-GLint ColorOperand(uint32_t arg) {
-  const bool complement = arg & TA_COMPLEMENT;
-  if (arg & TA_ALPHAREPLICATE) return complement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
-  return complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
-}
-
-GLint AlphaOperand(uint32_t arg) {
-  return (arg & TA_COMPLEMENT) ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
-}
-
-// One half (colour or alpha) of a stage as a GL_COMBINE set-up.
-void Combine(bool alpha, uint32_t op, uint32_t a1, uint32_t a2, uint32_t a0) {
-  const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
-  const GLenum scale = alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE;
-  const GLenum src[3] = {static_cast<GLenum>(alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB),
-                         static_cast<GLenum>(alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB),
-                         static_cast<GLenum>(alpha ? GL_SRC2_ALPHA : GL_SRC2_RGB)};
-  const GLenum operand[3] = {static_cast<GLenum>(alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB),
-                             static_cast<GLenum>(alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB),
-                             static_cast<GLenum>(alpha ? GL_OPERAND2_ALPHA : GL_OPERAND2_RGB)};
-  auto arg = [&](int slot, uint32_t d3dArg) {
-    glTexEnvi(GL_TEXTURE_ENV, src[slot], Source(d3dArg));
-    glTexEnvi(GL_TEXTURE_ENV, operand[slot], alpha ? AlphaOperand(d3dArg) : ColorOperand(d3dArg));
-  };
-  auto alphaOf = [&](int slot, GLint source) {
-    glTexEnvi(GL_TEXTURE_ENV, src[slot], source);
-    glTexEnvi(GL_TEXTURE_ENV, operand[slot], GL_SRC_ALPHA);
-  };
-  GLint mode = GL_MODULATE;
-  float factor = 1.0f;
-  switch (op) {
-    case TOP_SELECTARG1:
-      mode = GL_REPLACE;
-      arg(0, a1);
-      break;
-    case TOP_SELECTARG2:
-      mode = GL_REPLACE;
-      arg(0, a2);
-      break;
-    case TOP_ADD:
-    case TOP_ADDSMOOTH:
-      mode = GL_ADD;
-      arg(0, a1);
-      arg(1, a2);
-      break;
-    case TOP_ADDSIGNED:
-    case TOP_ADDSIGNED2X:
-      mode = GL_ADD_SIGNED;
-      factor = op == TOP_ADDSIGNED2X ? 2.0f : 1.0f;
-      arg(0, a1);
-      arg(1, a2);
-      break;
-    case TOP_SUBTRACT:
-      mode = GL_SUBTRACT;
-      arg(0, a1);
-      arg(1, a2);
-      break;
-    case TOP_BLENDDIFFUSEALPHA:
-    case TOP_BLENDTEXTUREALPHA:
-    case TOP_BLENDFACTORALPHA:
-    case TOP_BLENDTEXTUREALPHAPM:
-    case TOP_BLENDCURRENTALPHA:
-      // arg1 x alpha + arg2 x (1 - alpha)
-      mode = GL_INTERPOLATE;
-      arg(0, a1);
-      arg(1, a2);
-      alphaOf(2, op == TOP_BLENDDIFFUSEALPHA   ? GL_PRIMARY_COLOR
-                 : op == TOP_BLENDFACTORALPHA  ? GL_CONSTANT
-                 : op == TOP_BLENDCURRENTALPHA ? GL_PREVIOUS
-                                               : GL_TEXTURE);
-      break;
-    case TOP_LERP:
-      mode = GL_INTERPOLATE;
-      arg(0, a1);
-      arg(1, a2);
-      arg(2, a0);
-      break;
-    case TOP_DOTPRODUCT3:
-      mode = alpha ? GL_REPLACE : GL_DOT3_RGBA;
-      arg(0, a1);
-      arg(1, a2);
-      break;
-    default:  // MODULATE, 2X, 4X, and the operations GL's combiners lack
-      mode = GL_MODULATE;
-      factor = op == TOP_MODULATE2X ? 2.0f : op == TOP_MODULATE4X ? 4.0f : 1.0f;
-      arg(0, a1);
-      arg(1, a2);
-      break;
-  }
-  glTexEnvi(GL_TEXTURE_ENV, combine, mode);
-  glTexEnvf(GL_TEXTURE_ENV, scale, factor);
-}
-
-void LoadMatrix(const Matrix& m) {
-  glLoadMatrixf(&m.m[0][0]);
 }
 
 }  // namespace
 
-// The GL pipeline for the current device state and a draw of format `fvf`.
-static void ApplyState(Device::Gl& gl, const DeviceState& s, const VertexLayout& layout,
-                       uint32_t dirty) {
-  const uint32_t* rs = s.renderStates;
-  const bool pre = layout.pretransformed;
-  const Viewport& vp = s.viewport;
-
-  const bool lit = !pre && rs[RS_LIGHTING];
-  const bool specular = rs[RS_SPECULARENABLE] != 0;
-  if (dirty & DIRTY_LIGHTING) {
-    // Lighting. Lights are given in world space: their GL positions are set
-    // under the view transform alone.
-    if (lit) {
-      glEnable(GL_LIGHTING);
-      glMatrixMode(GL_MODELVIEW);
-      LoadMatrix(s.view);
-      int used = 0;
-      for (const auto& [index, slot] : s.lights) {
-        if (!slot.enabled || used >= gl.maxLights) continue;
-        const GLenum id = GL_LIGHT0 + used++;
-        const Light& l = slot.light;
-        glEnable(id);
-        const float zero[4] = {0, 0, 0, 1};
-        glLightfv(id, GL_AMBIENT, &l.ambient.r);
-        glLightfv(id, GL_DIFFUSE, &l.diffuse.r);
-        glLightfv(id, GL_SPECULAR, specular ? &l.specular.r : zero);
-        if (l.type == LIGHT_DIRECTIONAL) {
-          const float position[4] = {-l.direction.x, -l.direction.y, -l.direction.z, 0.0f};
-          glLightfv(id, GL_POSITION, position);
-          glLightf(id, GL_SPOT_CUTOFF, 180.0f);
-          glLightf(id, GL_CONSTANT_ATTENUATION, 1.0f);
-          glLightf(id, GL_LINEAR_ATTENUATION, 0.0f);
-          glLightf(id, GL_QUADRATIC_ATTENUATION, 0.0f);
-        } else {
-          const float position[4] = {l.position.x, l.position.y, l.position.z, 1.0f};
-          glLightfv(id, GL_POSITION, position);
-          const bool none = l.attenuation0 == 0 && l.attenuation1 == 0 && l.attenuation2 == 0;
-          glLightf(id, GL_CONSTANT_ATTENUATION, none ? 1.0f : l.attenuation0);
-          glLightf(id, GL_LINEAR_ATTENUATION, l.attenuation1);
-          glLightf(id, GL_QUADRATIC_ATTENUATION, l.attenuation2);
-          if (l.type == LIGHT_SPOT) {
-            glLightfv(id, GL_SPOT_DIRECTION, &l.direction.x);
-            glLightf(id, GL_SPOT_CUTOFF, std::clamp(l.phi * 0.5f * 57.29578f, 0.0f, 90.0f));
-            glLightf(id, GL_SPOT_EXPONENT, std::clamp(l.falloff, 0.0f, 128.0f));
-          } else {
-            glLightf(id, GL_SPOT_CUTOFF, 180.0f);
-          }
-        }
-      }
-      for (int i = used; i < gl.maxLights; ++i) glDisable(GL_LIGHT0 + i);
-      const Material& m = s.material;
-      const float black[4] = {0, 0, 0, 1};
-      glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &m.ambient.r);
-      glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &m.diffuse.r);
-      glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular ? &m.specular.r : black);
-      glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &m.emissive.r);
-      glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.power, 0.0f, 128.0f));
-      float ambient[4];
-      ColorOf(rs[RS_AMBIENT], ambient);
-      glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-      glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[RS_LOCALVIEWER] ? GL_TRUE : GL_FALSE);
-      glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL,
-                    specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
-      // The vertex colour stands in for the material colours that name it.
-      const bool vertexColor = rs[RS_COLORVERTEX] && layout.diffuse;
-      const bool diffuse = vertexColor && rs[RS_DIFFUSEMATERIALSOURCE] == MCS_COLOR1;
-      const bool ambientToo = vertexColor && rs[RS_AMBIENTMATERIALSOURCE] == MCS_COLOR1;
-      const bool emissive = vertexColor && rs[RS_EMISSIVEMATERIALSOURCE] == MCS_COLOR1;
-      if (diffuse || ambientToo || emissive) {
-        glColorMaterial(GL_FRONT_AND_BACK, diffuse && ambientToo ? GL_AMBIENT_AND_DIFFUSE
-                                           : diffuse             ? GL_DIFFUSE
-                                           : ambientToo          ? GL_AMBIENT
-                                                                 : GL_EMISSION);
-        glEnable(GL_COLOR_MATERIAL);
-      } else {
-        glDisable(GL_COLOR_MATERIAL);
-      }
-      if (rs[RS_NORMALIZENORMALS]) {
-        glEnable(GL_NORMALIZE);
-      } else {
-        glDisable(GL_NORMALIZE);
-      }
-    } else {
-      glDisable(GL_LIGHTING);
-      glDisable(GL_COLOR_MATERIAL);
-      glDisable(GL_NORMALIZE);
-    }
-    // Unlit vertices add their specular colour after texturing when enabled.
-    if (!lit && specular && layout.specular) {
-      glEnable(GL_COLOR_SUM);
-    } else {
-      glDisable(GL_COLOR_SUM);
-    }
-  }
-  if (dirty & (DIRTY_TRANSFORM | DIRTY_LIGHTING)) {
-    // Viewport and transforms. Pre-transformed vertices are in back-buffer
-    // pixels, whose centres lie on whole coordinates; GL's lie on halves.
-    if (pre) {
-      glViewport(0, 0, static_cast<GLsizei>(gl.fbWidth), static_cast<GLsizei>(gl.fbHeight));
-      glDepthRange(0.0, 1.0);
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(static_cast<GLint>(vp.x), static_cast<GLint>(gl.fbHeight - vp.y - vp.height),
-                static_cast<GLsizei>(vp.width), static_cast<GLsizei>(vp.height));
-      const float w = static_cast<float>(gl.fbWidth), h = static_cast<float>(gl.fbHeight);
-      Matrix screen{};
-      screen.m[0][0] = 2.0f / w;
-      screen.m[3][0] = 1.0f / w - 1.0f;
-      screen.m[1][1] = -2.0f / h;
-      screen.m[3][1] = 1.0f - 1.0f / h;
-      screen.m[2][2] = 2.0f;
-      screen.m[3][2] = -1.0f;
-      screen.m[3][3] = 1.0f;
-      glMatrixMode(GL_PROJECTION);
-      LoadMatrix(screen);
-      glMatrixMode(GL_MODELVIEW);
-      glLoadIdentity();
-    } else {
-      glDisable(GL_SCISSOR_TEST);
-      glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(gl.fbHeight - vp.y - vp.height),
-                 static_cast<GLsizei>(vp.width), static_cast<GLsizei>(vp.height));
-      glDepthRange(vp.minZ, vp.maxZ);
-      // Direct3D projects depth onto 0..w, GL onto -w..w: z' = 2z - w.
-      Matrix fixDepth{};
-      fixDepth.m[0][0] = 1;
-      fixDepth.m[1][1] = 1;
-      fixDepth.m[2][2] = 2;
-      fixDepth.m[3][2] = -1;
-      fixDepth.m[2][3] = 0;
-      fixDepth.m[3][3] = 1;
-      glMatrixMode(GL_PROJECTION);
-      LoadMatrix(MatrixMultiply(s.projection, fixDepth));
-      glMatrixMode(GL_MODELVIEW);
-    }
-
-    if (!pre) LoadMatrix(MatrixMultiply(s.world, s.view));
-  }
-  if (dirty & DIRTY_FOG) {
-    // Fog: table fog when a table mode is set, else vertex fog; both by the
-    // eye distance. Pre-transformed vertices are not fogged.
-    const uint32_t fogMode =
-        rs[RS_FOGTABLEMODE] != FOG_NONE ? rs[RS_FOGTABLEMODE] : rs[RS_FOGVERTEXMODE];
-    if (!pre && rs[RS_FOGENABLE] && fogMode != FOG_NONE) {
-      glEnable(GL_FOG);
-      float color[4];
-      ColorOf(rs[RS_FOGCOLOR], color);
-      glFogfv(GL_FOG_COLOR, color);
-      glFogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
-      glFogi(GL_FOG_MODE, fogMode == FOG_EXP ? GL_EXP : fogMode == FOG_EXP2 ? GL_EXP2 : GL_LINEAR);
-      glFogf(GL_FOG_START, BitsToFloat(rs[RS_FOGSTART]));
-      glFogf(GL_FOG_END, BitsToFloat(rs[RS_FOGEND]));
-      glFogf(GL_FOG_DENSITY, BitsToFloat(rs[RS_FOGDENSITY]));
-      glHint(GL_FOG_HINT, rs[RS_FOGTABLEMODE] != FOG_NONE ? GL_NICEST : GL_FASTEST);
-    } else {
-      glDisable(GL_FOG);
-    }
-  }
-  if (dirty & DIRTY_RASTER) {
-    // Rasteriser. Direct3D's front faces are clockwise on screen.
-    glFrontFace(GL_CW);
-    if (rs[RS_CULLMODE] == CULL_CW || rs[RS_CULLMODE] == CULL_CCW) {
-      glEnable(GL_CULL_FACE);
-      glCullFace(rs[RS_CULLMODE] == CULL_CCW ? GL_BACK : GL_FRONT);
-    } else {
-      glDisable(GL_CULL_FACE);
-    }
-    glPolygonMode(GL_FRONT_AND_BACK, rs[RS_FILLMODE] == FILL_POINT       ? GL_POINT
-                                     : rs[RS_FILLMODE] == FILL_WIREFRAME ? GL_LINE
-                                                                         : GL_FILL);
-    glShadeModel(rs[RS_SHADEMODE] == SHADE_FLAT ? GL_FLAT : GL_SMOOTH);
-    glPointSize(std::clamp(BitsToFloat(rs[RS_POINTSIZE]), 1.0f, 64.0f));
-    const uint32_t writes = rs[RS_COLORWRITEENABLE];
-    glColorMask((writes & COLORWRITEENABLE_RED) != 0, (writes & COLORWRITEENABLE_GREEN) != 0,
-                (writes & COLORWRITEENABLE_BLUE) != 0, GL_TRUE);
-
-    if (gl.hasDepth && rs[RS_ZENABLE] != ZB_FALSE) {
-      glEnable(GL_DEPTH_TEST);
-      glDepthFunc(CompareFunc(rs[RS_ZFUNC]));
-      glDepthMask(rs[RS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    } else {
-      glDisable(GL_DEPTH_TEST);
-    }
-    if (gl.hasDepth && rs[RS_STENCILENABLE]) {
-      glEnable(GL_STENCIL_TEST);
-      glStencilFunc(CompareFunc(rs[RS_STENCILFUNC]), static_cast<GLint>(rs[RS_STENCILREF]),
-                    rs[RS_STENCILMASK]);
-      glStencilOp(StencilOperation(rs[RS_STENCILFAIL]), StencilOperation(rs[RS_STENCILZFAIL]),
-                  StencilOperation(rs[RS_STENCILPASS]));
-      glStencilMask(rs[RS_STENCILWRITEMASK]);
-    } else {
-      glDisable(GL_STENCIL_TEST);
-    }
-
-    if (rs[RS_ALPHATESTENABLE]) {
-      glEnable(GL_ALPHA_TEST);
-      glAlphaFunc(CompareFunc(rs[RS_ALPHAFUNC]), (rs[RS_ALPHAREF] & 0xFF) / 255.0f);
-    } else {
-      glDisable(GL_ALPHA_TEST);
-    }
-    if (rs[RS_ALPHABLENDENABLE]) {
-      glEnable(GL_BLEND);
-      uint32_t src = rs[RS_SRCBLEND], dst = rs[RS_DESTBLEND];
-      if (src == BLEND_BOTHSRCALPHA) {
-        src = BLEND_SRCALPHA;
-        dst = BLEND_INVSRCALPHA;
-      } else if (src == BLEND_BOTHINVSRCALPHA) {
-        src = BLEND_INVSRCALPHA;
-        dst = BLEND_SRCALPHA;
-      }
-      glBlendFunc(BlendFactor(src, true), BlendFactor(dst, false));
-      switch (rs[RS_BLENDOP]) {
-        case BLENDOP_SUBTRACT:
-          glBlendEquation(GL_FUNC_SUBTRACT);
-          break;
-        case BLENDOP_REVSUBTRACT:
-          glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
-          break;
-        case BLENDOP_MIN:
-          glBlendEquation(GL_MIN);
-          break;
-        case BLENDOP_MAX:
-          glBlendEquation(GL_MAX);
-          break;
-        default:
-          glBlendEquation(GL_FUNC_ADD);
-          break;
-      }
-    } else {
-      glDisable(GL_BLEND);
-    }
-  }
-  if (dirty & DIRTY_STAGES) {
-    // Texture stages. A disabled colour operation ends the chain; a stage that
-    // reads a texture it lacks passes the current colour on.
-    float factor[4];
-    ColorOf(rs[RS_TEXTUREFACTOR], factor);
-    bool chainEnded = false;
-    for (int unit = 0; unit < gl.textureUnits; ++unit) {
-      glActiveTexture(GL_TEXTURE0 + unit);
-      const uint32_t* ts = s.stageStates[unit];
-      const Texture* texture = s.textures[unit];
-      if (chainEnded || ts[TSS_COLOROP] == TOP_DISABLE) {
-        chainEnded = true;
-        glDisable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        continue;
-      }
-      const bool hasTexture = texture && texture->GlName() != 0;
-      uint32_t cop = ts[TSS_COLOROP], c1 = ts[TSS_COLORARG1], c2 = ts[TSS_COLORARG2];
-      uint32_t aop = ts[TSS_ALPHAOP], a1 = ts[TSS_ALPHAARG1], a2 = ts[TSS_ALPHAARG2];
-      if (!hasTexture && ReadsTexture(cop, c1, c2, ts[TSS_COLORARG0])) {
-        cop = TOP_SELECTARG1;
-        c1 = TA_CURRENT;
-      }
-      if (aop == TOP_DISABLE || (!hasTexture && ReadsTexture(aop, a1, a2, ts[TSS_ALPHAARG0]))) {
-        aop = TOP_SELECTARG1;
-        a1 = TA_CURRENT;
-      }
-      glEnable(GL_TEXTURE_2D);
-      glBindTexture(GL_TEXTURE_2D, hasTexture ? texture->GlName() : gl.whiteTexture);
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-      Combine(false, cop, c1, c2, ts[TSS_COLORARG0]);
-      Combine(true, aop, a1, a2, ts[TSS_ALPHAARG0]);
-
-      // Filters and addressing belong to the stage: a sampler object per set.
-      const uint32_t mip =
-          hasTexture && texture->GetLevelCount() > 1 ? ts[TSS_MIPFILTER] : TEXF_NONE;
-      const SamplerKey key{ts[TSS_MINFILTER],   ts[TSS_MAGFILTER],     mip,
-                           ts[TSS_ADDRESSU],    ts[TSS_ADDRESSV],      ts[TSS_BORDERCOLOR],
-                           ts[TSS_MAXMIPLEVEL], ts[TSS_MIPMAPLODBIAS], ts[TSS_MAXANISOTROPY]};
-      auto it = gl.samplers.find(key);
-      if (it == gl.samplers.end()) {
-        GLuint sampler = 0;
-        glGenSamplers(1, &sampler);
-        const bool linearMin = key[0] >= TEXF_LINEAR, linearMag = key[1] >= TEXF_LINEAR;
-        GLint minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
-        if (mip == TEXF_POINT)
-          minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-        if (mip >= TEXF_LINEAR)
-          minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Address(key[3]));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Address(key[4]));
-        float border[4];
-        ColorOf(key[5], border);
-        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
-        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(key[6]));
-        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, BitsToFloat(key[7]));
-        it = gl.samplers.emplace(key, sampler).first;
-      }
-      glBindSampler(static_cast<GLuint>(unit), it->second);
-    }
-    glActiveTexture(GL_TEXTURE0);
-  }
-}
-
-Status Device::Draw(PrimitiveType type, uint32_t primitiveCount, const uint8_t* vertices,
-                    uint32_t vertexCount, uint32_t stride, const void* indices, Format indexFormat,
-                    uint32_t indexCount) {
-  (void)primitiveCount;
-  if (lost_ || !gl_->context) return S_OK;
-  if (recording_) return S_OK;
+// Sets the pipeline for the device state and a draw of `layout`.
+bool Device::PrepareDraw(const VertexLayout& layout) {
+  if (lost_ || !gl_->context || recording_) return false;
   MakeCurrent();
   Gl& gl = *gl_;
-  const VertexLayout layout = Decode(state_.fvf);
-  if (gl.appliedFvf != state_.fvf) gl.dirty = DIRTY_ALL;
-  glBindFramebuffer(GL_FRAMEBUFFER, gl.fbo);
-  if (gl.dirty) {
-    ApplyState(gl, state_, layout, gl.dirty);
-    gl.dirty = 0;
-    gl.appliedFvf = state_.fvf;
+  const uint32_t layoutKey =
+      (layout.pretransformed ? 1u : 0u) | (layout.diffuse ? 2u : 0u) | (layout.specular ? 4u : 0u);
+  if (layoutKey != gl.appliedLayout) {
+    const bool preChanged = ((layoutKey ^ gl.appliedLayout) & 1) != 0;
+    gl.dirty |=
+        CONCERN_LIGHTING | (preChanged ? CONCERN_VIEWPORT | CONCERN_PROJECTION | CONCERN_MODELVIEW |
+                                             CONCERN_LIGHTS | CONCERN_FOG
+                                       : 0);
+    gl.appliedLayout = layoutKey;
   }
+  gl.state.BindFramebuffer(gl.fbo);
+  const uint32_t todo = gl.dirty | gl.state.stale;
+  gl.state.stale = 0;
+  gl.dirty = ApplyPipeline(gl, state_, layout, todo);
+  return true;
+}
 
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  const auto stridei = static_cast<GLsizei>(stride);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  if (layout.pretransformed) {
+Status Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
+  const uint32_t count = VerticesFor(type, primitiveCount);
+  if (count == 0 && type > PT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
+  if (primitiveCount == 0) return S_OK;
+  const VertexBuffer* vb = state_.stream;
+  const uint32_t stride = state_.streamStride;
+  if (!vb || stride == 0 || stride < VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
+  if ((uint64_t{startVertex} + count) * stride > vb->GetLength()) return D3DERR_INVALIDCALL;
+  const VertexLayout layout = DecodeVertexFormat(state_.fvf);
+  const uint8_t* first = vb->Data() + uint64_t{startVertex} * stride;
+  if (layout.pretransformed && !UnitRhw(first, count, stride)) {
+    return DrawUserVertices(type, count, first, stride, nullptr, FMT_INDEX16, 0, 0);
+  }
+  if (!PrepareDraw(layout) || !vb->GlName()) return S_OK;
+  BindVertexInput(*gl_, state_, layout, vb->GlName(), stride, 3);
+  glDrawArrays(Primitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+  gl_->state.DrewWithArrays();
+  return S_OK;
+}
+
+Status Device::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
+                                    uint32_t startIndex, uint32_t primitiveCount) {
+  const uint32_t count = VerticesFor(type, primitiveCount);
+  if (count == 0 && type > PT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
+  if (primitiveCount == 0) return S_OK;
+  const VertexBuffer* vb = state_.stream;
+  const IndexBuffer* ib = state_.indices;
+  const uint32_t stride = state_.streamStride;
+  if (!vb || !ib || stride == 0 || stride < VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
+  const uint32_t indexSize = ib->GetFormat() == FMT_INDEX16 ? 2 : 4;
+  if ((uint64_t{startIndex} + count) * indexSize > ib->GetLength()) return D3DERR_INVALIDCALL;
+  const uint64_t base = state_.baseVertexIndex;
+  const uint64_t available = vb->GetLength() / stride;
+  if (base >= available) return D3DERR_INVALIDCALL;
+  // The caller names the vertices its indices reach, as Direct3D trusts it
+  // to; a range of none means the rest of the buffer.
+  if (numVertices == 0) {
+    minIndex = 0;
+    numVertices = static_cast<uint32_t>(available - base);
+  }
+  if (base + minIndex + numVertices > available) return D3DERR_INVALIDCALL;
+  const uint8_t* indices = ib->Data() + uint64_t{startIndex} * indexSize;
+#ifndef NDEBUG
+  // A debug build looks at every index too.
+  if (LargestIndex(indices, ib->GetFormat(), count, uint64_t{minIndex} + numVertices) < 0) {
+    return D3DERR_INVALIDCALL;
+  }
+#endif
+  const VertexLayout layout = DecodeVertexFormat(state_.fvf);
+  const uint8_t* first = vb->Data() + (base + minIndex) * stride;
+  if (layout.pretransformed && !UnitRhw(first, numVertices, stride)) {
+    return DrawUserVertices(type, numVertices, first, stride, indices, ib->GetFormat(), count,
+                            minIndex);
+  }
+  if (!PrepareDraw(layout) || !vb->GlName() || !ib->GlName()) return S_OK;
+  BindVertexInput(*gl_, state_, layout, vb->GlName(), stride, 3);
+  gl_->state.BindElementBuffer(ib->GlName());
+  glDrawRangeElementsBaseVertex(
+      Primitive(type), minIndex, minIndex + numVertices - 1, static_cast<GLsizei>(count),
+      indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+      reinterpret_cast<const void*>(uintptr_t{startIndex} * indexSize), static_cast<GLint>(base));
+  gl_->state.DrewWithArrays();
+  return S_OK;
+}
+
+Status Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
+                               uint32_t stride) {
+  const uint32_t count = VerticesFor(type, primitiveCount);
+  if (count == 0 && type > PT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
+  state_.stream = nullptr;
+  state_.streamStride = 0;
+  if (primitiveCount == 0) return S_OK;
+  if (!vertices || stride == 0 || stride < VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
+  return DrawUserVertices(type, count, static_cast<const uint8_t*>(vertices), stride, nullptr,
+                          FMT_INDEX16, 0, 0);
+}
+
+Status Device::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
+                                      uint32_t primitiveCount, const void* indices,
+                                      Format indexFormat, const void* vertices, uint32_t stride) {
+  const uint32_t count = VerticesFor(type, primitiveCount);
+  if (count == 0 && type > PT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
+  state_.stream = nullptr;
+  state_.streamStride = 0;
+  state_.indices = nullptr;
+  state_.baseVertexIndex = 0;
+  if (primitiveCount == 0) return S_OK;
+  if (!vertices || !indices || stride == 0 || stride < VertexSize(state_.fvf) || numVertices == 0 ||
+      (indexFormat != FMT_INDEX16 && indexFormat != FMT_INDEX32)) {
+    return D3DERR_INVALIDCALL;
+  }
+  // The caller's memory is read only where its indices say: none may reach
+  // past the vertices it names.
+  if (LargestIndex(indices, indexFormat, count, uint64_t{minIndex} + numVertices) < 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  return DrawUserVertices(type, numVertices,
+                          static_cast<const uint8_t*>(vertices) + uint64_t{minIndex} * stride,
+                          stride, indices, indexFormat, count, minIndex);
+}
+
+// Draws `vertexCount` vertices from memory, which stand for the vertex
+// indices from `firstIndex` on: streamed through the ring, pre-transformed
+// ones made homogeneous first unless their reciprocal w is 1.
+Status Device::DrawUserVertices(PrimitiveType type, uint32_t vertexCount, const uint8_t* vertices,
+                                uint32_t stride, const void* indices, Format indexFormat,
+                                uint32_t indexCount, uint32_t firstIndex) {
+  const VertexLayout layout = DecodeVertexFormat(state_.fvf);
+  if (!PrepareDraw(layout)) return S_OK;
+  Gl& gl = *gl_;
+  const size_t bytes = size_t{vertexCount} * stride;
+  int positionSize = 3;
+  if (layout.pretransformed && !UnitRhw(vertices, vertexCount, stride)) {
     // (x, y, z) at 1 / rhw as a homogeneous point keeps texturing perspective-correct.
-    gl.positions.resize(size_t{vertexCount} * 4);
+    gl.scratch.assign(vertices, vertices + bytes);
     for (uint32_t i = 0; i < vertexCount; ++i) {
       float p[4];
-      std::memcpy(p, vertices + size_t{i} * stride, sizeof p);
+      uint8_t* v = gl.scratch.data() + size_t{i} * stride;
+      std::memcpy(p, v, sizeof p);
       const float w = (p[3] != 0.0f) ? 1.0f / p[3] : 1.0f;
-      gl.positions[4 * i] = p[0] * w;
-      gl.positions[4 * i + 1] = p[1] * w;
-      gl.positions[4 * i + 2] = p[2] * w;
-      gl.positions[4 * i + 3] = w;
+      const float homogeneous[4] = {p[0] * w, p[1] * w, p[2] * w, w};
+      std::memcpy(v, homogeneous, sizeof homogeneous);
     }
-    glVertexPointer(4, GL_FLOAT, 0, gl.positions.data());
-  } else {
-    glVertexPointer(3, GL_FLOAT, stridei, vertices);
+    vertices = gl.scratch.data();
+    positionSize = 4;
   }
-  if (layout.normal && !layout.pretransformed) {
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, stridei, vertices + layout.normal);
-  } else {
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glNormal3f(0, 0, 0);
-  }
-  if (layout.diffuse) {
-    // ARGB words are B, G, R, A bytes in memory.
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stridei, vertices + layout.diffuse);
-  } else {
-    glDisableClientState(GL_COLOR_ARRAY);
-    glColor4f(1, 1, 1, 1);
-  }
-  if (layout.specular) {
-    glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-    glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stridei, vertices + layout.specular);
-  } else {
-    glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
-    glSecondaryColor3f(0, 0, 0);
-  }
-  for (int unit = 0; unit < gl.textureUnits; ++unit) {
-    glClientActiveTexture(GL_TEXTURE0 + unit);
-    const uint32_t set = state_.stageStates[unit][TSS_TEXCOORDINDEX] & 0xFFFF;
-    if (set < layout.texSets) {
-      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-      glTexCoordPointer(static_cast<GLint>(layout.texSize[set]), GL_FLOAT, stridei,
-                        vertices + layout.texOffset[set]);
-    } else {
-      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-      glMultiTexCoord4f(GL_TEXTURE0 + unit, 0, 0, 0, 1);
-    }
-  }
-  glClientActiveTexture(GL_TEXTURE0);
-
+  const size_t offset = gl.vertexRing.Write(gl.state, vertices, bytes, stride);
+  const auto first = static_cast<GLint>(offset / stride);
+  BindVertexInput(gl, state_, layout, gl.vertexRing.buffer, stride, positionSize);
   if (indices) {
-    glDrawElements(Primitive(type), static_cast<GLsizei>(indexCount),
-                   indexFormat == FMT_INDEX16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indices);
+    const uint32_t indexSize = indexFormat == FMT_INDEX16 ? 2 : 4;
+    const size_t at =
+        gl.indexRing.Write(gl.state, indices, size_t{indexCount} * indexSize, indexSize);
+    glDrawRangeElementsBaseVertex(
+        Primitive(type), firstIndex, firstIndex + vertexCount - 1, static_cast<GLsizei>(indexCount),
+        indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, reinterpret_cast<const void*>(at),
+        first - static_cast<GLint>(firstIndex));
   } else {
-    glDrawArrays(Primitive(type), 0, static_cast<GLsizei>(vertexCount));
+    glDrawArrays(Primitive(type), first, static_cast<GLsizei>(vertexCount));
   }
+  gl.state.DrewWithArrays();
   return S_OK;
 }
 

@@ -1,29 +1,53 @@
 #pragma once
 
-// The GL side of a device, shared by the device's source files. GL names are
-// held as plain integers so that this header needs no GL header.
+// The GL side of a device, shared by the device's source files, which alone
+// include it (it brings the GL headers through the record of GL state).
 
 #include <array>
 #include <map>
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/GlState.h"
 
 namespace platform::gfx {
 
 // A stage's filters and addressing, which pick its GL sampler object.
 using SamplerKey = std::array<uint32_t, 9>;
 
-// Parts of the GL pipeline that a state change makes stale.
-constexpr uint32_t DIRTY_TRANSFORM = 1;  // viewport and matrices
-constexpr uint32_t DIRTY_LIGHTING = 2;   // lights, material, lighting states
-constexpr uint32_t DIRTY_FOG = 4;
-constexpr uint32_t DIRTY_RASTER = 8;   // culling, depth, stencil, alpha test, blending
-constexpr uint32_t DIRTY_STAGES = 16;  // textures, samplers, combiners
-constexpr uint32_t DIRTY_ALL = 31;
+// The concerns of the pipeline: each is set from its own part of the device
+// state by its own function, and only when that part changed.
+constexpr uint32_t CONCERN_VIEWPORT = 1u << 0;    // viewport, depth range, scissor
+constexpr uint32_t CONCERN_PROJECTION = 1u << 1;  //
+constexpr uint32_t CONCERN_MODELVIEW = 1u << 2;   // world and view
+constexpr uint32_t CONCERN_LIGHTS = 1u << 3;      // the enabled lights
+constexpr uint32_t CONCERN_MATERIAL = 1u << 4;
+constexpr uint32_t CONCERN_LIGHTING = 1u << 5;  // the switch, ambient, colour sources, colour sum
+constexpr uint32_t CONCERN_FOG = 1u << 6;
+constexpr uint32_t CONCERN_RASTER = 1u << 7;  // culling, fill, shading, point size
+constexpr uint32_t CONCERN_DEPTH = 1u << 8;
+constexpr uint32_t CONCERN_STENCIL = 1u << 9;
+constexpr uint32_t CONCERN_ALPHA_TEST = 1u << 10;
+constexpr uint32_t CONCERN_BLEND = 1u << 11;
+constexpr uint32_t CONCERN_COLOR_WRITE = 1u << 12;
+constexpr uint32_t CONCERN_STAGE0 = 1u << 13;  // stage i is CONCERN_STAGE0 << i
+constexpr uint32_t CONCERN_STAGES = 0xFFu << 13;
+constexpr uint32_t CONCERN_ALL = (1u << 21) - 1;
 
-// The part of the pipeline a render state belongs to.
-uint32_t DirtyGroupOf(RenderState state);
+// The concerns a render state belongs to (0 for states GL has no use for).
+uint32_t ConcernsOf(RenderState state);
+
+// A stream of data written for one draw each: user-pointer vertices and
+// indices, and converted pre-transformed vertices. Written from the front;
+// a write that does not fit starts a fresh store (the old one stays with the
+// draws that read it), growing it when one draw needs more than it holds.
+struct StreamRing {
+  uint32_t target = 0;  // GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER
+  uint32_t buffer = 0;
+  size_t size = 0, head = 0;
+  // Writes `bytes` at a multiple of `align` and answers the offset.
+  size_t Write(GlState& state, const void* data, size_t bytes, size_t align);
+};
 
 struct Device::Gl {
   void* context = nullptr;  // SDL_GLContext
@@ -39,22 +63,46 @@ struct Device::Gl {
   uint32_t whiteTexture = 0;
   std::map<SamplerKey, uint32_t> samplers;
 
-  // The presentation pass: the back buffer through the gamma ramp.
+  // The presentation pass: the back buffer through the gamma ramp, which
+  // needs a shader pass only while it is not the identity.
   uint32_t presentProgram = 0, gammaTexture = 0;
   bool gammaDirty = true;
+  bool gammaIdentity = true;
   bool vsync = false;  // the swap waits for the display's refresh
   double refreshSeconds = 1.0 / 60.0;
   uint64_t lastPresentCounter = 0;
 
-  // The GL pipeline holds the device state as of the last draw; a change to
-  // the device state (or GL use outside draws) marks the parts it touches.
-  uint32_t dirty = DIRTY_ALL;
-  uint32_t appliedFvf = 0xFFFFFFFFu;
+  // What GL holds, and which concerns the device state has changed since
+  // the last draw applied them.
+  GlState state;
+  uint32_t dirty = CONCERN_ALL;
+  uint32_t appliedLayout = 0xFFFFFFFFu;  // pre-transformed, diffuse and specular of the last draw
+  int appliedStages = -1;                // units the last draw left enabled
+  int appliedLights = -1;                // GL lights the last draw left enabled
+  int activeStages = 0;                  // stages before the first disabled one
 
-  std::vector<float> positions;  // pre-transformed positions made homogeneous
+  StreamRing vertexRing, indexRing;
+  std::vector<uint8_t> scratch;  // pre-transformed vertices made homogeneous
 };
 
 // Releases the GL objects of the back buffer and makes them for `params`.
 bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool depth);
+
+// The layout of a vertex format, and the GL pipeline of a draw in it.
+struct VertexLayout {
+  bool pretransformed = false;
+  uint32_t normal = 0, diffuse = 0, specular = 0;  // offsets; 0 = absent (position is at 0)
+  uint32_t texSets = 0;
+  uint32_t texOffset[8] = {}, texSize[8] = {};
+};
+VertexLayout DecodeVertexFormat(uint32_t fvf);
+// Sets the concerns in `todo` for the device state and the draw's layout;
+// answers those it left for a later draw.
+uint32_t ApplyPipeline(Device::Gl& gl, const DeviceState& s, const VertexLayout& layout,
+                       uint32_t todo);
+
+// For the benchmarks' own GL work on another context: the device that was
+// current is current no more.
+void ForgetCurrentDevice();
 
 }  // namespace platform::gfx

@@ -1,8 +1,5 @@
 // The device's GL context, its back buffer, presentation and read-back.
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,6 +8,7 @@
 #include "platform/Screenshot.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/DeviceGl.h"
+#include "platform/gfx/MatrixMath.h"
 #include "platform/win/SdlVideo.h"
 #include "platform/win/Window.h"
 
@@ -87,7 +85,10 @@ GLuint MakePresentProgram() {
 
 void DeleteBackBuffer(Device::Gl* gl) {
   if (gl->fbo) glDeleteFramebuffers(1, &gl->fbo);
-  if (gl->colorTexture) glDeleteTextures(1, &gl->colorTexture);
+  if (gl->colorTexture) {
+    glDeleteTextures(1, &gl->colorTexture);
+    gl->state.ForgetTexture(gl->colorTexture);
+  }
   if (gl->depthBuffer) glDeleteRenderbuffers(1, &gl->depthBuffer);
   gl->fbo = gl->colorTexture = gl->depthBuffer = 0;
 }
@@ -119,9 +120,9 @@ bool MeasureSwapWait(SDL_Window* window, bool intervalSet, double refreshSeconds
 
 bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool depth) {
   DeleteBackBuffer(gl);
+  GlState& g = gl->state;
   glGenTextures(1, &gl->colorTexture);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, gl->colorTexture);
+  g.BindTexture(0, GL_TEXTURE_2D, gl->colorTexture, CONCERN_STAGE0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
                0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -129,9 +130,8 @@ bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool dept
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glBindTexture(GL_TEXTURE_2D, 0);
   glGenFramebuffers(1, &gl->fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, gl->fbo);
+  g.BindFramebuffer(gl->fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl->colorTexture, 0);
   if (depth) {
     glGenRenderbuffers(1, &gl->depthBuffer);
@@ -146,16 +146,29 @@ bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool dept
   gl->fbWidth = width;
   gl->fbHeight = height;
   gl->hasDepth = depth;
-  gl->dirty = DIRTY_ALL;
+  // The screen projection and the viewport follow the size.
+  gl->dirty = CONCERN_ALL;
   // A fresh back buffer starts black, as a new device's does.
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClearDepth(1.0);
+  g.Enable(GL_SCISSOR_TEST, false, CONCERN_VIEWPORT);
+  g.ColorMask(true, true, true, true, CONCERN_COLOR_WRITE);
+  g.DepthMask(true, CONCERN_DEPTH);
+  g.StencilMask(0xFFFFFFFFu, CONCERN_STENCIL);
+  g.ClearColor(0, 0, 0, 1);
+  g.ClearDepth(1.0);
+  g.ClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
   if (!complete) std::fprintf(stderr, "The back buffer's frame buffer is incomplete\n");
   return complete;
+}
+
+SDL_Window* Device::BeginReplay() {
+  if (!gl_->context) return nullptr;
+  MakeCurrent();
+  return window_->Sdl();
+}
+
+void ForgetCurrentDevice() {
+  currentDevice = nullptr;
 }
 
 void Device::MakeCurrent() {
@@ -186,6 +199,7 @@ bool Device::Init() {
   }
   gl_->vsync = MeasureSwapWait(window_->Sdl(), intervalSet, gl_->refreshSeconds);
 
+  // Made before the record starts, which knows nothing of what they bound.
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &gl_->whiteTexture);
   glBindTexture(GL_TEXTURE_2D, gl_->whiteTexture);
@@ -207,6 +221,17 @@ bool Device::Init() {
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+  for (StreamRing* ring : {&gl_->vertexRing, &gl_->indexRing}) {
+    const bool vertices = ring == &gl_->vertexRing;
+    ring->target = vertices ? GL_ARRAY_BUFFER : GL_ELEMENT_ARRAY_BUFFER;
+    ring->size = vertices ? size_t{1} << 20 : size_t{256} << 10;
+    glGenBuffers(1, &ring->buffer);
+    glBindBuffer(ring->target, ring->buffer);
+    glBufferData(ring->target, static_cast<GLsizeiptr>(ring->size), nullptr, GL_STREAM_DRAW);
+    glBindBuffer(ring->target, 0);
+  }
+  gl_->state.Forget();
 
   if (!CreateBackBuffer(gl_.get(), params_.backBufferWidth, params_.backBufferHeight,
                         params_.enableAutoDepthStencil)) {
@@ -236,6 +261,9 @@ Device::~Device() {
     resources_.clear();
     DeleteBackBuffer(gl_.get());
     for (auto& [key, sampler] : gl_->samplers) glDeleteSamplers(1, &sampler);
+    for (StreamRing* ring : {&gl_->vertexRing, &gl_->indexRing}) {
+      if (ring->buffer) glDeleteBuffers(1, &ring->buffer);
+    }
     if (gl_->whiteTexture) glDeleteTextures(1, &gl_->whiteTexture);
     if (gl_->gammaTexture) glDeleteTextures(1, &gl_->gammaTexture);
     if (gl_->presentProgram) glDeleteProgram(gl_->presentProgram);
@@ -253,54 +281,55 @@ Status Device::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint
   if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !gl_->hasDepth) return D3DERR_INVALIDCALL;
   if (lost_) return S_OK;
   MakeCurrent();
-  glBindFramebuffer(GL_FRAMEBUFFER, gl_->fbo);
+  GlState& g = gl_->state;
+  g.BindFramebuffer(gl_->fbo);
   GLbitfield mask = 0;
   if (flags & CLEAR_TARGET) {
     mask |= GL_COLOR_BUFFER_BIT;
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f,
+    g.ColorMask(true, true, true, true, CONCERN_COLOR_WRITE);
+    g.ClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f,
                  (argb & 0xFF) / 255.0f, 1.0f);
   }
   if (flags & CLEAR_ZBUFFER) {
     mask |= GL_DEPTH_BUFFER_BIT;
-    glDepthMask(GL_TRUE);
-    glClearDepth(std::clamp(z, 0.0f, 1.0f));
+    g.DepthMask(true, CONCERN_DEPTH);
+    g.ClearDepth(std::clamp(z, 0.0f, 1.0f));
   }
   if (flags & CLEAR_STENCIL) {
     mask |= GL_STENCIL_BUFFER_BIT;
-    glStencilMask(0xFFFFFFFFu);
-    glClearStencil(static_cast<GLint>(stencil));
+    g.StencilMask(0xFFFFFFFFu, CONCERN_STENCIL);
+    g.ClearStencil(static_cast<GLint>(stencil));
   }
-  gl_->dirty |= DIRTY_RASTER | DIRTY_TRANSFORM;
   if (!mask) return S_OK;
   // Direct3D clears the viewport, within the given rectangles.
   const Viewport& v = state_.viewport;
   const Rect viewport{static_cast<int32_t>(v.x), static_cast<int32_t>(v.y),
                       static_cast<int32_t>(v.x + v.width), static_cast<int32_t>(v.y + v.height)};
+  const bool whole = v.x == 0 && v.y == 0 && v.width == gl_->fbWidth && v.height == gl_->fbHeight;
   auto clearRect = [&](const Rect& r) {
     const int32_t left = std::max(r.left, viewport.left), top = std::max(r.top, viewport.top);
     const int32_t right = std::min(r.right, viewport.right);
     const int32_t bottom = std::min(r.bottom, viewport.bottom);
     if (right <= left || bottom <= top) return;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(left, static_cast<GLint>(gl_->fbHeight) - bottom, right - left, bottom - top);
+    g.Enable(GL_SCISSOR_TEST, true, CONCERN_VIEWPORT);
+    g.Scissor(left, static_cast<GLint>(gl_->fbHeight) - bottom, right - left, bottom - top,
+              CONCERN_VIEWPORT);
     glClear(mask);
   };
-  if (rectCount == 0 || !rects) {
+  if ((rectCount == 0 || !rects) && whole) {
+    g.Enable(GL_SCISSOR_TEST, false, CONCERN_VIEWPORT);
+    glClear(mask);
+  } else if (rectCount == 0 || !rects) {
     clearRect(viewport);
   } else {
     for (uint32_t i = 0; i < rectCount; ++i) clearRect(rects[i]);
   }
-  glDisable(GL_SCISSOR_TEST);
   return S_OK;
 }
 
-Status Device::Present() {
-  if (lost_) return D3DERR_DEVICELOST;
-  if (presentObserver_) presentObserver_(*this);
-  MakeCurrent();
+void Device::PresentThroughRamp(uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
   Gl& gl = *gl_;
-  ++presentCount_;
+  GlState& g = gl.state;
   if (gl.gammaDirty) {
     uint16_t ramp[256 * 3];
     for (int i = 0; i < 256; ++i) {
@@ -308,106 +337,138 @@ Status Device::Present() {
       ramp[3 * i + 1] = gamma_.green[i];
       ramp[3 * i + 2] = gamma_.blue[i];
     }
-    glBindTexture(GL_TEXTURE_1D, gl.gammaTexture);
+    g.BindTexture(1, GL_TEXTURE_1D, gl.gammaTexture, CONCERN_STAGE0 << 1);
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB16, 256, 0, GL_RGB, GL_UNSIGNED_SHORT, ramp);
-    glBindTexture(GL_TEXTURE_1D, 0);
     gl.gammaDirty = false;
   }
+  g.Viewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w),
+             static_cast<GLsizei>(h), CONCERN_VIEWPORT);
+  g.Enable(GL_DEPTH_TEST, false, CONCERN_DEPTH);
+  g.Enable(GL_BLEND, false, CONCERN_BLEND);
+  g.Enable(GL_ALPHA_TEST, false, CONCERN_ALPHA_TEST);
+  g.Enable(GL_CULL_FACE, false, CONCERN_RASTER);
+  g.Enable(GL_STENCIL_TEST, false, CONCERN_STENCIL);
+  g.Enable(GL_FOG, false, CONCERN_FOG);
+  g.Enable(GL_LIGHTING, false, CONCERN_LIGHTING);
+  g.PolygonMode(GL_FILL, CONCERN_RASTER);
+  const Matrix identity = MatrixIdentity();
+  g.LoadMatrix(GL_PROJECTION, &identity.m[0][0], CONCERN_PROJECTION);
+  g.LoadMatrix(GL_MODELVIEW, &identity.m[0][0], CONCERN_MODELVIEW);
+  g.BindTexture(1, GL_TEXTURE_1D, gl.gammaTexture, CONCERN_STAGE0 << 1);
+  g.BindSampler(1, 0, CONCERN_STAGE0 << 1);
+  g.BindSampler(0, 0, CONCERN_STAGE0);
+  g.BindTexture(0, GL_TEXTURE_2D, gl.colorTexture, CONCERN_STAGE0);
+  if (gl.presentProgram) {
+    g.UseProgram(gl.presentProgram);
+  } else {
+    // Without shaders the ramp is applied as the multiply of its top entry.
+    g.EnableTexture2D(0, true, CONCERN_STAGE0);
+    g.TexEnvi(0, GL_TEXTURE_ENV_MODE, GL_MODULATE, CONCERN_STAGE0);
+  }
+  g.ClientState(GL_COLOR_ARRAY, 0, false);
+  g.CurrentColor(gamma_.red[255] / 65535.0f, gamma_.green[255] / 65535.0f,
+                 gamma_.blue[255] / 65535.0f, 1.0f);
+  glBegin(GL_TRIANGLE_STRIP);
+  glTexCoord2f(0, 0);
+  glVertex2f(-1, -1);
+  glTexCoord2f(1, 0);
+  glVertex2f(1, -1);
+  glTexCoord2f(0, 1);
+  glVertex2f(-1, 1);
+  glTexCoord2f(1, 1);
+  glVertex2f(1, 1);
+  glEnd();
+  // Immediate mode leaves its texture coordinate as unit 0's current one.
+  g.ForgetCurrentTexCoord(0);
+  g.UseProgram(0);
+}
+
+Status Device::Present() {
+  if (lost_) return D3DERR_DEVICELOST;
+  if (presentObserver_) presentObserver_(*this);
+  MakeCurrent();
+  Gl& gl = *gl_;
+  GlState& g = gl.state;
+  ++presentCount_;
 
   // Letterbox: the whole back buffer, scaled to fit and centred, black around.
   uint32_t w = 0, h = 0;
   window_->GetDrawableSize(&w, &h);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
   if (w > 0 && h > 0) {
     const double scale =
         std::min(static_cast<double>(w) / gl.fbWidth, static_cast<double>(h) / gl.fbHeight);
-    const GLsizei dw = std::max<GLsizei>(1, static_cast<GLsizei>(gl.fbWidth * scale + 0.5));
-    const GLsizei dh = std::max<GLsizei>(1, static_cast<GLsizei>(gl.fbHeight * scale + 0.5));
-    glViewport((static_cast<GLsizei>(w) - dw) / 2, (static_cast<GLsizei>(h) - dh) / 2, dw, dh);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_FOG);
-    glDisable(GL_LIGHTING);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glActiveTexture(GL_TEXTURE1);
-    glBindSampler(1, 0);
-    glBindTexture(GL_TEXTURE_1D, gl.gammaTexture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, 0);
-    glBindTexture(GL_TEXTURE_2D, gl.colorTexture);
-    if (gl.presentProgram) {
-      glUseProgram(gl.presentProgram);
-    } else {
-      // Without shaders the ramp is applied as the multiply of its top entry.
-      glEnable(GL_TEXTURE_2D);
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-      glColor4f(gamma_.red[255] / 65535.0f, gamma_.green[255] / 65535.0f,
-                gamma_.blue[255] / 65535.0f, 1.0f);
+    const auto dw = std::clamp<uint32_t>(static_cast<uint32_t>(gl.fbWidth * scale + 0.5), 1, w);
+    const auto dh = std::clamp<uint32_t>(static_cast<uint32_t>(gl.fbHeight * scale + 0.5), 1, h);
+    const uint32_t x = (w - dw) / 2, y = (h - dh) / 2;
+    g.BindFramebuffers(gl.fbo, 0);
+    g.ColorMask(true, true, true, true, CONCERN_COLOR_WRITE);
+    // Only the bars are cleared: the picture covers the rest.
+    if (dw < w || dh < h) {
+      g.ClearColor(0, 0, 0, 1);
+      g.Enable(GL_SCISSOR_TEST, true, CONCERN_VIEWPORT);
+      const uint32_t bars[4][4] = {{0, 0, x, h},                  // left
+                                   {x + dw, 0, w - x - dw, h},    // right
+                                   {x, 0, dw, y},                 // bottom
+                                   {x, y + dh, dw, h - y - dh}};  // top
+      for (const auto& b : bars) {
+        if (b[2] == 0 || b[3] == 0) continue;
+        g.Scissor(static_cast<GLint>(b[0]), static_cast<GLint>(b[1]), static_cast<GLsizei>(b[2]),
+                  static_cast<GLsizei>(b[3]), CONCERN_VIEWPORT);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
     }
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1, -1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, -1);
-    glTexCoord2f(0, 1);
-    glVertex2f(-1, 1);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, 1);
-    glEnd();
-    glUseProgram(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_1D, 0);
-    glActiveTexture(GL_TEXTURE0);
+    g.Enable(GL_SCISSOR_TEST, false, CONCERN_VIEWPORT);
+    if (gl.gammaIdentity) {
+      // The picture as it is: one copy, filtered only where it is scaled.
+      const bool sameSize = dw == gl.fbWidth && dh == gl.fbHeight;
+      glBlitFramebuffer(0, 0, static_cast<GLint>(gl.fbWidth), static_cast<GLint>(gl.fbHeight),
+                        static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLint>(x + dw),
+                        static_cast<GLint>(y + dh), GL_COLOR_BUFFER_BIT,
+                        sameSize ? GL_NEAREST : GL_LINEAR);
+    } else {
+      g.BindFramebuffer(0);
+      PresentThroughRamp(x, y, dw, dh);
+    }
   }
   if (capturePresents_) {
+    g.BindFramebuffer(0);
     std::vector<uint8_t> bottomUp(size_t{w} * h * 3);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGB, GL_UNSIGNED_BYTE,
                  bottomUp.data());
     presented_.resize(bottomUp.size());
-    for (uint32_t y = 0; y < h; ++y) {
-      std::copy_n(bottomUp.data() + size_t{h - 1 - y} * w * 3, size_t{w} * 3,
-                  presented_.data() + size_t{y} * w * 3);
+    for (uint32_t row = 0; row < h; ++row) {
+      std::copy_n(bottomUp.data() + size_t{h - 1 - row} * w * 3, size_t{w} * 3,
+                  presented_.data() + size_t{row} * w * 3);
     }
     presentedWidth_ = w;
     presentedHeight_ = h;
   }
-  SDL_GL_SwapWindow(window_->Sdl());
-  gl.dirty = DIRTY_ALL;
-  gl.appliedFvf = 0xFFFFFFFFu;
-
-  // Where the swap does not wait for the refresh, wait here. Where it does,
-  // waiting as well would miss refreshes whenever the reported rate is not
-  // the display's own (59 for 59.94 Hz).
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
-  if (pacing_ && !gl.vsync) {
-    const uint64_t period = static_cast<uint64_t>(gl.refreshSeconds * frequency);
-    const uint64_t due = gl.lastPresentCounter + period;
-    uint64_t now = SDL_GetPerformanceCounter();
-    if (now < due) {
-      const uint64_t ms = (due - now) * 1000 / frequency;
-      if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
-      while ((now = SDL_GetPerformanceCounter()) < due) {
-      }
-    }
-    gl.lastPresentCounter = (now - gl.lastPresentCounter > 2 * period) ? now : due;
-  } else {
-    gl.lastPresentCounter = SDL_GetPerformanceCounter();
-  }
+  glcalls::SwapWindow(window_->Sdl());
+  PaceFrame();
   return S_OK;
+}
+
+// Where the swap does not wait for the refresh, wait here. Where it does,
+// waiting as well would miss refreshes whenever the reported rate is not the
+// display's own (59 for 59.94 Hz).
+void Device::PaceFrame() {
+  Gl& gl = *gl_;
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  if (!pacing_ || gl.vsync) {
+    gl.lastPresentCounter = SDL_GetPerformanceCounter();
+    return;
+  }
+  const uint64_t period = static_cast<uint64_t>(gl.refreshSeconds * frequency);
+  const uint64_t due = gl.lastPresentCounter + period;
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (now < due) {
+    const uint64_t ms = (due - now) * 1000 / frequency;
+    if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
+    while ((now = SDL_GetPerformanceCounter()) < due) {
+    }
+  }
+  gl.lastPresentCounter = (now - gl.lastPresentCounter > 2 * period) ? now : due;
 }
 
 bool Device::ReadBackBuffer(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t* height) {
@@ -415,7 +476,7 @@ bool Device::ReadBackBuffer(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t
   MakeCurrent();
   const uint32_t w = gl_->fbWidth, h = gl_->fbHeight;
   std::vector<uint8_t> bottomUp(size_t{w} * h * 3);
-  glBindFramebuffer(GL_FRAMEBUFFER, gl_->fbo);
+  gl_->state.BindFramebuffer(gl_->fbo);
   glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGB, GL_UNSIGNED_BYTE,
                bottomUp.data());
   rgb->resize(bottomUp.size());

@@ -1,9 +1,5 @@
 #include "platform/gfx/Texture.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <algorithm>
 
 #include "platform/gfx/Device.h"
@@ -66,25 +62,26 @@ Texture::Texture(Device* device, uint32_t width, uint32_t height, uint32_t level
     : Resource(device, pool), format_(format), usage_(usage) {
   const uint32_t full = FullChain(width, height);
   const uint32_t count = levels == 0 ? full : std::min(levels, full);
-  const uint32_t bytes = BytesPerTexel(format);
   levels_.resize(count);
   for (uint32_t i = 0; i < count; ++i) {
     Level& l = levels_[i];
     l.width = std::max(1u, width >> i);
     l.height = std::max(1u, height >> i);
-    l.pitch = l.width * bytes;
-    l.bytes.assign(size_t{l.pitch} * l.height, 0);
+    l.pitch = l.width * BytesPerTexel(format);
   }
   if (pool == POOL_SYSTEMMEM || pool == POOL_SCRATCH) return;
+  // The levels are made once, empty; what the game writes goes in at its unlocks.
+  GlState& state = device->gl_->state;
   glGenTextures(1, &glTexture_);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, glTexture_);
+  state.BindTexture(0, GL_TEXTURE_2D, glTexture_, CONCERN_STAGE0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(count - 1));
-  UploadAll();
-  glBindTexture(GL_TEXTURE_2D, 0);
-  // Unit 0 no longer holds what the last draw bound there.
-  device->gl_->dirty |= DIRTY_STAGES;
+  const GlFormat f = GlFormatOf(format_);
+  for (uint32_t i = 0; i < count; ++i) {
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), f.internal,
+                 static_cast<GLsizei>(levels_[i].width), static_cast<GLsizei>(levels_[i].height), 0,
+                 f.format, f.type, nullptr);
+  }
 }
 
 Texture::~Texture() {
@@ -92,48 +89,52 @@ Texture::~Texture() {
 }
 
 void Texture::ReleaseGl() {
-  if (glTexture_) glDeleteTextures(1, &glTexture_);
+  if (!glTexture_) return;
+  // What lives only in GL is kept: the texture outlives its device.
+  for (uint32_t i = 0; i < levels_.size(); ++i) {
+    if (levels_[i].bytes.empty()) ReadBack(i);
+  }
+  glDeleteTextures(1, &glTexture_);
+  device_->gl_->state.ForgetTexture(glTexture_);
   glTexture_ = 0;
 }
 
-void Texture::UploadAll() {
+// The level's memory copy, taken from GL where only GL holds the level. A
+// texture is filled once after its creation and its copy let go; one that is
+// locked again keeps the copy from then on.
+void Texture::ReadBack(uint32_t level) {
+  Level& l = levels_[level];
+  l.bytes.assign(size_t{l.pitch} * l.height, 0);
+  if (!glTexture_ || !device_) return;
+  device_->MakeCurrent();
   const GlFormat f = GlFormatOf(format_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  for (size_t i = 0; i < levels_.size(); ++i) {
-    const Level& l = levels_[i];
-    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), f.internal, static_cast<GLsizei>(l.width),
-                 static_cast<GLsizei>(l.height), 0, f.format, f.type, l.bytes.data());
-  }
+  device_->gl_->state.BindTexture(0, GL_TEXTURE_2D, glTexture_, CONCERN_STAGE0);
+  glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), f.format, f.type, l.bytes.data());
 }
 
 void Texture::Upload(uint32_t level, const Rect& r) {
+  Level& l = levels_[level];
   if (!glTexture_ || !device_) return;
   device_->MakeCurrent();
-  const Level& l = levels_[level];
   const GlFormat f = GlFormatOf(format_);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, glTexture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(l.width));
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.left);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, r.top);
+  GlState& state = device_->gl_->state;
+  state.BindTexture(0, GL_TEXTURE_2D, glTexture_, CONCERN_STAGE0);
+  state.UnpackRowLength(static_cast<GLint>(l.width));
+  state.UnpackSkip(r.left, r.top);
   glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), r.left, r.top, r.right - r.left,
                   r.bottom - r.top, f.format, f.type, l.bytes.data());
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  device_->gl_->dirty |= DIRTY_STAGES;
+  if (!l.keepCopy) {
+    l.keepCopy = true;
+    l.bytes.clear();
+    l.bytes.shrink_to_fit();
+  }
 }
 
 Status Texture::GetLevelDesc(uint32_t level, SurfaceDesc* out) const {
   if (level >= levels_.size() || !out) return D3DERR_INVALIDCALL;
   const Level& l = levels_[level];
-  *out = SurfaceDesc{format_, RTYPE_SURFACE, usage_,  pool_, static_cast<uint32_t>(l.bytes.size()),
-                     0,       l.width,       l.height};
+  *out =
+      SurfaceDesc{format_, RTYPE_SURFACE, usage_, pool_, l.pitch * l.height, 0, l.width, l.height};
   return S_OK;
 }
 
@@ -149,6 +150,7 @@ Status Texture::LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint
     }
     r = *rect;
   }
+  if (l.bytes.empty()) ReadBack(level);
   l.locked = true;
   l.readOnly = (flags & LOCK_READONLY) != 0;
   l.lockedRect = r;

@@ -9,11 +9,12 @@
 
 namespace platform::gfx {
 
-// A 2D texture with its mip levels. Each level keeps a memory copy in
+// A 2D texture with its mip levels. A lock hands out a level's memory in
 // Direct3D's byte layout (A8R8G8B8 as B, G, R, A bytes; 16-bit formats as
-// little-endian words; rows of width x texel size bytes), which LockRect
-// hands out and UnlockRect sends to GL. Made by Device::CreateTexture and
-// released by its destructor.
+// little-endian words; rows of width x texel size bytes), and the unlock
+// sends the locked rectangle to GL. The memory of a level filled once after
+// its creation is let go (GL holds it); a level locked again keeps its copy.
+// Made by Device::CreateTexture and released by its destructor.
 class Texture : public Resource {
  public:
   ~Texture() override;
@@ -35,6 +36,7 @@ class Texture : public Resource {
     std::vector<uint8_t> bytes;
     bool locked = false;
     bool readOnly = false;
+    bool keepCopy = false;  // filled once already: a later lock keeps the copy
     Rect lockedRect{};
   };
 
@@ -42,7 +44,7 @@ class Texture : public Resource {
           Format format, uint32_t pool);
   void ReleaseGl() override;
   void Upload(uint32_t level, const Rect& rect);
-  void UploadAll();
+  void ReadBack(uint32_t level);
 
   Format format_;
   uint32_t usage_;

@@ -314,6 +314,8 @@ enum TextureFilter : uint32_t {
   TEXF_POINT = 1,
   TEXF_LINEAR = 2,
   TEXF_ANISOTROPIC = 3,
+  TEXF_FLATCUBIC = 4,
+  TEXF_GAUSSIANCUBIC = 5,
 };
 enum TextureAddress : uint32_t {
   TADDRESS_WRAP = 1,

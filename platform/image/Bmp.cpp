@@ -1,6 +1,8 @@
 // Windows bitmaps: 8-bit palettised, 24-bit and 32-bit (plain or with bit
 // masks), rows from the bottom or, with a negative height, from the top.
+#include <algorithm>
 #include <bit>
+#include <iterator>
 #include <string>
 
 #include "platform/image/ByteReader.h"
@@ -114,7 +116,10 @@ bool DecodeBmp(std::span<const uint8_t> bytes, Image& out, std::string& error) {
     return Fail(error, "compression " + std::to_string(compression) + " is not supported");
   }
 
-  uint32_t palette[256] = {};
+  // An index past the colours the file stores reads as opaque black, so a
+  // picture without alpha stays opaque throughout.
+  uint32_t palette[256];
+  std::fill(std::begin(palette), std::end(palette), 0xFF000000u);
   if (bitCount == 8) {
     const uint32_t count = colorsUsed == 0 ? 256 : colorsUsed;
     if (count > 256) return Fail(error, "palette of " + std::to_string(count) + " colours");

@@ -104,6 +104,17 @@ TEST(ImageDecode, ReadsEveryBitmapLayout) {
   }
 }
 
+// Found by the fuzzer: indices past a short palette read colour 0 with alpha 0.
+TEST(ImageDecode, ReadsBitmapIndexPastItsPaletteAsOpaqueBlack) {
+  const Bytes oneColour = {0x30, 0x20, 0x10, 0};
+  const Bytes row = {0, 1, 200, 0};  // 3 pixels and one byte of padding
+  Image img;
+  std::string error;
+  ASSERT_TRUE(DecodeBmp(MakeBmp(3, 1, 8, 0, oneColour, row, 1), img, error)) << error;
+  EXPECT_FALSE(img.hasAlpha);
+  ExpectPixels(img, 3, 1, {0xFF102030, K, K}, "indices past a palette of one colour");
+}
+
 TEST(ImageDecode, ReadsBitmapAlphaThroughBitMasks) {
   // Masks red, green, blue, alpha; 2 x 1.
   Bytes masks;
@@ -250,6 +261,25 @@ TEST(ImageDecode, RefusesHostileFilesWithAClearError) {
       break;
     }
 
+  // The scan header and then the end marker: a scan without its data.
+  Bytes emptyScan;
+  for (size_t i = 2; i + 3 < jpegBytes.size(); ++i)
+    if (jpegBytes[i] == 0xFF && jpegBytes[i + 1] == 0xDA) {
+      const size_t headerEnd = i + 2 + (size_t(jpegBytes[i + 2]) << 8 | jpegBytes[i + 3]);
+      emptyScan.assign(jpegBytes.begin(), jpegBytes.begin() + headerEnd);
+      emptyScan.insert(emptyScan.end(), {0xFF, 0xD9});
+      break;
+    }
+  ASSERT_FALSE(emptyScan.empty()) << "the JPEG has no scan";
+  // The signature and the header chunk of a real file, then an ancillary
+  // chunk that declares 2 GiB and holds nothing: 41 bytes in all.
+  auto hugeChunk = [&](const char* type) {
+    Bytes b(pngBytes.begin(), pngBytes.begin() + 33);
+    b.insert(b.end(), {0x7F, 0xFF, 0xFF, 0xFF});
+    b.insert(b.end(), type, type + 4);
+    return b;
+  };
+
   Bytes idPastEnd = MakeTga(2, 1, 1, 24, 0, {});
   idPastEnd[0] = 200;
 
@@ -284,9 +314,15 @@ TEST(ImageDecode, RefusesHostileFilesWithAClearError) {
        "too short"},
       {"targa raw packet cut", MakeTga(10, 4, 1, 24, 0, {0x03, 1, 2, 3}), "cut short"},
       {"png cut in half", Bytes(pngBytes.begin(), pngBytes.begin() + pngBytes.size() / 2), "PNG:"},
+      {"png sPLT chunk of 2 GiB", hugeChunk("sPLT"), "more than the file holds"},
+      {"png tEXt chunk of 2 GiB", hugeChunk("tEXt"), "more than the file holds"},
+      {"png zTXt chunk of 2 GiB", hugeChunk("zTXt"), "more than the file holds"},
+      {"png iTXt chunk of 2 GiB", hugeChunk("iTXt"), "more than the file holds"},
+      {"png cut inside a chunk header", Bytes(pngBytes.begin(), pngBytes.begin() + 37), "PNG:"},
       {"jpeg cut in half", Bytes(jpegBytes.begin(), jpegBytes.begin() + jpegBytes.size() / 2),
        "JPEG:"},
       {"jpeg of huge size", hugeJpeg, "bad size"},
+      {"jpeg scan without data", emptyScan, "premature end of data segment"},
       {"jpeg with garbage after its start", Bytes{0xFF, 0xD8, 0xFF, 0x01, 0x02, 0x03}, "JPEG:"},
   };
   for (const Case& c : cases) {

@@ -6,7 +6,7 @@
 #include "platform/gfx/Device.h"
 #include "scene/Figure.h"
 #include "scene/tests/FigureFixture.h"
-#include "scene/tests/GameDevice.h"
+#include "shell/testing/GameDevice.h"
 #include "shell/DeviceHelpers.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/testing/TestFolder.h"
 #include "race/RaceGlobals.h"
 #include "scene/StaticMesh.h"
-#include "scene/tests/GameDevice.h"
+#include "shell/testing/GameDevice.h"
 #include "shell/DeviceHelpers.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include "platform/image/Codecs.h"
 #include "platform/testing/TestFolder.h"
 #include "scene/Terrain.h"
-#include "scene/tests/GameDevice.h"
+#include "shell/testing/GameDevice.h"
 #include "shell/ObjectFrame.h"
 #include "shell/TextureNameList.h"
 

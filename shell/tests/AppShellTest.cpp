@@ -122,6 +122,11 @@ TEST_F(AppShellTest, ResizingTheWindowResetsTheDeviceToTheNewClientSize) {
   for (int i = 0; i < 200 && !done; ++i) {
     win::Message m;
     while (win::PeekMessage(&m, true)) {
+      // Only the size move: the focus may come and go on a shared display.
+      if (m.message != win::WM_ENTERSIZEMOVE && m.message != win::WM_SIZE &&
+          m.message != win::WM_EXITSIZEMOVE) {
+        continue;
+      }
       app.HandleMessage(m.window, m.message, m.wParam, m.lParam);
       done |= m.message == win::WM_EXITSIZEMOVE;
     }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The game's own device (gameApp.device) on a hidden window, for tests that
-// draw through the scene's objects, which draw on that device. A test that
-// cannot get a display skips itself when Create fails.
+// Test and benchmark support: the game's own device (gameApp.device) on a
+// hidden window, for code that draws through the scene's objects, which draw
+// on that device. A test that cannot get a display skips itself when Create
+// fails.
 
 #include <memory>
 #include <string>

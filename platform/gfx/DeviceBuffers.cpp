@@ -1,0 +1,145 @@
+// Vertex and index buffers as GL buffer objects beside their memory, and the
+// stream the user-pointer draws write through.
+
+#include <algorithm>
+
+#include "platform/gfx/Buffers.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/DeviceGl.h"
+
+namespace platform::gfx {
+
+namespace {
+
+// The record's binding point for a target.
+void Bind(GlState& state, uint32_t target, uint32_t name) {
+  if (target == GL_ELEMENT_ARRAY_BUFFER) {
+    state.BindElementBuffer(name);
+  } else {
+    state.BindArrayBuffer(name);
+  }
+}
+
+}  // namespace
+
+Status BufferMemory::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
+  if (!data || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
+  if (size == 0) size = static_cast<uint32_t>(bytes_.size()) - offset;
+  if (size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
+  locked_ = true;
+  lockOffset_ = offset;
+  lockSize_ = size;
+  lockFlags_ = flags;
+  *data = bytes_.data() + offset;
+  return S_OK;
+}
+
+void BufferMemory::MakeGl(Device* device, uint32_t target) {
+  device->MakeCurrent();
+  GlState& state = device->gl_->state;
+  glGenBuffers(1, &glBuffer_);
+  Bind(state, target, glBuffer_);
+  // The store is made once; what the game writes goes in at its unlocks.
+  glBufferData(target, static_cast<GLsizeiptr>(bytes_.size()), nullptr,
+               dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+}
+
+void BufferMemory::ReleaseGl(Device* device) {
+  if (!glBuffer_) return;
+  glDeleteBuffers(1, &glBuffer_);
+  device->gl_->state.ForgetBuffer(glBuffer_);
+  glBuffer_ = 0;
+}
+
+Status BufferMemory::Unlock(Device* device, uint32_t target) {
+  if (!locked_) return D3DERR_INVALIDCALL;
+  locked_ = false;
+  if ((lockFlags_ & LOCK_READONLY) || !glBuffer_ || !device || lockSize_ == 0) return S_OK;
+  device->MakeCurrent();
+  GlState& state = device->gl_->state;
+  Bind(state, target, glBuffer_);
+  if (dynamic_ && (lockFlags_ & LOCK_DISCARD)) {
+    // A fresh store, so that draws still reading the old one never wait.
+    glBufferData(target, static_cast<GLsizeiptr>(bytes_.size()), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(target, lockOffset_, lockSize_, bytes_.data() + lockOffset_);
+  return S_OK;
+}
+
+size_t StreamRing::Write(GlState& state, const void* data, size_t bytes, size_t align) {
+  Bind(state, target, buffer);
+  size_t offset = (head + align - 1) / align * align;
+  if (offset + bytes > size) {
+    // Orphaned: the draws already given keep the old store.
+    size = std::max(size, bytes + align);
+    glBufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+    offset = 0;
+  }
+  glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+  head = offset + bytes;
+  return offset;
+}
+
+VertexBuffer::VertexBuffer(Device* device, uint32_t length, uint32_t usage, uint32_t fvf,
+                           uint32_t pool)
+    : Resource(device, pool),
+      memory_(length, (usage & USAGE_DYNAMIC) != 0),
+      usage_(usage),
+      fvf_(fvf) {
+  memory_.MakeGl(device, GL_ARRAY_BUFFER);
+}
+
+VertexBuffer::~VertexBuffer() {
+  Detach();
+}
+
+void VertexBuffer::ReleaseGl() {
+  memory_.ReleaseGl(device_);
+}
+
+Status VertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
+  return memory_.Lock(offset, size, data, flags);
+}
+
+Status VertexBuffer::Unlock() {
+  return memory_.Unlock(device_, GL_ARRAY_BUFFER);
+}
+
+Status VertexBuffer::GetDesc(VertexBufferDesc* out) const {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = VertexBufferDesc{FMT_VERTEXDATA, RTYPE_VERTEXBUFFER, usage_, pool_, GetLength(), fvf_};
+  return S_OK;
+}
+
+IndexBuffer::IndexBuffer(Device* device, uint32_t length, uint32_t usage, Format format,
+                         uint32_t pool)
+    : Resource(device, pool),
+      memory_(length, (usage & USAGE_DYNAMIC) != 0),
+      usage_(usage),
+      format_(format) {
+  memory_.MakeGl(device, GL_ELEMENT_ARRAY_BUFFER);
+}
+
+IndexBuffer::~IndexBuffer() {
+  Detach();
+}
+
+void IndexBuffer::ReleaseGl() {
+  memory_.ReleaseGl(device_);
+}
+
+Status IndexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
+  return memory_.Lock(offset, size, data, flags);
+}
+
+Status IndexBuffer::Unlock() {
+  return memory_.Unlock(device_, GL_ELEMENT_ARRAY_BUFFER);
+}
+
+Status IndexBuffer::GetDesc(IndexBufferDesc* out) const {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = IndexBufferDesc{format_, RTYPE_INDEXBUFFER, usage_, pool_, GetLength()};
+  return S_OK;
+}
+
+}  // namespace platform::gfx
