@@ -13,6 +13,7 @@
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
+#include "race/Fireball.h"
 #include "race/RaceGlobals.h"
 #include "race/Riders.h"
 #include "race/TrackLoading.h"
@@ -24,7 +25,7 @@
 #include "shell/TextureFont.h"
 #include "shell/TextureNameList.h"
 
-// 1 activeFireballs
+std::vector<std::unique_ptr<Fireball>> activeFireballs;
 std::vector<PlayerRider*> playerRiders;
 std::vector<RivalRider*> rivalRiders;
 std::vector<std::unique_ptr<AnimatedModel>> trackFlags;
@@ -60,7 +61,7 @@ std::vector<Figure> trackFigures;
 std::vector<Figure> menuFigures;
 // 35 menuBackdropParts
 TrackInfo trackInfo;
-// 37 raceTimers
+RepeatTimer raceTimers[RACE_TIMER_COUNT];
 std::vector<Primitive> primitiveCache;
 std::deque<PlayerProfile> playerProfiles;
 BroomInfo broomInfo;
