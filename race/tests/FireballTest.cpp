@@ -60,6 +60,7 @@ TEST_F(FireballTest, WithNothingAheadItFlies16500In3SecondsAndBurnsOut) {
     ++updates;
   }
   EXPECT_EQ(updates, 31);
+  EXPECT_FLOAT_EQ(tenths.frame.position.x, 1000 + 17050);
   ball.Release();
   EXPECT_TRUE(ball.ball.frameNames.empty());
   EXPECT_EQ(raceEffects.size(), 48u + 31u) << "the trail's particles stay in the race's list";

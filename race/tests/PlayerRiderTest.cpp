@@ -177,6 +177,39 @@ TEST_F(PlayerRiderTest, ARollTurnsTheHeadingTowardsTheSideThatDips) {
   }
 }
 
+TEST_F(PlayerRiderTest, BelowTheTopSpeedLessTwoHundredTheRollDoesNotTurn) {
+  // A broom top speed of -300 leaves the turn's root a negative argument at
+  // speed 1: it counts as 0, so the roll turns nothing and nothing is lost.
+  maxSpeed = -300;
+  PlayerRider rider;
+  ObjectFrame& frame = rider.riderModel.frame;
+  const Vec3 heading = frame.right;
+  frame.RotateAboutAxis(heading, 0.4f);
+  rider.Update(0.0625f);
+  for (const Vec3* axis : {&frame.right, &frame.up, &frame.forward}) {
+    EXPECT_TRUE(std::isfinite(axis->x) && std::isfinite(axis->y) && std::isfinite(axis->z));
+  }
+  EXPECT_NEAR(frame.right.z, 0.0f, 1e-5f) << "no turn of the heading";
+}
+
+TEST_F(PlayerRiderTest, ARivalTooCloseShovesTheRiderAway) {
+  for (const float gap : {10.0f, 30.0f}) {
+    RivalRider rival("flyer_class", "boy1.mdl", {1000, 300, 1000 + gap});
+    rival.riderModel.Update(0);  // its bounds give its radius, about 22.6
+    rivalRiders = {&rival};
+    PlayerRider& rider = Rider({1000, 300, 1000}, 1);
+    rider.Update(0.0625f);
+    if (gap < 0.8f * rival.riderModel.radius) {
+      EXPECT_LT(rider.riderModel.frame.motionDirection.z, 0.0f) << gap;
+      EXPECT_GT(rider.riderModel.frame.position.z, 990.0f) << gap;
+      EXPECT_LT(rider.riderModel.frame.position.z, 1000.0f) << gap;
+    } else {
+      EXPECT_EQ(rider.riderModel.frame.position.z, 1000.0f) << gap;
+    }
+    rivalRiders.clear();
+  }
+}
+
 TEST_F(PlayerRiderTest, TheTravelDirectionLagsMoreTheFasterTheRiderFlies) {
   struct Case {
     float speed;

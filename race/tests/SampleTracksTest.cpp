@@ -125,6 +125,7 @@ class RivalCourseTest : public SampleTracksTest {
     aiPoints.clear();
     pathPoints.clear();
     gameSettings = GameSettings();
+    trackConfig = TrackConfig();
     SampleTracksTest::TearDown();
   }
 
