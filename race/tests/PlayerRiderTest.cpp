@@ -147,11 +147,26 @@ TEST_F(PlayerRiderTest, HarmfulFiguresThrowTheRiderOffAndHarmlessOnesAreFlownThr
   }
 }
 
-TEST_F(PlayerRiderTest, ThePainSoundPlaysOnceWhileItsFirstVoiceIsFree) {
-  // Without a sound bank voice 0 is always free: every hit plays.
+TEST_F(PlayerRiderTest, ThePainSoundPlaysOnlyWhileItsFirstVoiceIsFree) {
   MakeFlatTerrain();
   gameSettings.soundOn = 1;
+  soundBank.Open(nullptr);
+  soundBank.Load("player_pain.wav");
   PlayerRider& rider = Rider({3000, 30, 3000}, 1800);
+  rider.Update(0.0625f);
+  ASSERT_EQ(playingSounds.size(), 1u) << "touching the ground hurts";
+  if (!playingSounds[0]->IsPlaying()) {
+    soundBank.Release();
+    GTEST_SKIP() << "no sound output";
+  }
+  rider.riderModel.frame.position.y = 30;
+  rider.Update(0.0625f);
+  EXPECT_EQ(playingSounds.size(), 1u) << "the first voice still plays the last one";
+  playingSounds.clear();
+  soundBank.Release();
+  // Without the sound loaded voice 0 counts as free; with the sound off
+  // nothing plays.
+  rider.riderModel.frame.position.y = 30;
   rider.Update(0.0625f);
   EXPECT_EQ(playingSounds.size(), 1u);
   gameSettings.soundOn = 0;

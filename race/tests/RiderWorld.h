@@ -1,8 +1,8 @@
 #pragma once
 
 // Shared by the riders' and fireballs' tests: a folder of their own with the
-// sample world's models and the figure tests' cube mesh, a flat terrain of 300-unit cells
-// and every race list the riders read emptied before and after.
+// sample world's models and sounds and the figure tests' cube mesh, a flat terrain of 300-unit
+// cells and every race list the riders read emptied before and after.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,7 @@ class RiderWorld : public ::testing::Test {
     const std::filesystem::path models = std::filesystem::path(ZEPHRIN_BINARY_DIR) / "world/model";
     ASSERT_TRUE(std::filesystem::is_directory(models)) << "the build makes the sample world";
     std::filesystem::create_directory_symlink(models, dir_ / "model");
+    std::filesystem::create_directory_symlink(models.parent_path() / "sound", dir_ / "sound");
     std::filesystem::current_path(dir_);
     // The pictures cannot load without a device.
     testing::internal::CaptureStderr();
