@@ -27,6 +27,7 @@ endfunction()
 # Test programs are made last, once every library exists, since a test of one
 # library may need the whole game linked (the global objects live in the shell).
 function(zephrin_add_tests)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-files)
   get_property(libs GLOBAL PROPERTY ZEPHRIN_TEST_LIBRARIES)
   foreach(name IN LISTS libs)
     get_property(tests GLOBAL PROPERTY ZEPHRIN_TESTS_${name})
@@ -34,10 +35,13 @@ function(zephrin_add_tests)
     target_link_libraries(${name}_tests PRIVATE ${name} zephrin_game GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE
       ZEPHRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEPHRIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    # Tests never wait for a message box to be closed.
+    # Tests never wait for a message box to be closed. Their temporary folders
+    # are the build tree's own, so that two builds tested at once on one machine
+    # never share one.
     gtest_discover_tests(${name}_tests
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${name} TIMEOUT 300 ENVIRONMENT ZEPHRIN_HEADLESS=1)
+      PROPERTIES LABELS ${name} TIMEOUT 300 ENVIRONMENT ZEPHRIN_HEADLESS=1
+        ENVIRONMENT_MODIFICATION TEST_TMPDIR=set:${CMAKE_BINARY_DIR}/test-files)
   endforeach()
 endfunction()

@@ -39,8 +39,7 @@ struct CourseDefinition {
   TreeKind trees[3];
   float minSpeedRival, maxSpeedRival;
   float blueRings;
-  const char* terraTexture;
-  float scaleTerraTexture;
+  float scaleTerraTexture;  // cells the landscape's picture spans
 };
 
 // Track 1..17.

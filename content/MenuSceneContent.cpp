@@ -1,12 +1,11 @@
 #include "content/MenuSceneContent.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "content/FigureWriter.h"
+#include "content/WorldFile.h"
 #include "data/CipherKeys.h"
 #include "data/EncryptedContainer.h"
-#include "platform/Files.h"
 
 namespace content {
 
@@ -52,11 +51,10 @@ std::string MenuSceneText() {
 }
 
 int WriteMenuScene(const std::string& folder) {
-  const std::vector<uint8_t> bytes = EncodeContainer(MenuSceneText(), TrackFileKey());
-  const std::string path = platform::files::Resolve("cfg/menu_figure.crp", folder);
-  if (platform::files::WriteAllAtomic(path, bytes.data(), bytes.size())) return 0;
-  std::fprintf(stderr, "zephrin-content: cannot write %s\n", path.c_str());
-  return -1;
+  return WriteWorldFile(folder, "cfg/menu_figure.crp",
+                        EncodeContainer(MenuSceneText(), TrackFileKey()))
+             ? 0
+             : -1;
 }
 
 }  // namespace content

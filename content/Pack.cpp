@@ -1,7 +1,9 @@
 #include "content/Pack.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "data/CipherKeys.h"
 #include "data/EncryptedContainer.h"
@@ -41,29 +43,39 @@ int RunPack(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
   const CipherKey& key = args[2] == "track" ? TrackFileKey() : DataFileKey();
   const std::string& inName = args[3];
   const std::string& outName = args[4];
+  const char* inLabel = inName == "-" ? "standard input" : inName.c_str();
 
+  // Command-line paths are used as they stand: the stored-name rules (folders
+  // after backslashes, a match in any case) are the game's, not the tool's.
   std::vector<uint8_t> input;
-  const bool read = inName == "-" ? ReadStream(in, input) : platform::files::ReadAll(inName, input);
+  int error = 0;
+  const bool read = inName == "-" ? ReadStream(in, input)
+                                  : platform::files::ReadPath(inName, input, &error) ==
+                                        platform::files::ReadStatus::READ;
   if (!read) {
-    std::fprintf(err, "zephrin-pack: cannot read %s\n",
-                 inName == "-" ? "standard input" : inName.c_str());
+    std::fprintf(err, "zephrin-pack: cannot read %s%s%s\n", inLabel, error ? ": " : "",
+                 error ? std::strerror(error) : "");
     return 2;
   }
 
+  // The output is made in the input's own bytes where it can be.
   std::vector<uint8_t> output;
   if (encrypt) {
+    if (input.size() > MAX_CONTAINER_TEXT) {
+      std::fprintf(err, "zephrin-pack: %s is too long for a data file (%zu bytes)\n", inLabel,
+                   input.size());
+      return 2;
+    }
     output = EncodeContainer(
         std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), key);
   } else {
-    std::string text;
-    const ContainerStatus status = DecodeContainer(input, key, text);
+    const ContainerStatus status = DecodeContainerInPlace(input, key);
     if (status != ContainerStatus::OK) {
-      std::fprintf(err, "zephrin-pack: %s is not a valid %s file: %s\n",
-                   inName == "-" ? "standard input" : inName.c_str(), args[2].c_str(),
+      std::fprintf(err, "zephrin-pack: %s is not a valid %s file: %s\n", inLabel, args[2].c_str(),
                    ContainerStatusText(status));
       return 1;
     }
-    output.assign(text.begin(), text.end());
+    output = std::move(input);
   }
 
   if (outName == "-") {
@@ -71,7 +83,7 @@ int RunPack(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
       std::fputs("zephrin-pack: cannot write standard output\n", err);
       return 2;
     }
-  } else if (!platform::files::WriteAllAtomic(outName, output.data(), output.size())) {
+  } else if (!platform::files::ReplacePath(outName, output)) {
     return 2;  // the reason is already on stderr
   }
   return 0;

@@ -41,5 +41,5 @@ int main(int argc, char** argv) {
   text += "};\nextern const size_t PROGRAM_RESOURCE_COUNT = " +
           std::to_string(content::HEIGHT_MAP_COUNT) + ";\n\n}  // namespace platform\n";
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  return platform::files::WriteAllAtomic(argv[1], bytes, text.size()) ? 0 : 1;
+  return platform::files::ReplacePath(argv[1], {bytes, text.size()}) ? 0 : 1;
 }

@@ -7,10 +7,10 @@
 
 #include "content/ConfigTreeWriter.h"
 #include "content/HeightMaps.h"
+#include "content/TerrainContent.h"
+#include "content/WorldFile.h"
 #include "data/CipherKeys.h"
 #include "data/EncryptedContainer.h"
-#include "platform/Files.h"
-#include "platform/image/Codecs.h"
 
 namespace content {
 
@@ -41,25 +41,8 @@ uint32_t Pack(Colour c, float alpha) {
   return q(alpha) << 24 | q(c.r) << 16 | q(c.g) << 8 | q(c.b);
 }
 
-bool WriteBytes(const std::string& folder, const std::string& name,
-                const std::vector<uint8_t>& bytes) {
-  const std::string path = platform::files::Resolve(name, folder);
-  if (platform::files::WriteAllAtomic(path, bytes.data(), bytes.size())) return true;
-  std::fprintf(stderr, "zephrin-content: cannot write %s\n", path.c_str());
-  return false;
-}
-
 bool WriteText(const std::string& folder, const std::string& name, const std::string& text) {
-  return WriteBytes(folder, name, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-bool WriteTga(const std::string& folder, const std::string& name, const Image& picture) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (platform::image::EncodeTga(picture, true, bytes, error))
-    return WriteBytes(folder, name, bytes);
-  std::fprintf(stderr, "zephrin-content: %s: %s\n", name.c_str(), error.c_str());
-  return false;
+  return WriteWorldFile(folder, name, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
@@ -158,7 +141,7 @@ std::string TrackFileText(int track) {
     w.Number("TreeSizeX" + n, c.trees[kind].sizeX);
     w.Number("TreeSizeY" + n, c.trees[kind].sizeY);
   }
-  w.Text("TerraTexture", c.terraTexture);
+  w.Text("TerraTexture", TerrainPictureName(track));
   w.Number("ScaleTerraTexture", c.scaleTerraTexture);
   w.Text("HeightMap", HeightMapName(track));
   w.Number("TerraHeight", c.terraHeight);
@@ -286,18 +269,18 @@ int WriteCourseFiles(const std::string& folder) {
   for (int track = 1; track <= COURSE_COUNT; ++track) {
     const CourseDefinition& course = Course(track);
     const std::string trackFile = TrackFileText(track);
-    if (!WriteBytes(folder, "cfg/track" + std::to_string(track) + ".crp",
-                    EncodeContainer(trackFile, TrackFileKey())) ||
+    if (!WriteWorldFile(folder, "cfg/track" + std::to_string(track) + ".crp",
+                        EncodeContainer(trackFile, TrackFileKey())) ||
         !WriteText(folder, "POINTS/" + AiPointsName(track),
                    PointFileText(LayOutCourse(track).points)) ||
         !WriteText(folder, "POINTS/" + FlagPointsName(track), PointFileText(FlagPoints(track))) ||
-        !WriteTga(folder, "textures/" + RadarMapName(track), RadarMapPicture(track)))
+        !WriteWorldPicture(folder, "textures/" + RadarMapName(track), RadarMapPicture(track)))
       return -1;
     for (const TreeKind& kind : course.trees)
       if (std::string(kind.name) != "empty") trees.insert(kind.name);
   }
   for (const std::string& tree : trees)
-    if (!WriteTga(folder, "textures/" + tree + ".tga", TreePicture(tree))) return -1;
+    if (!WriteWorldPicture(folder, "textures/" + tree + ".tga", TreePicture(tree))) return -1;
   return WriteText(folder, "lights1.txt", LightsText()) ? 0 : -1;
 }
 

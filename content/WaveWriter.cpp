@@ -17,8 +17,7 @@ void PutAt(std::vector<uint8_t>& out, size_t at, uint32_t v, int count) {
 
 }  // namespace
 
-std::vector<uint8_t> WaveFileBytes(const std::vector<int16_t>& samples,
-                                   uint32_t samplesPerSecond) {
+std::vector<uint8_t> WaveFileBytes(const std::vector<int16_t>& samples, uint32_t samplesPerSecond) {
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out(HEADER_BYTES + dataBytes);
   std::memcpy(&out[0], "RIFF", 4);

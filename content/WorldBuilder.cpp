@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "content/MenuPictures.h"
 #include "content/MenuSceneContent.h"
 #include "content/MeshContent.h"
+#include "content/ModelContent.h"
 #include "content/PictureContent.h"
 #include "content/RecordsContent.h"
 #include "content/SoundContent.h"
@@ -40,6 +42,8 @@ int BuildWorld(const std::string& folder) {
   if (WriteTerrainPictures(folder) < 0) return -1;
   if (WriteCourseFiles(folder) < 0) return -1;
   if (WriteMenuScene(folder) < 0) return -1;
+  if (WriteMenuImages(folder) < 0) return -1;
+  if (WriteModels(folder) < 0) return -1;
   return 0;
 }
 

@@ -10,7 +10,7 @@ namespace content {
 bool WriteWorldFile(const std::string& folder, const std::string& name,
                     const std::vector<uint8_t>& bytes) {
   const std::string path = platform::files::Resolve(name, folder);
-  if (!platform::files::WriteAllAtomic(path, bytes.data(), bytes.size())) {
+  if (!platform::files::ReplacePath(path, bytes)) {
     std::fprintf(stderr, "zephrin-content: cannot write %s\n", path.c_str());
     return false;
   }

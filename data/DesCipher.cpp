@@ -1,6 +1,6 @@
 #include "data/DesCipher.h"
 
-#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -62,35 +62,94 @@ constexpr uint8_t S_BOXES[8][4][16] = {{{14, 4, 13, 1, 2, 15, 11, 8, 3, 10, 6, 1
                                         {7, 11, 4, 1, 9, 12, 14, 2, 0, 6, 10, 13, 15, 3, 5, 8},
                                         {2, 1, 14, 7, 4, 10, 8, 13, 15, 12, 9, 0, 3, 5, 6, 11}}};
 
-// The working tables: the two permutations by nibble (16 nibble positions x
-// 16 nibble values, each the permuted 8 bytes as one big-endian word), and
-// the S-boxes combined with P (8 boxes x 64 inputs).
-struct DesTables {
-  uint64_t initial[16][16];
-  uint64_t final[16][16];
-  uint32_t sp[8][64];
-};
-
-DesTables tables;
-bool tablesBuilt = false;
-uint8_t subkeys[16][8];  // 8 six-bit groups per round
-
 // Output bit j (1 = most significant of `outBits`) is input bit table[j - 1]
 // (1 = most significant of `inBits`).
-uint64_t Permute(uint64_t in, int inBits, const uint8_t* table, int outBits) {
+constexpr uint64_t Permute(uint64_t in, int inBits, const uint8_t* table, int outBits) {
   uint64_t out = 0;
   for (int j = 0; j < outBits; ++j) out |= ((in >> (inBits - table[j])) & 1u) << (outBits - 1 - j);
   return out;
 }
 
-uint64_t LoadBigEndian(std::span<const uint8_t, 8> bytes) {
-  uint64_t v = 0;
-  for (uint8_t b : bytes) v = (v << 8) | b;
-  return v;
+constexpr uint32_t ByteSwap32(uint32_t v) {
+  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
-void StoreBigEndian(uint64_t v, std::span<uint8_t, 8> bytes) {
-  for (int i = 7; i >= 0; --i, v >>= 8) bytes[i] = static_cast<uint8_t>(v);
+// The rounds work on the two words of the block rotated right by one bit,
+// which is the form the round function reads them in; the tables below fold
+// that rotation, and the little-endian load of the two halves, into the
+// permutations and into the combined S-box and P table.
+struct DesTables {
+  // By nibble of the block read big-endian: the two round words, first word high.
+  uint64_t initial[16][16];
+  // By nibble of the two round words, first word high: the block, big-endian.
+  uint64_t final[16][16];
+  // S-box s combined with P for the 6-bit input j, rotated right by one.
+  uint32_t sp[8][64];
+};
+
+constexpr DesTables BuildTables() {
+  DesTables t{};
+  uint8_t finalPermutation[64] = {};
+  for (int i = 0; i < 64; ++i)
+    finalPermutation[INITIAL_PERMUTATION[i] - 1] = static_cast<uint8_t>(i + 1);
+  for (int pos = 0; pos < 16; ++pos) {
+    for (uint64_t v = 0; v < 16; ++v) {
+      const uint64_t in = v << (60 - 4 * pos);
+      // After the initial permutation each half is read little-endian.
+      const uint64_t permuted = Permute(in, 64, INITIAL_PERMUTATION, 64);
+      const uint32_t w0 = std::rotr(ByteSwap32(static_cast<uint32_t>(permuted >> 32)), 1);
+      const uint32_t w1 = std::rotr(ByteSwap32(static_cast<uint32_t>(permuted)), 1);
+      t.initial[pos][v] = (uint64_t{w0} << 32) | w1;
+      // And each is stored back little-endian before the final one.
+      const uint64_t halves =
+          (uint64_t{ByteSwap32(std::rotl(static_cast<uint32_t>(in >> 32), 1))} << 32) |
+          ByteSwap32(std::rotl(static_cast<uint32_t>(in), 1));
+      t.final[pos][v] = Permute(halves, 64, finalPermutation, 64);
+    }
+  }
+  for (int s = 0; s < 8; ++s) {
+    for (int j = 0; j < 64; ++j) {
+      const int row = ((j >> 4) & 2) | (j & 1);
+      const int column = (j >> 1) & 0xF;
+      const uint64_t out = uint64_t{S_BOXES[s][row][column]} << (28 - 4 * s);
+      t.sp[s][j] = std::rotr(static_cast<uint32_t>(Permute(out, 32, PERMUTATION_P, 32)), 1);
+    }
+  }
+  return t;
+}
+
+// Built once, by the compiler.
+constexpr DesTables TABLES = BuildTables();
+
+// The 16 round subkeys, their eight 6-bit groups packed in two words: groups
+// 1, 3, 5 and 7 (counting from 1) in `first`, groups 2, 4, 6 and 8 in
+// `second`, at bits 26, 18, 10 and 2.
+struct KeySchedule {
+  uint32_t first[16];
+  uint32_t second[16];
+};
+
+KeySchedule processKey;  // the key of DesLoadKey, for the block functions
+
+KeySchedule BuildKeySchedule(const CipherKey& key) {
+  uint64_t keyBits = 0;
+  for (uint8_t b : key) keyBits = (keyBits << 8) | b;
+  const uint64_t cd = Permute(keyBits, 64, PERMUTED_CHOICE_1, 56);
+  uint32_t c = static_cast<uint32_t>(cd >> 28) & 0x0FFFFFFFu;
+  uint32_t d = static_cast<uint32_t>(cd) & 0x0FFFFFFFu;
+  KeySchedule schedule{};
+  for (int round = 0; round < 16; ++round) {
+    for (int i = 0; i < KEY_SHIFTS[round]; ++i) {
+      c = ((c << 1) | (c >> 27)) & 0x0FFFFFFFu;
+      d = ((d << 1) | (d >> 27)) & 0x0FFFFFFFu;
+    }
+    const uint64_t sub = Permute((uint64_t{c} << 28) | d, 56, PERMUTED_CHOICE_2, 48);
+    for (int g = 0; g < 8; ++g) {
+      const auto group = static_cast<uint32_t>((sub >> (42 - 6 * g)) & 0x3F);
+      (g % 2 == 0 ? schedule.first : schedule.second)[round] |= group << (26 - 8 * (g / 2));
+    }
+  }
+  return schedule;
 }
 
 uint64_t ApplyNibbleTable(const uint64_t (&table)[16][16], uint64_t in) {
@@ -99,106 +158,74 @@ uint64_t ApplyNibbleTable(const uint64_t (&table)[16][16], uint64_t in) {
   return out;
 }
 
-uint32_t RotateRight(uint32_t v, int n) {
-  return (v >> n) | (v << (32 - n));
-}
-uint32_t RotateLeft(uint32_t v, int n) {
-  return (v << n) | (v >> (32 - n));
-}
-
-// The round function: the expansion is taken from two rotations of R, each
-// six-bit group is mixed with its subkey group and looked up in the
-// combined S-box and P table.
-uint32_t RoundFunction(uint32_t r, const uint8_t (&key)[8]) {
-  const uint32_t right = RotateRight(r, 1);
-  uint32_t f = tables.sp[0][((right >> 26) ^ key[0]) & 0x3F];
-  for (int g = 1; g < 7; ++g) f |= tables.sp[g][((right >> (26 - 4 * g)) ^ key[g]) & 0x3F];
-  f |= tables.sp[7][(RotateLeft(r, 1) ^ key[7]) & 0x3F];
-  return f;
+// The round function on a rotated word: the expansion's eight groups are the
+// word at bits 26, 22, ..., 2 and, for the last, the word rotated left by two;
+// each is mixed with its subkey group and looked up in the combined table.
+// Groups 1, 3, 5, 7 are read from the word itself, the others from the word
+// rotated left by four, so that each word holds four groups that do not overlap.
+inline uint32_t RoundFunction(uint32_t x, uint32_t first, uint32_t second) {
+  const uint32_t a = x ^ first;
+  const uint32_t b = std::rotl(x, 4) ^ second;
+  const auto& sp = TABLES.sp;
+  return sp[0][(a >> 26) & 0x3F] | sp[2][(a >> 18) & 0x3F] | sp[4][(a >> 10) & 0x3F] |
+         sp[6][(a >> 2) & 0x3F] | sp[1][(b >> 26) & 0x3F] | sp[3][(b >> 18) & 0x3F] |
+         sp[5][(b >> 10) & 0x3F] | sp[7][(b >> 2) & 0x3F];
 }
 
-uint32_t LoadLittleEndian32(const uint8_t* p) {
-  return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+inline uint64_t LoadBigEndian(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
 }
 
-void StoreLittleEndian32(uint32_t v, uint8_t* p) {
-  for (int i = 0; i < 4; ++i, v >>= 8) p[i] = static_cast<uint8_t>(v);
+inline void StoreBigEndian(uint64_t v, uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
 }
 
-// Both directions: the rounds run on the two words without swapping between
-// them; `decipher` swaps first and runs the subkeys backwards, enciphering
-// swaps once at the end.
-void CipherBlock(std::span<uint8_t, 8> block, bool decipher) {
-  uint8_t half[8];
-  StoreBigEndian(ApplyNibbleTable(tables.initial, LoadBigEndian(block)), half);
-  uint32_t w0 = LoadLittleEndian32(half);
-  uint32_t w1 = LoadLittleEndian32(half + 4);
-  if (decipher) std::swap(w0, w1);
-  for (int step = 0; step < 16; ++step) {
-    const int round = decipher ? 15 - step : step;
-    if (round % 2 == 0)
-      w0 ^= RoundFunction(w1, subkeys[round]);
-    else
-      w1 ^= RoundFunction(w0, subkeys[round]);
+// The rounds run on the two words without swapping between them: in an even
+// round the first takes the function of the second, in an odd round the
+// other way round; enciphering swaps them once at the end.
+inline uint64_t EncipherWord(uint64_t block, const KeySchedule& k) {
+  const uint64_t words = ApplyNibbleTable(TABLES.initial, block);
+  uint32_t w0 = static_cast<uint32_t>(words >> 32);
+  uint32_t w1 = static_cast<uint32_t>(words);
+  for (int round = 0; round < 16; round += 2) {
+    w0 ^= RoundFunction(w1, k.first[round], k.second[round]);
+    w1 ^= RoundFunction(w0, k.first[round + 1], k.second[round + 1]);
   }
-  if (!decipher) std::swap(w0, w1);
-  StoreLittleEndian32(w0, half);
-  StoreLittleEndian32(w1, half + 4);
-  StoreBigEndian(ApplyNibbleTable(tables.final, LoadBigEndian(half)), block);
+  return ApplyNibbleTable(TABLES.final, (uint64_t{w1} << 32) | w0);
+}
+
+// Deciphering swaps the words first and runs the rounds backwards.
+inline uint64_t DecipherWord(uint64_t block, const KeySchedule& k) {
+  const uint64_t words = ApplyNibbleTable(TABLES.initial, block);
+  uint32_t w1 = static_cast<uint32_t>(words >> 32);
+  uint32_t w0 = static_cast<uint32_t>(words);
+  for (int round = 15; round > 0; round -= 2) {
+    w1 ^= RoundFunction(w0, k.first[round], k.second[round]);
+    w0 ^= RoundFunction(w1, k.first[round - 1], k.second[round - 1]);
+  }
+  return ApplyNibbleTable(TABLES.final, (uint64_t{w0} << 32) | w1);
 }
 
 }  // namespace
 
-void DesStart() {
-  if (tablesBuilt) return;
-  uint8_t finalPermutation[64];
-  for (int i = 0; i < 64; ++i)
-    finalPermutation[INITIAL_PERMUTATION[i] - 1] = static_cast<uint8_t>(i + 1);
-  for (int pos = 0; pos < 16; ++pos) {
-    for (uint64_t v = 0; v < 16; ++v) {
-      const uint64_t in = v << (60 - 4 * pos);
-      tables.initial[pos][v] = Permute(in, 64, INITIAL_PERMUTATION, 64);
-      tables.final[pos][v] = Permute(in, 64, finalPermutation, 64);
-    }
-  }
-  for (int s = 0; s < 8; ++s) {
-    for (int j = 0; j < 64; ++j) {
-      const int row = ((j >> 4) & 2) | (j & 1);
-      const int column = (j >> 1) & 0xF;
-      const uint64_t out = uint64_t{S_BOXES[s][row][column]} << (28 - 4 * s);
-      tables.sp[s][j] = static_cast<uint32_t>(Permute(out, 32, PERMUTATION_P, 32));
-    }
-  }
-  tablesBuilt = true;
-}
-
 void DesLoadKey(const CipherKey& key) {
-  const uint64_t cd = Permute(LoadBigEndian(key), 64, PERMUTED_CHOICE_1, 56);
-  uint32_t c = static_cast<uint32_t>(cd >> 28) & 0x0FFFFFFFu;
-  uint32_t d = static_cast<uint32_t>(cd) & 0x0FFFFFFFu;
-  for (int round = 0; round < 16; ++round) {
-    for (int i = 0; i < KEY_SHIFTS[round]; ++i) {
-      c = ((c << 1) | (c >> 27)) & 0x0FFFFFFFu;
-      d = ((d << 1) | (d >> 27)) & 0x0FFFFFFFu;
-    }
-    const uint64_t sub = Permute((uint64_t{c} << 28) | d, 56, PERMUTED_CHOICE_2, 48);
-    for (int g = 0; g < 8; ++g)
-      subkeys[round][g] = static_cast<uint8_t>((sub >> (42 - 6 * g)) & 0x3F);
-  }
+  processKey = BuildKeySchedule(key);
 }
 
 void DesEncryptBlock(std::span<uint8_t, 8> block) {
-  CipherBlock(block, false);
+  StoreBigEndian(EncipherWord(LoadBigEndian(block.data()), processKey), block.data());
 }
 
 void DesDecryptBlock(std::span<uint8_t, 8> block) {
-  CipherBlock(block, true);
+  StoreBigEndian(DecipherWord(LoadBigEndian(block.data()), processKey), block.data());
 }
 
 void DesStop() {
-  std::memset(&tables, 0, sizeof tables);
-  std::memset(subkeys, 0, sizeof subkeys);
-  tablesBuilt = false;
+  processKey = {};
 }
 
 int DesCbcEncrypt(std::span<const uint8_t> plain, std::span<uint8_t> out, const CipherKey& key) {
@@ -208,23 +235,18 @@ int DesCbcEncrypt(std::span<const uint8_t> plain, std::span<uint8_t> out, const 
   const size_t length = n - r + 8;
   if (out.size() < length) return static_cast<int>(length);
 
-  DesStart();
-  DesLoadKey(key);
-  uint8_t chain[8] = {};
-  // The work block keeps the last cipher block, which becomes the filler of
-  // a short last block; the reader never looks at those bytes.
-  uint8_t work[8] = {};
-  auto emit = [&](size_t offset) {
-    for (int i = 0; i < 8; ++i) work[i] ^= chain[i];
-    DesEncryptBlock(work);
-    std::memcpy(chain, work, 8);
-    std::memcpy(out.data() + offset, work, 8);
-  };
+  const KeySchedule schedule = BuildKeySchedule(key);
+  uint64_t chain = 0;
   size_t offset = 0;
   for (; offset + 8 <= n; offset += 8) {
-    std::memcpy(work, plain.data() + offset, 8);
-    emit(offset);
+    chain = EncipherWord(LoadBigEndian(plain.data() + offset) ^ chain, schedule);
+    StoreBigEndian(chain, out.data() + offset);
   }
+  // The last block: the rest of the text and its count in byte 7. The work
+  // block still holds the last cipher block, whose bytes become the filler of
+  // a short last block; the reader never looks at them.
+  uint8_t work[8] = {};
+  if (offset > 0) StoreBigEndian(chain, work);
   if (r > 0) {
     std::memcpy(work, plain.data() + offset, r);
     work[7] = static_cast<uint8_t>(r);
@@ -233,8 +255,7 @@ int DesCbcEncrypt(std::span<const uint8_t> plain, std::span<uint8_t> out, const 
     for (int i = 0; i < 7; ++i) work[i] = static_cast<uint8_t>(NextRandom() & 0xFF);
     work[7] = 0;
   }
-  emit(offset);
-  DesStop();
+  StoreBigEndian(EncipherWord(LoadBigEndian(work) ^ chain, schedule), out.data() + offset);
   return static_cast<int>(length);
 }
 
@@ -244,17 +265,14 @@ int DesCbcDecrypt(std::span<const uint8_t> cipher, std::span<uint8_t> out, const
   const size_t whole = cipher.size() - cipher.size() % 8;
   if (out.size() < whole) return static_cast<int>(whole);
 
-  DesStart();
-  DesLoadKey(key);
-  uint8_t chain[8] = {};
+  const KeySchedule schedule = BuildKeySchedule(key);
+  uint64_t chain = 0;
   for (size_t offset = 0; offset < whole; offset += 8) {
-    uint8_t work[8];
-    std::memcpy(work, cipher.data() + offset, 8);
-    DesDecryptBlock(work);
-    for (int i = 0; i < 8; ++i) out[offset + i] = work[i] ^ chain[i];
-    std::memcpy(chain, cipher.data() + offset, 8);
+    // Read before writing: `out` may be `cipher` itself.
+    const uint64_t block = LoadBigEndian(cipher.data() + offset);
+    StoreBigEndian(DecipherWord(block, schedule) ^ chain, out.data() + offset);
+    chain = block;
   }
-  DesStop();
   const int count = static_cast<int8_t>(out[whole - 1]);
   return static_cast<int>(whole) - 8 + count;
 }

@@ -27,6 +27,7 @@ const char* ContainerStatusText(ContainerStatus status) {
 }
 
 std::vector<uint8_t> EncodeContainer(std::string_view text, const CipherKey& key) {
+  if (text.size() > MAX_CONTAINER_TEXT) return {};
   std::vector<uint8_t> file(text.size() - text.size() % 8 + 8 + 4);
   const int length = DesCbcEncrypt(Bytes(text), file, key);
   if (length < 0) return {};
@@ -35,22 +36,49 @@ std::vector<uint8_t> EncodeContainer(std::string_view text, const CipherKey& key
   return file;
 }
 
+namespace {
+
+uint32_t StoredCheck(std::span<const uint8_t> file) {
+  const uint8_t* tail = file.data() + file.size() - 4;
+  return tail[0] | (uint32_t{tail[1]} << 8) | (uint32_t{tail[2]} << 16) | (uint32_t{tail[3]} << 24);
+}
+
+// Deciphers the whole blocks before the check value into `plain` (which may be
+// `file` itself) and gives the text's length, or -1 when the count byte puts it
+// outside the deciphered bytes.
+int DecipherBlocks(std::span<const uint8_t> file, std::span<uint8_t> plain, const CipherKey& key) {
+  const size_t cipherSize = (file.size() - 4) - (file.size() - 4) % 8;
+  if (cipherSize == 0) return 0;
+  const int length = DesCbcDecrypt(file.first(cipherSize), plain, key);
+  if (length < 0 || static_cast<size_t>(length) > cipherSize) return -1;
+  return length;
+}
+
+ContainerStatus Checked(std::span<const uint8_t> text, uint32_t stored) {
+  return Crc32(text, CRC_POLYNOMIAL) == stored ? ContainerStatus::OK : ContainerStatus::BAD_CHECK;
+}
+
+}  // namespace
+
 ContainerStatus DecodeContainer(std::span<const uint8_t> file, const CipherKey& key,
                                 std::string& text) {
   if (file.size() < 4) return ContainerStatus::TOO_SHORT;
-  const size_t cipherSize = (file.size() - 4) - (file.size() - 4) % 8;
-  std::vector<uint8_t> plain(cipherSize);
-  int length = 0;
-  if (cipherSize > 0) {
-    length = DesCbcDecrypt(file.first(cipherSize), plain, key);
-    if (length < 0 || static_cast<size_t>(length) > cipherSize) return ContainerStatus::BAD_LENGTH;
-  }
-  const uint8_t* tail = file.data() + file.size() - 4;
-  const uint32_t stored =
-      tail[0] | (uint32_t{tail[1]} << 8) | (uint32_t{tail[2]} << 16) | (uint32_t{tail[3]} << 24);
-  const std::span<const uint8_t> body(plain.data(), static_cast<size_t>(length));
-  text.assign(body.begin(), body.end());
-  return Crc32(body, CRC_POLYNOMIAL) == stored ? ContainerStatus::OK : ContainerStatus::BAD_CHECK;
+  std::string plain(file.size() - 4, '\0');
+  const int length =
+      DecipherBlocks(file, {reinterpret_cast<uint8_t*>(plain.data()), plain.size()}, key);
+  if (length < 0) return ContainerStatus::BAD_LENGTH;
+  plain.resize(static_cast<size_t>(length));
+  text = std::move(plain);
+  return Checked(Bytes(text), StoredCheck(file));
+}
+
+ContainerStatus DecodeContainerInPlace(std::vector<uint8_t>& bytes, const CipherKey& key) {
+  if (bytes.size() < 4) return ContainerStatus::TOO_SHORT;
+  const uint32_t stored = StoredCheck(bytes);
+  const int length = DecipherBlocks(bytes, bytes, key);
+  if (length < 0) return ContainerStatus::BAD_LENGTH;
+  bytes.resize(static_cast<size_t>(length));
+  return Checked(bytes, stored);
 }
 
 bool ReadEncryptedFile(const std::string& name, std::string& text, const CipherKey& key) {

@@ -22,13 +22,23 @@ enum class ContainerStatus {
 // What a status means, for messages.
 const char* ContainerStatusText(ContainerStatus status);
 
+// The longest text a container holds: the cipher's lengths are ints, so a
+// text of 2 GiB less 8 bytes or more cannot be enciphered.
+constexpr size_t MAX_CONTAINER_TEXT = 0x7FFFFFFFu - 8;
+
 // Enciphers `text` and appends its check value: the bytes of a container file.
+// Empty (a container never is) when the text is longer than MAX_CONTAINER_TEXT.
 std::vector<uint8_t> EncodeContainer(std::string_view text, const CipherKey& key);
 
 // Deciphers a container file's bytes. On OK and on BAD_CHECK `text` is
 // replaced by the deciphered text; otherwise it is left as it was.
 ContainerStatus DecodeContainer(std::span<const uint8_t> file, const CipherKey& key,
                                 std::string& text);
+
+// The same within the file's own bytes: on OK and on BAD_CHECK `bytes` is cut
+// to the deciphered text; on TOO_SHORT it is left as it was; on BAD_LENGTH it
+// holds the deciphered blocks, of no use.
+ContainerStatus DecodeContainerInPlace(std::vector<uint8_t>& bytes, const CipherKey& key);
 
 // Reads the whole file `name` (a stored name, see platform/Files.h) and, when it
 // deciphers and its check value matches, replaces `text` with its plain text.

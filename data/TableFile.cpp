@@ -1,6 +1,7 @@
 #include "data/TableFile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -16,17 +17,16 @@ void AddLoadedLine(TableFile& table, const std::string (&fields)[4], int tabs) {
   table.entries.emplace(TextToInt(fields[3]), TableEntry{fields[0], fields[1], fields[2]});
 }
 
-// Keeps an old file that does not pass its check under a new name before it
-// is replaced. False when it could not be kept.
-bool KeepDamagedFile(const std::string& name, const CipherKey& key) {
-  std::vector<uint8_t> old;
-  if (!platform::files::ReadAll(name, old)) return true;  // nothing there to keep
+// Keeps the old bytes of a file that does not pass its check under a new name
+// before it is replaced. False when they could not be kept.
+bool KeepDamagedFile(const std::string& path, const std::vector<uint8_t>& old,
+                     const CipherKey& key) {
   std::string text;
   if (DecodeContainer(old, key, text) == ContainerStatus::OK) return true;
-  const std::string path = platform::files::Resolve(name);
   std::string kept = path + ".corrupt";
-  for (int i = 1; platform::files::Exists(kept); ++i) kept = path + ".corrupt." + std::to_string(i);
-  if (!platform::files::WriteAllAtomic(kept, old.data(), old.size())) return false;
+  for (int i = 1; platform::files::PathTaken(kept); ++i)
+    kept = path + ".corrupt." + std::to_string(i);
+  if (!platform::files::ReplacePath(kept, old)) return false;
   std::fprintf(stderr, "%s failed its check; it is kept as %s.\n", path.c_str(), kept.c_str());
   return true;
 }
@@ -37,7 +37,12 @@ TableFile::TableFile() : keyString(DataFileKey()) {}
 
 bool TableFile::ReadText(const std::string& name, std::string& text) {
   std::vector<uint8_t> file;
-  if (!platform::files::ReadAll(name, file)) return false;
+  const std::string path = platform::files::Resolve(name);
+  int error = 0;
+  const platform::files::ReadStatus read = platform::files::ReadPath(path, file, &error);
+  if (read == platform::files::ReadStatus::FAILED)
+    std::fprintf(stderr, "Cannot read %s (%s).\n", path.c_str(), std::strerror(error));
+  if (read != platform::files::ReadStatus::READ) return false;
   if (!encrypt) {
     text.assign(file.begin(), file.end());
     return true;
@@ -45,15 +50,30 @@ bool TableFile::ReadText(const std::string& name, std::string& text) {
   return DecodeContainer(file, keyString, text) == ContainerStatus::OK;
 }
 
-bool TableFile::WriteText(const std::string& name, const std::string& text) {
-  std::vector<uint8_t> file;
-  if (encrypt) {
-    if (!KeepDamagedFile(name, keyString)) return false;
-    file = EncodeContainer(text, keyString);
-  } else {
-    file.assign(text.begin(), text.end());
+bool TableFile::WriteText(const std::string& name, std::string_view text) {
+  const std::string path = platform::files::Resolve(name);
+  // A file that is there but cannot be read may hold what the game failed to
+  // load: writing over it would lose it.
+  std::vector<uint8_t> old;
+  int error = 0;
+  const platform::files::ReadStatus read = platform::files::ReadPath(path, old, &error);
+  if (read == platform::files::ReadStatus::FAILED) {
+    std::fprintf(stderr,
+                 "Cannot save %s: the file there cannot be read (%s); it is left as it was.\n",
+                 path.c_str(), std::strerror(error));
+    return false;
   }
-  return platform::files::WriteAllAtomic(name, file.data(), file.size());
+  if (!encrypt)
+    return platform::files::ReplacePath(
+        path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  if (text.size() > MAX_CONTAINER_TEXT) {
+    std::fprintf(stderr, "Cannot save %s: a text of %zu bytes is too long for a data file.\n",
+                 path.c_str(), text.size());
+    return false;
+  }
+  if (read == platform::files::ReadStatus::READ && !KeepDamagedFile(path, old, keyString))
+    return false;
+  return platform::files::ReplacePath(path, EncodeContainer(text, keyString));
 }
 
 void TableFile::Load(const std::string& name) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "data/CipherKeys.h"
 
@@ -21,16 +22,20 @@ class TableFile {
  public:
   TableFile();
 
-  // Fills `text` with the file's plain text. False when the file cannot be
-  // read, cannot be deciphered (`text` then stays as it was) or fails its
-  // check value (`text` then holds the deciphered bytes all the same).
+  // Fills `text` with the file's plain text. False when the file is missing,
+  // cannot be read (said on stderr), cannot be deciphered (`text` then stays
+  // as it was) or fails its check value (`text` then holds the deciphered
+  // bytes all the same).
   bool ReadText(const std::string& name, std::string& text);
 
   // Replaces the file with `text` as a container. The old file stays intact
   // until the new one is complete on disk; a failure goes to stderr and gives
-  // false. An old file that fails its check is first kept aside as
-  // "<name>.corrupt" (or "<name>.corrupt.1" and so on), so nothing is lost.
-  bool WriteText(const std::string& name, const std::string& text);
+  // false. An old file that cannot be read is never replaced, nor is anything
+  // else than a regular file (or a link to one); a text too long for a
+  // container writes nothing. An old file that fails its check is first kept
+  // aside as "<name>.corrupt" (or "<name>.corrupt.1" and so on), so nothing is
+  // lost.
+  bool WriteText(const std::string& name, std::string_view text);
 
   // Adds the lines of the file to `entries` (what they held stays).
   void Load(const std::string& name);

@@ -3,7 +3,7 @@
 // that allows, and none without an ambient colour; a light holds every value
 // of its entry that is not 9999, never a falloff, and white where the entry
 // says 9999 to a diffuse colour.
-// Seeds: world
+// Seeds: world/lights*.txt
 #include <cmath>
 #include <cstdint>
 #include <string_view>

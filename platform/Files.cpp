@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string_view>
 #include <system_error>
 
@@ -44,6 +46,167 @@ std::string MatchComponent(const fs::path& dir, const std::string& component) {
   return {};
 }
 
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now; false (errno set) when the close reports an error.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// The read error FailReadsForTesting asks for, and the file it is for.
+std::string failingReadPath;
+int failingReadError = 0;
+
+bool ReadFailsForTesting(const std::string& path) {
+  if (failingReadPath.empty()) return false;
+  std::error_code ec;
+  return fs::absolute(path, ec).lexically_normal().string() == failingReadPath;
+}
+
+ReadStatus ReadOpenFile(int fd, size_t size, std::vector<uint8_t>& bytes, int& error) {
+  bytes.resize(size);
+  size_t done = 0;
+  uint8_t probe[4096];
+  for (;;) {
+    // Past the size the file had, read on in case it has grown since.
+    const bool full = done == bytes.size();
+    uint8_t* into = full ? probe : bytes.data() + done;
+    const size_t room = full ? sizeof probe : bytes.size() - done;
+    const ssize_t n = ::read(fd, into, room);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return ReadStatus::FAILED;
+    }
+    if (n == 0) break;
+    if (full) bytes.insert(bytes.end(), probe, probe + n);
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  return ReadStatus::READ;
+}
+
+ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& error) {
+  struct stat st {};
+  // Only a regular file is opened: opening a FIFO could wait for ever, and a
+  // device can react to being opened.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return ReadStatus::FAILED;
+  }
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.get() < 0) {
+    error = errno;
+    return error == ENOENT || error == ENOTDIR ? ReadStatus::MISSING : ReadStatus::FAILED;
+  }
+  if (::fstat(file.get(), &st) != 0) {
+    error = errno;
+    return ReadStatus::FAILED;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = EINVAL;
+    return ReadStatus::FAILED;
+  }
+  if (ReadFailsForTesting(path)) {
+    error = failingReadError;
+    return ReadStatus::FAILED;
+  }
+  return ReadOpenFile(file.get(), static_cast<size_t>(st.st_size), bytes, error);
+}
+
+// Says on stderr why `path` was not saved; always false.
+bool SaveFailed(const std::string& path, const char* what, int error) {
+  std::fprintf(stderr, "Cannot save %s (%s: %s); the old file is kept.\n", path.c_str(), what,
+               std::strerror(error));
+  return false;
+}
+
+// What a save replaces: the path itself, or the regular file a link leads to.
+struct SaveTarget {
+  std::string path;
+  bool exists = false;
+  mode_t mode = 0;  // permission bits of the old file
+};
+
+bool FindSaveTarget(const std::string& path, SaveTarget& target) {
+  target.path = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    return SaveFailed(path, "look-up", errno);
+  }
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    const fs::path followed = fs::canonical(path, ec);
+    if (ec) return SaveFailed(path, "a link to nothing", ec.value());
+    target.path = followed.string();
+    if (::stat(target.path.c_str(), &st) != 0) return SaveFailed(path, "look-up", errno);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "Cannot save %s: it is not a regular file; it is left as it was.\n",
+                 path.c_str());
+    return false;
+  }
+  target.exists = true;
+  target.mode = st.st_mode & 07777;
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = fs::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// Creates a temporary file beside `path` under a name nobody else holds;
+// -1 (errno set) when none can be made.
+int CreateTemporary(const std::string& path, std::string& temp) {
+  static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = path + ".tmp-";
+    for (int i = 0; i < 8; ++i) temp += LETTERS[random() % (sizeof LETTERS - 1)];
+    // Created with the mode a new file gets; the umask applies as it would to fopen.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteFully(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Flushes a folder, so that a rename in it survives a crash. Some file systems
+// cannot flush a folder at all, which they say with EINVAL.
+bool FlushFolder(const std::string& folder) {
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return false;
+  return ::fsync(dir.get()) == 0 || errno == EINVAL;
+}
+
 }  // namespace
 
 std::string Resolve(const std::string& name, const std::string& folder) {
@@ -79,26 +242,21 @@ std::FILE* Open(const std::string& name, const char* mode, const std::string& fo
   return std::fopen(Resolve(name, folder).c_str(), mode);
 }
 
-bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const std::string& folder) {
+ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error) {
   bytes.clear();
-  const std::string path = Resolve(name, folder);
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  uint8_t buffer[65536];
-  bool ok = true;
-  for (;;) {
-    size_t n = std::fread(buffer, 1, sizeof buffer, f);
-    bytes.insert(bytes.end(), buffer, buffer + n);
-    if (n < sizeof buffer) {
-      ok = !std::ferror(f);
-      break;
-    }
-  }
-  std::fclose(f);
-  if (!ok) bytes.clear();
-  return ok;
+  int why = 0;
+  const ReadStatus status = ReadWholeFile(path, bytes, why);
+  if (status != ReadStatus::READ) bytes = {};
+  if (error) *error = why;
+  return status;
+}
+
+ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes, const std::string& folder) {
+  return ReadPath(Resolve(name, folder), bytes);
+}
+
+bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const std::string& folder) {
+  return Read(name, bytes, folder) == ReadStatus::READ;
 }
 
 bool Exists(const std::string& name, const std::string& folder) {
@@ -106,35 +264,44 @@ bool Exists(const std::string& name, const std::string& folder) {
   return fs::is_regular_file(Resolve(name, folder), ec);
 }
 
+bool PathTaken(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes) {
+  SaveTarget target;
+  if (!FindSaveTarget(path, target)) return false;
+  std::string temp;
+  Descriptor file(CreateTemporary(target.path, temp));
+  if (file.get() < 0) return SaveFailed(path, "create", errno);
+  auto fail = [&](const char* what) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return SaveFailed(path, what, error);
+  };
+  if (target.exists && ::fchmod(file.get(), target.mode) != 0) return fail("permissions");
+  if (!WriteFully(file.get(), bytes)) return fail("write");
+  if (::fsync(file.get()) != 0) return fail("flush");
+  if (!file.Close()) return fail("close");
+  if (::rename(temp.c_str(), target.path.c_str()) != 0) return fail("rename");
+  if (!FlushFolder(FolderOf(target.path))) {
+    std::fprintf(stderr, "%s is saved, but its folder could not be flushed (%s).\n", path.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,
                     const std::string& folder) {
-  const std::string path = Resolve(name, folder);
-  const std::string temp = path + ".tmp";
-  auto fail = [&](const char* what) {
-    std::fprintf(stderr, "Cannot save %s (%s: %s); the old file is kept.\n", path.c_str(), what,
-                 std::strerror(errno));
-    ::unlink(temp.c_str());
-    return false;
-  };
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("create");
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return fail("write");
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    ::close(fd);
-    return fail("flush");
-  }
-  if (::close(fd) != 0) return fail("close");
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename");
-  return true;
+  return ReplacePath(Resolve(name, folder), {bytes, size});
+}
+
+void FailReadsForTesting(const std::string& path, int error) {
+  std::error_code ec;
+  failingReadPath = path.empty() ? "" : fs::absolute(path, ec).lexically_normal().string();
+  failingReadError = error;
 }
 
 }  // namespace platform::files

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@ namespace platform::files {
 
 // The game names its data files as they were stored: relative to the working
 // directory, with backslashes as folder separators, written for a file system
-// that ignores case. These functions turn such a name into a path here.
-// A folder is joined onto the name instead of changing the process's directory.
+// that ignores case. Resolve turns such a name into a path here, and the
+// functions taking a `name` go through it. A folder is joined onto the name
+// instead of changing the process's directory. The functions taking a `path`
+// use it as it stands: tools and command lines give plain paths.
 
 // The path of `name` inside `folder` (either may be empty): backslashes become
 // slashes; when that exact path does not exist, each component is matched
@@ -21,17 +24,52 @@ std::string Resolve(const std::string& name, const std::string& folder = "");
 // fopen of the resolved path; null when it cannot be opened.
 std::FILE* Open(const std::string& name, const char* mode, const std::string& folder = "");
 
-// Reads the whole file into `bytes`. False (and `bytes` empty) when it cannot be read.
+// What reading a whole file found. A file that is there but cannot be read (no
+// permission, an I/O error, not a regular file) is not a missing file: nothing
+// may be written over it on the strength of that read.
+enum class ReadStatus {
+  READ,
+  MISSING,
+  FAILED,
+};
+
+// Reads the whole regular file at `path` into `bytes` (one allocation of its
+// size). On MISSING and FAILED `bytes` is empty, and `error` (when given)
+// receives the errno that says why.
+ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error = nullptr);
+
+// ReadPath of the resolved name.
+ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes,
+                const std::string& folder = "");
+
+// True when the resolved name could be read whole into `bytes`.
 bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const std::string& folder = "");
 
 // True when the name resolves to an existing regular file.
 bool Exists(const std::string& name, const std::string& folder = "");
 
-// Replaces the file with `bytes` so that a crash or a full disk never leaves it
-// half written: a temporary file in the same folder is written, flushed to disk
-// and renamed over the old one. On failure the old file is left as it was, the
-// temporary file is removed, the reason goes to stderr and false is returned.
+// True when anything at all (a file, a folder, a link, even a broken one) has
+// the plain path `path`.
+bool PathTaken(const std::string& path);
+
+// Replaces the file at `path` with `bytes` so that a crash or a full disk never
+// leaves it half written: a temporary file with a name of its own is created
+// beside it, written, flushed to disk and renamed over it, and then the folder
+// is flushed. A new file gets the usual permissions; an old one keeps its
+// permission bits. A symbolic link is followed, and the regular file it leads
+// to is replaced while the link stays. Anything but a regular file (a folder, a
+// FIFO, a device, a broken link) is refused. On failure the old file is left as
+// it was, no temporary file remains, the reason goes to stderr and false is
+// returned.
+bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes);
+
+// ReplacePath of the resolved name.
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,
                     const std::string& folder = "");
+
+// Makes every read of the file at `path` fail with `error` (an errno value) as
+// if the disk had reported it, so that tests running as root, who may read any
+// file, can reach the read-error paths. An empty path ends it.
+void FailReadsForTesting(const std::string& path, int error);
 
 }  // namespace platform::files

@@ -7,3 +7,6 @@ int translucentDestBlend = 1;
 int translucentAlphaOp = 4;
 int translucentColorOp = 14;
 int translucentAlphaFunc = 5;
+
+uint8_t racePaused = 0;
+float keyDelay = 0.0f;

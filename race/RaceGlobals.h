@@ -1,14 +1,18 @@
 #pragma once
 
-// The race globals that the scene reads: the race fills them, the figures,
-// particles and meshes look at them. The lists are global objects defined in
+// The race globals that the scene and the menus read: the race fills them,
+// the figures, particles and meshes look at them, the menus start and resume
+// races through them. The lists are global objects defined in
 // shell/GlobalObjects.cpp at their places in the start-up order; the render
-// states of translucent pictures are plain values of the race.
+// states of translucent pictures and the game state values are plain values
+// of the race.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/gfx/Types.h"
+#include "race/RaceState.h"
 #include "race/TrackConfig.h"
 #include "shell/ObjectFrame.h"
 
@@ -39,6 +43,9 @@ extern std::vector<std::unique_ptr<LightRecord>> trackLights;
 
 // The obstacles of the track, loaded from its track file (none in training).
 extern std::vector<Figure> trackFigures;
+// The figures of the menu scene file; the menus' backdrop moves parts of the
+// first.
+extern std::vector<Figure> menuFigures;
 
 // Render states of translucent pictures, stepped by the digit keys 1 to 5 in
 // a race; Direct3D's numbers (source DESTALPHA, destination ZERO, alpha
@@ -52,3 +59,10 @@ extern int translucentAlphaFunc;
 // The loose particles of a race (explosions, fireball trails), owned by the
 // list; the race's effects update purges the dead ones.
 extern std::vector<std::unique_ptr<SpriteParticle>> raceEffects;
+
+// 1 while a loaded race can be continued from the menus.
+extern uint8_t racePaused;
+
+// Seconds before ESC and the race's digit keys are read again; the race and
+// the menu frames both count it down.
+extern float keyDelay;

@@ -2,6 +2,9 @@
 // the race frame are built here as the race lands; for now the hooks do what
 // the shell, the maths, the settings and the device already allow.
 #include "data/GameSettings.h"
+#include "menus/MainMenu.h"
+#include "menus/MenuScreen.h"
+#include "menus/Widget.h"
 #include "platform/Clock.h"
 #include "scene/ScreenSprite.h"
 #include "shell/GameApp.h"
@@ -34,6 +37,20 @@ void LoadRaceSounds() {
   playingSounds.push_back(std::make_unique<SoundHandle>());
   soundBank.Play("wind02.wav", platform::audio::DSBPLAY_LOOPING, playingSounds.back().get(),
                  -10000.0f);
+}
+
+// The menu screens in the order the teardown clears them.
+constexpr int32_t TEARDOWN_SCREEN_ORDER[] = {1, 3, 4, 5, 6, 12, 2, 8, 15, 14, 16, 17, 18, 13};
+
+void ClearMenuScreens() {
+  for (int32_t id : TEARDOWN_SCREEN_ORDER) menuScreens.Find(id)->Clear();
+}
+
+// The cursor: point sampled, with its hot spot at the top-left corner.
+void LoadMouseCursor() {
+  mouseCursor.LoadImages("arrow.int", BLEND_ALPHA, WIDGET_PICTURE, platform::gfx::TEXF_POINT,
+                         platform::gfx::TEXF_LINEAR, platform::gfx::TEXF_POINT);
+  mouseCursor.Place(480, 480, 60, 60, 0.1f, 0xFFFFFFFF);
 }
 
 }  // namespace
@@ -72,11 +89,15 @@ Status GameApp::OnDeviceReset() {
   for (TextureFont* font : fontList) font->CreateBuffers();
   SetGamma(static_cast<uint8_t>(gameSettings.brightness & 0xFF));
   volumeLevel = static_cast<uint8_t>(gameSettings.soundVolume & 0xFF);
+  currentScreen = SCREEN_NONE;
   // The models' textures are registered again below, from an empty list.
   modelTextureNames.Release(modelTextureCount, modelTextures);
-  // The cursor is loaded here.
+  ClearMenuScreens();
+  LoadMouseCursor();
   DrawLoadingScreen("intro.jpg", 0.35f);
-  // The meshes, the main menu, the models' textures and the HUD are made here.
+  // The meshes are made here.
+  ShowMainMenu();
+  // The models' textures and the HUD are made here.
   DrawLoadingScreen("intro.jpg", 0.55f);
   // The terrain, the trees and the skill factors are made here.
   DrawLoadingScreen("intro.jpg", 0.75f);
@@ -92,6 +113,9 @@ Status GameApp::OnDeviceDestroyed() {
   ReleaseTextureLists();
   playingSounds.clear();
   soundBank.Release();
+  ClearMenuScreens();
+  // The next reset loads the cursor's pictures again.
+  mouseCursor.Release();
   return platform::S_OK;
 }
 

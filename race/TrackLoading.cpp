@@ -4,10 +4,14 @@
 #include <memory>
 #include <string_view>
 
+#include "data/ConfigTree.h"
 #include "platform/Files.h"
 #include "race/LightsFile.h"
 #include "race/PointFile.h"
 #include "race/RaceGlobals.h"
+#include "race/RaceState.h"
+#include "scene/Figure.h"
+#include "scene/Primitive.h"
 #include "shell/GameApp.h"
 
 uint32_t ambientLight = 0;
@@ -73,4 +77,38 @@ void LoadPathAndRings() {
   aiPoints = TrackFrames(points);
   pathPoints = TrackFrames(points);
   blueRings = PlaceBlueRings(pathPoints, trackConfig.NumBlueRings);
+}
+
+void LoadFlags() {
+  const std::vector<Vec3> points = ReadPointFile(trackConfig.FlagPoints.value_or(""));
+  for (size_t i = 0; i < points.size(); i += 2) {
+    const Vec3& p = points[i];
+    trackFlags.push_back(std::make_unique<AnimatedModel>("flag_class", "flag1.mdl", p.x, p.y, p.z));
+  }
+  const size_t n = trackFlags.size();
+  for (size_t i = n / 2; i < n; ++i) trackFlags[i]->SetSkinFamily(1);
+}
+
+namespace {
+
+// Appends the figures Figure1, Figure2, ... of the file to `figures`.
+void LoadFigureFile(const std::string& fileName, std::vector<Figure>& figures) {
+  ConfigTree tree;
+  tree.Parse(ReadTrackFile(fileName));
+  for (int n = 1;; ++n) {
+    const std::string block = "Figure" + std::to_string(n);
+    if (!tree.HasBlock(block)) break;
+    LoadFigure(figures.emplace_back(), block, tree);
+  }
+  tree.Release();
+}
+
+}  // namespace
+
+void LoadFigures() {
+  primitiveCache.clear();
+  trackFigures.clear();
+  menuFigures.clear();
+  if (gameMode != MODE_TRAINING) LoadFigureFile(TrackFileName(raceTrackNumber), trackFigures);
+  LoadFigureFile("cfg\\menu_figure.crp", menuFigures);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "scene/AnimatedModel.h"
 #include "shell/ObjectFrame.h"
 
 // The loaders of a track's world besides its settings: the lights, the
@@ -18,6 +20,9 @@ extern uint32_t ambientLight;
 // blue ones by LoadPathAndRings. A ring's forward axis is its axis.
 extern std::vector<ObjectFrame> redRings;
 extern std::vector<ObjectFrame> blueRings;
+
+// The flags along the track, owned by the list.
+extern std::vector<std::unique_ptr<AnimatedModel>> trackFlags;
 
 // Appends the lights of the lights file `fileName` to trackLights, sets and
 // enables each on the game's device as the light of its index, and sets the
@@ -34,6 +39,18 @@ void LoadLights(const std::string& fileName, platform::gfx::Device* device);
 // the path, ring 0 facing point 1 and every other the point before it, and
 // empties redRings.
 void LoadPathAndRings();
+
+// Appends a flag ("flag1.mdl") for the first, third, fifth ... point of the
+// point file FlagPoints of trackConfig; the second half of the flags take
+// skin family 1.
+void LoadFlags();
+
+// Fills trackFigures from the blocks Figure1, Figure2, ... of the track file
+// of raceTrackNumber (none in training) and menuFigures from those of
+// "cfg\menu_figure.crp", each up to the first missing number, after
+// emptying both and the primitive cache. A file that cannot be read ends the
+// process as LoadTrackConfig does.
+void LoadFigures();
 
 // The blue rings of `path`: ring k at point s x k with s = n / count
 // truncated, while k < count (a fractional count gives one ring more than its

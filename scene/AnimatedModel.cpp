@@ -197,7 +197,11 @@ void AnimatedModel::SelectLod(float distance) {
 }
 
 int AnimatedModel::SetSkinFamily(int family) {
-  if (!modelData || family > MdlHeader::Read(*modelData).skinFamilyCount) return skinFamily;
+  if (!modelData || family > SkinFamilyCount()) return skinFamily;
   skinFamily = family;
   return family;
+}
+
+int AnimatedModel::SkinFamilyCount() const {
+  return modelData ? MdlHeader::Read(*modelData).skinFamilyCount : 0;
 }

@@ -121,6 +121,8 @@ struct AnimatedModel {
   int SelectBodyPartModel(int part, int model);
   void SelectLod(float distance);
   int SetSkinFamily(int family);
+  // The skin-family count of the model file; 0 without one.
+  int SkinFamilyCount() const;
 
   // Posing.
   void BuildBoneMatrices();

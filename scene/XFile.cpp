@@ -239,6 +239,12 @@ class Parser {
     }
   }
 
+  // Skips whatever objects follow the data, up to and past the closing '}'.
+  bool SkipChildren() {
+    return Children([&](std::string_view) { return ObjectHeader() && SkipBody(); },
+                    [] { return true; });
+  }
+
   bool TopLevelObject() {
     SkipSeparators();
     const Token& token = Peek();
@@ -280,7 +286,7 @@ class Parser {
               for (double& v : row)
                 if (!Number(v, "a frame matrix entry")) return false;
             world = local.Then(parent);
-            return Children([&](std::string_view) { return SkipBody(); }, [] { return true; });
+            return SkipChildren();
           }
           if (type == "Frame") return Frame(world, depth + 1);
           if (type == "Mesh") return Mesh(world);
@@ -428,8 +434,7 @@ class Parser {
                   std::to_string(vertices.size()) + " vertices");
     for (MeshVertex& v : vertices)
       if (!Float(v.u, "a texture coordinate") || !Float(v.v, "a texture coordinate")) return false;
-    return Children([&](std::string_view) { return ObjectHeader() && SkipBody(); },
-                    [] { return true; });
+    return SkipChildren();
   }
 
   std::vector<Token> t_;

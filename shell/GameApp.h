@@ -5,7 +5,7 @@
 #include "platform/gfx/Device.h"
 #include "shell/AppShell.h"
 
-class ObjectFrame;
+struct ObjectFrame;
 
 // What every frame is handed to.
 constexpr int32_t STATE_RACE = 0;

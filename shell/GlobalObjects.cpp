@@ -10,7 +10,10 @@
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
+#include "menus/MenuScreen.h"
+#include "menus/Widget.h"
 #include "race/RaceGlobals.h"
+#include "race/Riders.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "scene/Primitive.h"
@@ -22,8 +25,8 @@
 
 // 1 activeFireballs
 std::vector<PlayerRider*> playerRiders;
-// 3 rivalRiders
-// 4 trackFlags
+std::vector<RivalRider*> rivalRiders;
+std::vector<std::unique_ptr<AnimatedModel>> trackFlags;
 ObjectFrame camera;
 ObjectFrame savedRaceCamera;
 TextureNameList modelTextureNames;
@@ -37,8 +40,8 @@ TextureNameList terrainTextureNames;
 ParticleList raceEffects;
 // 16 treeSprites
 // 17 menuSparkles
-// 18 menuScreens (ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18)
-// 19 mouseCursor
+MenuScreenTable menuScreens;  // ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18
+Widget mouseCursor;
 TrackConfig trackConfig;
 std::vector<TextureFont*> fontList;
 SoundBank soundBank;
@@ -53,7 +56,7 @@ std::vector<ObjectFrame> aiPoints;
 std::vector<ObjectFrame> pathPoints;
 // 32 placards
 std::vector<Figure> trackFigures;
-// 34 menuFigures
+std::vector<Figure> menuFigures;
 // 35 menuBackdropParts
 TrackInfo trackInfo;
 // 37 raceTimers

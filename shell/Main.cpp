@@ -1,5 +1,6 @@
 // The game program's entry point.
 #include "platform/Status.h"
+#include "scene/ModelDraw.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
 
@@ -15,6 +16,7 @@ void SetUpMouse() {
 }  // namespace
 
 int main() {
+  CreateModelVertexScratch();
   // A failed start has shown its error (also on stderr) and closed the window.
   if (platform::Failed(gameApp.Create())) return 1;
   SetUpMouse();

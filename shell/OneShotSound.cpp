@@ -1,5 +1,6 @@
 #include "shell/OneShotSound.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "data/GameSettings.h"
@@ -11,4 +12,10 @@ void PlayOneShotSound(const char* name) {
   playingSounds.push_back(std::make_unique<SoundHandle>());
   soundBank.Play(name, 0, playingSounds.back().get(),
                  static_cast<float>(gameApp.volumeLevel) * 100.0f - 10000.0f);
+}
+
+void DropFinishedSounds() {
+  std::erase_if(playingSounds, [](const std::unique_ptr<SoundHandle>& handle) {
+    return !handle || !handle->IsPlaying();
+  });
 }

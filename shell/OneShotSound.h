@@ -5,3 +5,7 @@
 // the options (volumeLevel x 100 - 10000 hundredths of a decibel). The race
 // update drops the handles of sounds that have finished.
 void PlayOneShotSound(const char* name);
+
+// Frees the handles of playingSounds whose voice has stopped; the rest keep
+// their order.
+void DropFinishedSounds();

@@ -38,12 +38,12 @@ class PackTest : public testing::Test {
   void SetUp() override { dir_ = platform::testing::FreshTestFolder("pack_"); }
   std::string PathOf(const char* leaf) { return (dir_ / leaf).string(); }
   void WriteFile(const std::string& path, const std::string& bytes) {
-    ASSERT_TRUE(platform::files::WriteAllAtomic(
-        path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(platform::files::ReplacePath(
+        path, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}));
   }
   std::string ReadFile(const std::string& path) {
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(platform::files::ReadAll(path, bytes)) << path;
+    EXPECT_EQ(platform::files::ReadPath(path, bytes), platform::files::ReadStatus::READ) << path;
     return std::string(bytes.begin(), bytes.end());
   }
   int Run(const std::vector<std::string>& args) {
@@ -122,6 +122,24 @@ TEST_F(PackTest, WrongUsageAndUnreadableFilesGiveExitCodeTwo) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(Run({"encrypt", "--key", "track", PathOf("in"), PathOf("no/such/folder/out")}), 2);
   testing::internal::GetCapturedStderr();
+}
+
+TEST_F(PackTest, TakesPlainPathsNotStoredNames) {
+  // A stored name would find "casefile" for "CASEFILE" and read the backslash
+  // as a folder separator; the tool's paths mean just what they say.
+  WriteFile(PathOf("casefile"), "lower");
+  WriteFile(PathOf("back\\slash"), "with a backslash");
+  EXPECT_EQ(Run({"encrypt", "--key", "data", PathOf("CASEFILE"), PathOf("out")}), 2)
+      << "a missing file was read under another case";
+  EXPECT_NE(err_.Contents().find("No such file"), std::string::npos);
+  EXPECT_FALSE(fs::exists(PathOf("out")));
+
+  ASSERT_EQ(Run({"encrypt", "--key", "data", PathOf("back\\slash"), PathOf("packed\\file")}), 0);
+  EXPECT_TRUE(fs::exists(PathOf("packed\\file"))) << "the output's backslash became a folder";
+  ASSERT_EQ(Run({"decrypt", "--key", "data", PathOf("packed\\file"), PathOf("OUT")}), 0);
+  EXPECT_EQ(ReadFile(PathOf("OUT")), "with a backslash");
+  ASSERT_EQ(Run({"decrypt", "--key", "data", PathOf("packed\\file"), PathOf("CaseFile")}), 0);
+  EXPECT_EQ(ReadFile(PathOf("casefile")), "lower") << "the output went to a file of another case";
 }
 
 TEST_F(PackTest, KeysCanBeOverriddenFromTheEnvironment) {

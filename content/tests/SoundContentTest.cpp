@@ -71,7 +71,8 @@ class SoundOutputTest : public testing::Test {
   // Plays "count.wav" at `volume` into a recording; returns its samples.
   std::vector<int16_t> Record(float volume) {
     const fs::path world = platform::testing::FreshTestFolder("output_");
-    EXPECT_EQ(content::BuildWorld(world.string()), 0);
+    fs::create_directories(world / "sound");
+    EXPECT_EQ(content::WriteSounds(world.string()), 0);
     const fs::path conf = world / "openal.conf";
     const fs::path recording = world / "recording.wav";
     std::ofstream(conf) << "[general]\nsample-type = int16\ndither = false\n[wave]\nfile = "

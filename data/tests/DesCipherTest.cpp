@@ -25,7 +25,6 @@ TEST(DesCipher, EnciphersAndDeciphersKnownBlocks) {
       {CipherKey{}, Block{}, {0x32, 0x9A, 0x71, 0x6B, 0x43, 0x4E, 0xC8, 0xDA}},
   };
   for (const BlockCase& c : cases) {
-    DesStart();
     DesLoadKey(c.key);
     Block block = c.plain;
     DesEncryptBlock(block);
@@ -49,6 +48,19 @@ TEST(DesCipher, ChainsBlocksFromZeroStartVector) {
   std::vector<uint8_t> back(24);
   ASSERT_EQ(DesCbcDecrypt(cipher, back, EXAMPLE_KEY), 17) << "count byte of the last block";
   EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + 17), plain);
+}
+
+TEST(DesCipher, ChainsInPlaceAsIntoAnotherBuffer) {
+  std::vector<uint8_t> plain(45);
+  for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<uint8_t>(i * 53 + 11);
+  std::vector<uint8_t> apart(48);
+  ASSERT_EQ(DesCbcEncrypt(plain, apart, EXAMPLE_KEY), 48);
+  std::vector<uint8_t> same = plain;
+  same.resize(48);
+  ASSERT_EQ(DesCbcEncrypt(std::span(same).first(45), same, EXAMPLE_KEY), 48);
+  EXPECT_EQ(same, apart) << "enciphering in place";
+  ASSERT_EQ(DesCbcDecrypt(same, same, EXAMPLE_KEY), 45);
+  EXPECT_EQ(std::vector<uint8_t>(same.begin(), same.begin() + 45), plain) << "deciphering in place";
 }
 
 TEST(DesCipher, CbcReportsLengthsWithoutWritingWhenOutputIsTooSmall) {

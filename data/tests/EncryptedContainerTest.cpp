@@ -35,6 +35,25 @@ TEST(Crc32, GivesPublishedCheckValues) {
   EXPECT_EQ(Crc32(Bytes("123456789"), CRC_POLYNOMIAL), 0xFC891918u);
 }
 
+TEST(Crc32, AgreesWithTheBitwiseDefinitionAtEveryLength) {
+  // One bit at a time, most significant first, as the check value is defined.
+  auto bitwise = [](std::span<const uint8_t> bytes) {
+    uint32_t reg = 0xFFFFFFFFu;
+    for (uint8_t b : bytes) {
+      reg ^= uint32_t{b} << 24;
+      for (int bit = 0; bit < 8; ++bit)
+        reg = (reg & 0x80000000u) ? (reg << 1) ^ CRC_POLYNOMIAL : reg << 1;
+    }
+    return ~reg;
+  };
+  std::vector<uint8_t> bytes(40);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 89 + 7);
+  for (size_t n = 0; n <= bytes.size(); ++n) {
+    const std::span<const uint8_t> first = std::span(bytes).first(n);
+    EXPECT_EQ(Crc32(first, CRC_POLYNOMIAL), bitwise(first)) << n << " bytes";
+  }
+}
+
 TEST(EncryptedContainer, EncodesElevenLettersAsKnownFile) {
   const std::vector<uint8_t> expected = {0xEC, 0xAF, 0xCB, 0x12, 0xA2, 0x9B, 0xCA,
                                          0x94, 0x5A, 0xE5, 0x22, 0x1C, 0xAE, 0xCD,
@@ -60,6 +79,25 @@ TEST(EncryptedContainer, RoundTripsTextsOfEveryPaddingKind) {
     EXPECT_TRUE(ReadEncryptedFile(path, back, EXAMPLE_KEY)) << n << " bytes were rejected";
     EXPECT_EQ(back, text) << n << " bytes did not come back";
   }
+}
+
+TEST(EncryptedContainer, DecodesInPlaceAsIntoANewText) {
+  for (size_t n : {0u, 3u, 8u, 11u, 16u, 1000u}) {
+    std::string text(n, '\0');
+    for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(i * 37 + 1);
+    std::vector<uint8_t> file = EncodeContainer(text, EXAMPLE_KEY);
+    for (bool damaged : {false, true}) {
+      std::vector<uint8_t> bytes = file;
+      if (damaged) bytes.back() ^= 1;  // the check value only
+      EXPECT_EQ(DecodeContainerInPlace(bytes, EXAMPLE_KEY),
+                damaged ? ContainerStatus::BAD_CHECK : ContainerStatus::OK)
+          << n << " bytes";
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text) << n << " bytes";
+    }
+  }
+  std::vector<uint8_t> tooShort = {1, 2, 3};
+  EXPECT_EQ(DecodeContainerInPlace(tooShort, EXAMPLE_KEY), ContainerStatus::TOO_SHORT);
+  EXPECT_EQ(tooShort, (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST(EncryptedContainer, WholeLastBlockTakesSevenRandomDraws) {
@@ -90,7 +128,6 @@ TEST(EncryptedContainer, RejectsCountBytesOutsideTheBlocks) {
   for (uint8_t count : {uint8_t{0x80}, uint8_t{0xFF}, uint8_t{9}}) {
     // With a zero start vector a single cipher block is the plain block enciphered.
     std::vector<uint8_t> file = {'a', 'b', 'c', 0, 0, 0, 0, count, 0, 0, 0, 0};
-    DesStart();
     DesLoadKey(EXAMPLE_KEY);
     DesEncryptBlock(std::span(file).first<8>());
     DesStop();

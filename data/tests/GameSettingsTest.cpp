@@ -58,15 +58,21 @@ TEST_F(GameSettingsTest, LoadsEachNonEmptyField) {
   }
 }
 
-TEST_F(GameSettingsTest, RoundTripsTheSevenFields) {
-  gameSettings = {0, 2, 180, 60, 9, 2, 1};
+TEST_F(GameSettingsTest, StoredTextHoldsEachFieldInItsPlace) {
+  // Seven values that all differ, so that two fields swapped in both the
+  // writer and the reader show; nothing follows the seventh.
+  const std::string stored = "1\t2\t180\t60\t9\t4\t3";
+  const Seven fields = {1, 2, 180, 60, 9, 4, 3};
+  gameSettings = {1, 2, 180, 60, 9, 4, 3};
   ASSERT_TRUE(SaveSettings());
   std::string text;
   ASSERT_TRUE(TableFile().ReadText("state0.dat", text));
-  EXPECT_EQ(text, "0\t2\t180\t60\t9\t2\t1") << "nothing after the seventh field";
+  EXPECT_EQ(text, stored) << "written";
+
+  ASSERT_TRUE(TableFile().WriteText("state0.dat", stored));
   gameSettings = GameSettings{};
   LoadSettings();
-  EXPECT_EQ(Fields(gameSettings), (Seven{0, 2, 180, 60, 9, 2, 1}));
+  EXPECT_EQ(Fields(gameSettings), fields) << "read";
 }
 
 TEST_F(GameSettingsTest, CurrentPlayerPastTheLoadedProfilesIsClamped) {

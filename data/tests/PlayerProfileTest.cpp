@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,6 +77,52 @@ TEST_F(PlayerProfileTest, WritesTwentyNineFieldsEachFollowedByATab) {
   std::string expected = "noname\t0\t0\t0\t1\t0\t0\t0\t1\t1\t0\t0.000000\t";
   for (int track = 1; track <= TRACK_COUNT; ++track) expected += std::to_string(track) + "\t";
   EXPECT_EQ(StoredText(), expected);
+}
+
+TEST_F(PlayerProfileTest, StoredTextHoldsEachFieldInItsPlace) {
+  // Every value differs from every other, so two fields swapped in both the
+  // writer and the reader show here, as they would with an existing file.
+  const std::string stored =
+      "Rowan\t40\t41\t12500\t42\t43\t44\t45\t46\t47\t48\t98765.250000\t"
+      "5\t12\t1\t17\t9\t3\t14\t7\t11\t2\t16\t8\t13\t4\t10\t15\t6\t";
+  PlayerProfile p;
+  std::snprintf(p.playerName, sizeof p.playerName, "Rowan");
+  p.stagesDone = 40;
+  p.riderSkin = 41;
+  p.balance = 12500;
+  for (int k = 0; k < BROOM_COUNT; ++k) p.ownsBroom[k] = 42 + k;
+  p.currentBroom = 46;
+  p.schoolIndex = 47;
+  p.playerSkill = 48;
+  p.championshipTime = 98765.25f;
+  const int32_t order[TRACK_COUNT] = {5, 12, 1, 17, 9, 3, 14, 7, 11, 2, 16, 8, 13, 4, 10, 15, 6};
+  std::copy(order, order + TRACK_COUNT, p.trackOrder);
+
+  playerProfiles = {p};
+  ASSERT_TRUE(SavePlayerProfiles());
+  EXPECT_EQ(StoredText(), stored) << "written";
+
+  Store(stored);
+  LoadPlayerProfiles();
+  ASSERT_EQ(playerProfiles.size(), 1u);
+  p.championshipTime = 98765.0f;  // read back as an integer
+  EXPECT_EQ(Describe(playerProfiles[0]), Describe(p)) << "read";
+}
+
+TEST_F(PlayerProfileTest, FileThatCannotBeReadIsKeptThroughTheNextSave) {
+  playerProfiles = {DistinctProfile("Ann", 0)};
+  ASSERT_TRUE(SavePlayerProfiles());
+  const std::string before = StoredText();
+  platform::files::FailReadsForTesting("players.dat", EIO);
+  testing::internal::CaptureStderr();
+  LoadPlayerProfiles();
+  EXPECT_TRUE(playerProfiles.empty()) << "profiles from a file that could not be read";
+  playerProfiles.emplace_back();
+  EXPECT_FALSE(SavePlayerProfiles()) << "the save wrote over a file it could not read";
+  const std::string said = testing::internal::GetCapturedStderr();
+  platform::files::FailReadsForTesting("", 0);
+  EXPECT_NE(said.find("players.dat"), std::string::npos) << "nothing said on stderr";
+  EXPECT_EQ(StoredText(), before) << "the profiles on disk were lost";
 }
 
 TEST_F(PlayerProfileTest, PartialTextsKeepTheDefaults) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -110,6 +111,51 @@ TEST_F(RecordsTest, BroomInfoLoadsSixFieldsAfterItsDefaults) {
   BroomInfo back;
   back.Load(Stored("broom4.inf"));
   EXPECT_EQ(Describe(back), std::string(51, 'b') + "|1|30|3|4|5");
+}
+
+TEST_F(RecordsTest, StoredTextsHoldEachFieldInItsPlace) {
+  // Values that all differ, so that two fields swapped in both the writer and
+  // the reader show, as they would with the files of an existing game.
+  const std::string trackText =
+      "Ring\tLand\t2500\t1999\t11\t12\t13\tAnn\t14\t15\t16\tBob\t17\t18\t19\tCy\t";
+  TrackInfo track;
+  SetTextField(track.trackName, "Ring");
+  SetTextField(track.countryName, "Land");
+  track.trackLength = 2500;
+  track.openingYear = 1999;
+  const int32_t times[3][3] = {{11, 12, 13}, {14, 15, 16}, {17, 18, 19}};
+  std::copy(times[0], times[0] + 3, track.bestTime3);
+  std::copy(times[1], times[1] + 3, track.bestTime4);
+  std::copy(times[2], times[2] + 3, track.bestTime5);
+  SetTextField(track.bestName3, "Ann");
+  SetTextField(track.bestName4, "Bob");
+  SetTextField(track.bestName5, "Cy");
+
+  const std::string broomText = "Swift\t300\t20\t15\t12\t4000\t";
+  BroomInfo broom;
+  SetTextField(broom.broomName, "Swift");
+  broom.topSpeed = 300;
+  broom.acceleration = 20;
+  broom.braking = 15;
+  broom.controllability = 12;
+  broom.price = 4000;
+
+  std::string text;
+  ASSERT_TRUE(track.Save(Stored("track1.inf")));
+  ASSERT_TRUE(TableFile().ReadText(Stored("track1.inf"), text));
+  EXPECT_EQ(text, trackText) << "track information written";
+  ASSERT_TRUE(broom.Save(Stored("broom1.inf")));
+  ASSERT_TRUE(TableFile().ReadText(Stored("broom1.inf"), text));
+  EXPECT_EQ(text, broomText) << "broom information written";
+
+  ASSERT_TRUE(TableFile().WriteText(Stored("track2.inf"), trackText));
+  TrackInfo trackBack;
+  trackBack.Load(Stored("track2.inf"));
+  EXPECT_EQ(Describe(trackBack), Describe(track)) << "track information read";
+  ASSERT_TRUE(TableFile().WriteText(Stored("broom2.inf"), broomText));
+  BroomInfo broomBack;
+  broomBack.Load(Stored("broom2.inf"));
+  EXPECT_EQ(Describe(broomBack), Describe(broom)) << "broom information read";
 }
 
 TEST(SkillFactors, FollowTheSkillLevel) {

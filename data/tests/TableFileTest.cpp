@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "data/CipherKeys.h"
+#include "data/EncryptedContainer.h"
 #include "data/TableFile.h"
 #include "platform/Files.h"
 #include "platform/testing/TestFolder.h"
@@ -118,18 +124,77 @@ TEST_F(TableFileTest, ReplacesTabsAndLineFeedsInsideColumnsOnSaving) {
   EXPECT_EQ(ReadBack(path), "d\tna me\t0\t5\n");
 }
 
+// Lowers the largest file this process may write, as a full disk would stop
+// a save part way; a write past it fails instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
 TEST_F(TableFileTest, FailedSaveLeavesTheOldFileReadable) {
   const std::string path = PathOf("table.dat");
   ASSERT_TRUE(TableFile().WriteText(path, "old\tline\t0\t1\n"));
-  // The save stops before its rename: its temporary file cannot be made.
-  fs::create_directory(path + ".tmp");
   TableFile table;
-  table.AddLine("new\tline\t0\t2");
+  for (int i = 0; i < 100; ++i) table.AddLine("new\tline" + std::to_string(i) + "\t0\t2");
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(table.Save(path)) << "a failed save reported success";
+  {
+    const FileSizeLimit limit(1024);  // the new file's write stops part way
+    EXPECT_FALSE(table.Save(path)) << "a failed save reported success";
+  }
   EXPECT_NE(testing::internal::GetCapturedStderr().find("table.dat"), std::string::npos)
       << "the failure was not reported on stderr";
   EXPECT_EQ(ReadBack(path), "old\tline\t0\t1\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+      << "the failed save left its temporary file";
+}
+
+TEST_F(TableFileTest, FileThatCannotBeReadIsNeitherReadNorReplaced) {
+  const std::string path = PathOf("table.dat");
+  ASSERT_TRUE(TableFile().WriteText(path, "old\tline\t0\t1\n"));
+  platform::files::FailReadsForTesting(path, EIO);
+  testing::internal::CaptureStderr();
+  TableFile table;
+  table.Load(path);
+  EXPECT_TRUE(table.entries.empty());
+  table.AddLine("new\tline\t0\t2");
+  EXPECT_FALSE(table.Save(path)) << "a file that could not be read was written over";
+  const std::string said = testing::internal::GetCapturedStderr();
+  platform::files::FailReadsForTesting("", 0);
+  EXPECT_NE(said.find("Cannot read " + path), std::string::npos) << said;
+  EXPECT_NE(said.find("Cannot save " + path), std::string::npos) << said;
+  EXPECT_EQ(ReadBack(path), "old\tline\t0\t1\n");
+}
+
+TEST_F(TableFileTest, TextTooLongForAContainerWritesNothing) {
+  // 2 GiB less 8 bytes of zero pages that take no memory until read.
+  const size_t size = MAX_CONTAINER_TEXT + 1;
+  void* pages =
+      ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  const std::string_view text(static_cast<const char*>(pages), size);
+  EXPECT_TRUE(EncodeContainer(text, DataFileKey()).empty());
+
+  const std::string path = PathOf("players.dat");
+  ASSERT_TRUE(TableFile().WriteText(path, "old"));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(TableFile().WriteText(path, text)) << "a text the cipher cannot take was saved";
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("too long"), std::string::npos);
+  ::munmap(pages, size);
+  EXPECT_EQ(ReadBack(path), "old");
 }
 
 TEST_F(TableFileTest, KeepsADamagedFileAsideBeforeReplacingIt) {

@@ -91,7 +91,7 @@ void SetU32(Bytes& b, size_t at, uint32_t v) {
 }
 
 void ContainerSeeds(const fs::path& world) {
-  for (const char* leaf : {"track1.inf", "broom1.inf"})
+  for (const char* leaf : {"track1.inf", "broom1.inf", "track1.crp", "menu_figure.crp"})
     Put("EncryptedContainer", leaf, Read(world / "cfg" / leaf));
   int n = 0;
   for (std::string_view text : {"", "abc", "12345678", "abcdefghijk"}) {
@@ -104,6 +104,19 @@ void ContainerSeeds(const fs::path& world) {
   Put("EncryptedContainer", "bad-check", damaged);
   damaged.erase(damaged.end() - 9, damaged.end() - 4);
   Put("EncryptedContainer", "cut-block", damaged);
+}
+
+// The property trees of the sample world: its track files and menu scene
+// file, deciphered.
+void WorldTreeSeeds(const fs::path& world) {
+  for (const char* leaf : {"track1.crp", "track9.crp", "menu_figure.crp"}) {
+    std::string text;
+    if (DecodeContainer(Read(world / "cfg" / leaf), TrackFileKey(), text) != ContainerStatus::OK) {
+      std::fprintf(stderr, "zephrin-fuzz-seeds: cfg/%s does not decode\n", leaf);
+      failed = true;
+    }
+    Put("ConfigTree", leaf, text);
+  }
 }
 
 void ConfigTreeSeeds() {
@@ -315,6 +328,18 @@ void WaveSeeds() {
   Put("WaveData", "extra-format.wav", Riff({Chunk("fmt ", adpcm), data}));
 }
 
+// The lights file of the world and edge forms of it; point files come from
+// the world's folder POINTS.
+void TrackTextSeeds(const fs::path& world) {
+  const Bytes lights = Read(world / "lights1.txt");
+  Put("ParseLightsFile", "lights1.txt", lights);
+  Put("ParseLightsFile", "cut", Bytes(lights.begin(), lights.begin() + long(lights.size() / 2)));
+  Put("ParseLightsFile", "one-default-entry",
+      "A 0xFF404040 L 3 D 9999 9999 9999 9999 S 9999 9999 9999 9999 A 9999 9999 9999 9999\n"
+      "P 0 -1 0 D 9999 9999 9999 R 9999 F 9999 A0 9999 A1 9999 A2 9999 T 9999 P 9999");
+  Put("ParsePointFile", "edges", "30 20 10\n-1.5e2 +.5 7.\n1 2");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -331,10 +356,12 @@ int main(int argc, char** argv) {
   if (content::BuildWorld(world.string()) < 0) return 1;
   ContainerSeeds(world);
   ConfigTreeSeeds();
+  WorldTreeSeeds(world);
   TableSeeds(work);
   RecordSeeds(world, work);
   PictureSeeds();
   WaveSeeds();
+  TrackTextSeeds(world);
   fs::remove_all(work, ec);
   return failed ? 1 : 0;
 }

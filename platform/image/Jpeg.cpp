@@ -35,10 +35,13 @@ struct ErrorManager {
   std::longjmp(err->jump, 1);
 }
 
-// Warnings are silent, except that a file ending early is an error: the
-// library would otherwise fill the rest of the picture with grey.
+// Warnings are silent, except that a file ending early and a scan whose data
+// stops short (at the next marker) are errors: the library would otherwise fill
+// the rest of the picture with grey.
 void OnMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) cinfo->err->error_exit(cinfo);
+  if (level >= 0) return;
+  const int code = cinfo->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) cinfo->err->error_exit(cinfo);
 }
 
 void OnProgress(j_common_ptr cinfo) {

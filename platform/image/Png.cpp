@@ -10,8 +10,45 @@
 
 namespace platform::image {
 
+namespace {
+
+// libpng allocates and clears the whole length an ancillary chunk declares
+// (up to 2 GiB) before it finds the bytes missing, and its own chunk limit
+// only warns. The whole file is here, so every chunk header is checked against
+// the bytes that remain before libpng sees the file.
+bool ChunksFit(std::span<const uint8_t> bytes, std::string& error) {
+  constexpr size_t SIGNATURE_SIZE = 8;
+  constexpr size_t FRAME_SIZE = 12;  // length, type and check value around the data
+  const ByteReader file(bytes);
+  if (!file.Has(0, SIGNATURE_SIZE) || png_sig_cmp(bytes.data(), 0, SIGNATURE_SIZE) != 0) {
+    error = "PNG: not a PNG file";
+    return false;
+  }
+  for (uint64_t pos = SIGNATURE_SIZE; pos < bytes.size();) {
+    const uint8_t* header = file.At(pos, 8);
+    if (!header) {
+      error = "PNG: the file ends inside a chunk header";
+      return false;
+    }
+    const uint32_t length = uint32_t(header[0]) << 24 | uint32_t(header[1]) << 16 |
+                            uint32_t(header[2]) << 8 | header[3];
+    const std::string type(reinterpret_cast<const char*>(header + 4), 4);
+    if (!file.Has(pos, FRAME_SIZE + uint64_t{length})) {
+      error = "PNG: chunk \"" + type + "\" declares " + std::to_string(length) +
+              " bytes, more than the file holds";
+      return false;
+    }
+    pos += FRAME_SIZE + length;
+    if (type == "IEND") break;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool DecodePng(std::span<const uint8_t> bytes, Image& out, std::string& error) {
   out = Image{};
+  if (!ChunksFit(bytes, error)) return false;
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;

@@ -22,6 +22,18 @@ bool RenderFixture::Create(uint32_t width, uint32_t height, bool depthBuffer) {
     Destroy();
     return false;
   }
+  gfx::PresentParams params = TestPresentParams(window_.get(), width, height, depthBuffer);
+  device_ = CreateTestDevice(*system_, &params);
+  if (!device_) {
+    error_ = "no device";
+    Destroy();
+    return false;
+  }
+  return true;
+}
+
+gfx::PresentParams TestPresentParams(win::Window* window, uint32_t width, uint32_t height,
+                                     bool depthBuffer) {
   gfx::PresentParams params;
   params.windowed = true;
   params.backBufferWidth = width;
@@ -29,18 +41,19 @@ bool RenderFixture::Create(uint32_t width, uint32_t height, bool depthBuffer) {
   params.backBufferFormat = gfx::FMT_X8R8G8B8;
   params.backBufferCount = 1;
   params.swapEffect = gfx::SWAPEFFECT_DISCARD;
-  params.deviceWindow = window_.get();
+  params.deviceWindow = window;
   params.enableAutoDepthStencil = depthBuffer;
   params.autoDepthStencilFormat = depthBuffer ? gfx::FMT_D16 : gfx::FMT_UNKNOWN;
-  const Status status = system_->CreateDevice(
-      0, gfx::DEVTYPE_HAL, window_.get(), gfx::CREATE_HARDWARE_VERTEXPROCESSING, &params, &device_);
-  if (Failed(status) || !device_) {
-    error_ = "no device";
-    Destroy();
-    return false;
-  }
-  device_->SetFramePacing(false);
-  return true;
+  return params;
+}
+
+std::unique_ptr<gfx::Device> CreateTestDevice(gfx::System& system, gfx::PresentParams* params) {
+  std::unique_ptr<gfx::Device> device;
+  const Status status = system.CreateDevice(0, gfx::DEVTYPE_HAL, params->deviceWindow,
+                                            gfx::CREATE_HARDWARE_VERTEXPROCESSING, params, &device);
+  if (Failed(status) || !device) return nullptr;
+  device->SetFramePacing(false);
+  return device;
 }
 
 void RenderFixture::Destroy() {

@@ -51,6 +51,15 @@ class RenderFixture {
   std::string error_;
 };
 
+// The present parameters of a test device on `window`: windowed, `width` x
+// `height`, X8R8G8B8, one back buffer, with an auto depth buffer D16 or none.
+gfx::PresentParams TestPresentParams(win::Window* window, uint32_t width, uint32_t height,
+                                     bool depthBuffer = true);
+
+// A hardware-processing device made with `params`, frame pacing off; null
+// when the system gives none.
+std::unique_ptr<gfx::Device> CreateTestDevice(gfx::System& system, gfx::PresentParams* params);
+
 // True when each channel of `a` is within `tolerance` of `b`.
 bool Near(const Rgb& a, const Rgb& b, int tolerance = 2);
 

@@ -32,7 +32,7 @@ struct WorldVertex {
   float nx, ny, nz;
   uint32_t color;
 };
-constexpr uint32_t WORLD_FVF = FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE;
+[[maybe_unused]] constexpr uint32_t WORLD_FVF = FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE;
 
 std::string Show(const Rgb& c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";

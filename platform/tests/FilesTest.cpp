@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/testing/TestFolder.h"
@@ -19,8 +25,26 @@ class FilesTest : public testing::Test {
     std::ofstream(root / "CFG" / "Track1.inf") << "track";
     std::ofstream(root / "state0.dat") << "state";
   }
+  // The entries of the test's folder, to show what a save left behind.
+  std::set<std::string> Entries() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root)) names.insert(entry.path().filename());
+    return names;
+  }
+  std::string Contents(const fs::path& path) {
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadPath(path.string(), bytes), ReadStatus::READ) << path;
+    return std::string(bytes.begin(), bytes.end());
+  }
+  bool Save(const fs::path& path, const std::string& text) {
+    return ReplacePath(path.string(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  }
   fs::path root;
 };
+
+std::string Captured() {
+  return testing::internal::GetCapturedStderr();
+}
 
 TEST_F(FilesTest, ResolvesStoredNamesWithBackslashesAndAnyCase) {
   struct Case {
@@ -49,12 +73,97 @@ TEST_F(FilesTest, MissingNameResolvesToTheJoinedPath) {
 }
 
 TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
+  // Someone's own "state0.dat.tmp" is no business of the save's.
+  std::ofstream(root / "state0.dat.tmp") << "mine";
+  const std::set<std::string> before = Entries();
   const uint8_t text[] = {'n', 'e', 'w'};
   ASSERT_TRUE(WriteAllAtomic("STATE0.dat", text, sizeof text, root.string()));
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(ReadAll("state0.dat", bytes, root.string()));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
-  EXPECT_FALSE(fs::exists(root / "state0.dat.tmp"));
+  EXPECT_EQ(Entries(), before) << "the save left a file behind or took one away";
+  EXPECT_EQ(Contents(root / "state0.dat.tmp"), "mine");
+}
+
+TEST_F(FilesTest, ReadTellsAMissingFileFromOneThatCannotBeRead) {
+  ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
+  struct Case {
+    const char* name;
+    ReadStatus status;
+    int error;
+  };
+  const Case cases[] = {
+      {"state0.dat", ReadStatus::READ, 0},
+      {"none.dat", ReadStatus::MISSING, ENOENT},
+      {"state0.dat/inside", ReadStatus::MISSING, ENOTDIR},
+      {"CFG", ReadStatus::FAILED, EISDIR},
+      {"fifo", ReadStatus::FAILED, EINVAL},  // never opened: no writer would ever come
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes{9};
+    int error = -1;
+    EXPECT_EQ(ReadPath((root / c.name).string(), bytes, &error), c.status) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+    if (c.status != ReadStatus::READ) {
+      EXPECT_TRUE(bytes.empty()) << c.name;
+    }
+  }
+
+  // An I/O error, which a test running as root cannot cause otherwise.
+  FailReadsForTesting((root / "state0.dat").string(), EIO);
+  std::vector<uint8_t> bytes;
+  int error = 0;
+  EXPECT_EQ(Read("STATE0.DAT", bytes, root.string()), ReadStatus::FAILED);
+  EXPECT_EQ(ReadPath((root / "state0.dat").string(), bytes, &error), ReadStatus::FAILED);
+  EXPECT_EQ(error, EIO);
+  FailReadsForTesting("", 0);
+  EXPECT_EQ(Contents(root / "state0.dat"), "state");
+}
+
+TEST_F(FilesTest, ReadGetsAFileOfAnySizeWhole) {
+  for (size_t size : {size_t{0}, size_t{1}, size_t{4096}, size_t{3 * 65536 + 7}}) {
+    std::string text(size, '\0');
+    for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>(i * 31 + i / 256);
+    ASSERT_TRUE(Save(root / "sized", text));
+    EXPECT_EQ(Contents(root / "sized"), text) << size << " bytes";
+  }
+}
+
+TEST_F(FilesTest, SaveRefusesToReplaceAnythingButARegularFile) {
+  ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
+  fs::create_symlink(root / "nothing", root / "broken");
+  for (const char* name : {"fifo", "CFG", "broken"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Save(root / name, "new")) << name;
+    EXPECT_NE(Captured().find(name), std::string::npos) << name << ": the refusal was not said";
+  }
+  EXPECT_TRUE(fs::is_fifo(root / "fifo"));
+  EXPECT_TRUE(fs::is_directory(root / "CFG"));
+  EXPECT_TRUE(fs::is_symlink(root / "broken"));
+  EXPECT_FALSE(fs::exists(root / "nothing"));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"CFG", "broken", "fifo", "state0.dat"}));
+}
+
+TEST_F(FilesTest, SaveThroughALinkReplacesTheFileItLeadsTo) {
+  fs::create_symlink("CFG/Track1.inf", root / "linked.inf");
+  ASSERT_TRUE(Save(root / "linked.inf", "new track"));
+  EXPECT_TRUE(fs::is_symlink(root / "linked.inf")) << "the link was replaced by a file";
+  EXPECT_EQ(Contents(root / "CFG" / "Track1.inf"), "new track");
+  EXPECT_EQ(fs::directory_iterator(root / "CFG")->path().filename(), "Track1.inf");
+}
+
+TEST_F(FilesTest, SaveKeepsTheOldFilesPermissions) {
+  for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0444)}) {
+    fs::permissions(root / "state0.dat", mode);
+    ASSERT_TRUE(Save(root / "state0.dat", "new"));
+    EXPECT_EQ(fs::status(root / "state0.dat").permissions(), mode)
+        << "mode " << std::oct << static_cast<int>(mode);
+  }
+  // A new file gets what the umask leaves of 0666, as any program's new file.
+  const mode_t mask = ::umask(0027);
+  ASSERT_TRUE(Save(root / "fresh", "x"));
+  ::umask(mask);
+  EXPECT_EQ(fs::status(root / "fresh").permissions(), fs::perms(0640));
 }
 
 TEST_F(FilesTest, FailedAtomicWriteKeepsTheOldFile) {

@@ -261,6 +261,25 @@ TEST(ImageDecode, RefusesHostileFilesWithAClearError) {
       break;
     }
 
+  // The scan header and then the end marker: a scan without its data.
+  Bytes emptyScan;
+  for (size_t i = 2; i + 3 < jpegBytes.size(); ++i)
+    if (jpegBytes[i] == 0xFF && jpegBytes[i + 1] == 0xDA) {
+      const size_t headerEnd = i + 2 + (size_t(jpegBytes[i + 2]) << 8 | jpegBytes[i + 3]);
+      emptyScan.assign(jpegBytes.begin(), jpegBytes.begin() + headerEnd);
+      emptyScan.insert(emptyScan.end(), {0xFF, 0xD9});
+      break;
+    }
+  ASSERT_FALSE(emptyScan.empty()) << "the JPEG has no scan";
+  // The signature and the header chunk of a real file, then an ancillary
+  // chunk that declares 2 GiB and holds nothing: 41 bytes in all.
+  auto hugeChunk = [&](const char* type) {
+    Bytes b(pngBytes.begin(), pngBytes.begin() + 33);
+    b.insert(b.end(), {0x7F, 0xFF, 0xFF, 0xFF});
+    b.insert(b.end(), type, type + 4);
+    return b;
+  };
+
   Bytes idPastEnd = MakeTga(2, 1, 1, 24, 0, {});
   idPastEnd[0] = 200;
 
@@ -295,9 +314,15 @@ TEST(ImageDecode, RefusesHostileFilesWithAClearError) {
        "too short"},
       {"targa raw packet cut", MakeTga(10, 4, 1, 24, 0, {0x03, 1, 2, 3}), "cut short"},
       {"png cut in half", Bytes(pngBytes.begin(), pngBytes.begin() + pngBytes.size() / 2), "PNG:"},
+      {"png sPLT chunk of 2 GiB", hugeChunk("sPLT"), "more than the file holds"},
+      {"png tEXt chunk of 2 GiB", hugeChunk("tEXt"), "more than the file holds"},
+      {"png zTXt chunk of 2 GiB", hugeChunk("zTXt"), "more than the file holds"},
+      {"png iTXt chunk of 2 GiB", hugeChunk("iTXt"), "more than the file holds"},
+      {"png cut inside a chunk header", Bytes(pngBytes.begin(), pngBytes.begin() + 37), "PNG:"},
       {"jpeg cut in half", Bytes(jpegBytes.begin(), jpegBytes.begin() + jpegBytes.size() / 2),
        "JPEG:"},
       {"jpeg of huge size", hugeJpeg, "bad size"},
+      {"jpeg scan without data", emptyScan, "premature end of data segment"},
       {"jpeg with garbage after its start", Bytes{0xFF, 0xD8, 0xFF, 0x01, 0x02, 0x03}, "JPEG:"},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "race/Progress.h"
+#include "race/RaceState.h"
+#include "race/Riders.h"
 
 namespace {
 
@@ -77,6 +79,96 @@ TEST(SortStandings, RanksHighestFirstWithTheExchangeSort) {
   EXPECT_EQ(entries[2].riderIndex, 0);
   EXPECT_EQ(ProgressScore(1, 0), 99999.0f);
   EXPECT_GT(ProgressScore(1, 0), ProgressScore(0, 99998));
+}
+
+// Riders on a path of 20 points 500 apart, the player alone unless rivals
+// are added.
+class StandingsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    pathPoints = Line(20);
+    playerRiders = {&player};
+    rivalRiders.clear();
+    lapClock = RaceClock();
+    bestLap = {100.0f, 100.0f, 100.0f, 100.0f};
+  }
+  void TearDown() override {
+    playerRiders.clear();
+    rivalRiders.clear();
+    pathPoints.clear();
+  }
+  static void At(AnimatedModel& model, int point) {
+    model.frame.position = {float(point) * 500.0f, 0.0f, 0.0f};
+  }
+
+  PlayerRider player;
+};
+
+TEST_F(StandingsTest, ALapKeepsTheBestTimeAndStartsTheClockAgainButAfterTheLast) {
+  player.totalLaps = 2;
+  player.pathPoint = 19;
+  At(player.riderModel, 0);
+  lapClock = {0.0f, 1.0f, 5.0f, 0.5f};
+  player.UpdateLapProgress();
+  EXPECT_EQ(player.lapsDone, 1);
+  EXPECT_EQ(player.pathPoint, 1) << "the walk goes on from point 0";
+  EXPECT_EQ(bestLap.minutes, 1.0f);
+  EXPECT_EQ(bestLap.seconds, 5.0f);
+  EXPECT_EQ(lapClock.Hundredths(), 0.0f) << "a new lap starts at 0";
+  // A slower last lap: the best stays, the clock keeps the lap's time.
+  player.pathPoint = 19;
+  lapClock = {0.0f, 2.0f, 0.0f, 0.0f};
+  player.UpdateLapProgress();
+  EXPECT_EQ(player.lapsDone, 2);
+  EXPECT_EQ(bestLap.minutes, 1.0f);
+  EXPECT_EQ(lapClock.minutes, 2.0f);
+}
+
+TEST_F(StandingsTest, EqualScoresFollowTheExchangeSort) {
+  RivalRider rival0, rival1;
+  rivalRiders = {&rival0, &rival1};
+  // All three far from the path: no progress, scores as set.
+  for (AnimatedModel* m : {&player.riderModel, &rival0.riderModel, &rival1.riderModel})
+    m->frame.position = {0.0f, 0.0f, 50000.0f};
+  rival0.pathPoint = 5;
+  rival1.pathPoint = 5;
+  player.pathPoint = 7;
+  UpdateStandings();
+  EXPECT_EQ(player.place, 0);
+  EXPECT_EQ(rival1.place, 1);
+  EXPECT_EQ(rival0.place, 2);
+}
+
+TEST_F(StandingsTest, RivalsMoveOnByTheirWindowAndALapOutranksThePath) {
+  RivalRider rival;
+  rivalRiders = {&rival};
+  rival.pathPoint = 19;
+  At(rival.riderModel, 0);
+  At(player.riderModel, 12);
+  player.pathPoint = 10;
+  UpdateStandings();
+  EXPECT_EQ(rival.lapsDone, 1);
+  EXPECT_EQ(rival.pathPoint, 1);
+  EXPECT_EQ(player.pathPoint, 13);
+  EXPECT_EQ(rival.place, 0) << "a lap outweighs any path point";
+  EXPECT_EQ(player.place, 1);
+}
+
+TEST_F(StandingsTest, ThePlayerAloneLeads) {
+  player.place = 5;
+  UpdateStandings();
+  EXPECT_EQ(player.place, 0);
+}
+
+TEST_F(StandingsTest, TheNextAiPointWrapsToTheFirst) {
+  aiPoints = Line(3);
+  RivalRider rival;
+  rival.aiPoint = 1;
+  rival.NextAiPoint();
+  EXPECT_EQ(rival.aiPoint, 2);
+  rival.NextAiPoint();
+  EXPECT_EQ(rival.aiPoint, 0);
+  aiPoints.clear();
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/Files.h"
 #include "race/RaceGlobals.h"
+#include "race/RaceState.h"
 #include "race/TrackConfig.h"
 #include "race/TrackLoading.h"
+#include "scene/Figure.h"
+#include "scene/Primitive.h"
+#include "scene/StaticMesh.h"
 
 namespace {
 
@@ -32,7 +37,35 @@ TEST_F(SampleTracksTest, EveryTrackLoadsWithItsPointsAndRings) {
     ASSERT_LE(pathPoints.size(), 80u);
     EXPECT_EQ(aiPoints.size(), pathPoints.size());
     EXPECT_EQ(blueRings.size(), size_t(std::ceil(trackConfig.NumBlueRings)));
+    for (const std::optional<std::string>* picture :
+         {&trackConfig.TerraTexture, &trackConfig.RadarMap})
+      EXPECT_TRUE(platform::files::Exists(**picture, "textures")) << **picture;
+    for (const std::optional<std::string>* tree :
+         {&trackConfig.TreeName1, &trackConfig.TreeName2, &trackConfig.TreeName3})
+      if (**tree != "empty") {
+        EXPECT_TRUE(platform::files::Exists(**tree + ".tga", "textures")) << **tree;
+      }
   }
+}
+
+TEST_F(SampleTracksTest, EveryTrackLoadsItsFiguresAndTheMenuScene) {
+  gameMode = MODE_SINGLE_RACE;
+  for (int track = 1; track <= 17; ++track) {
+    SCOPED_TRACE("track " + std::to_string(track));
+    CreateMeshCache();
+    LoadTrackConfig(TrackFileName(track));
+    LoadPathAndRings();
+    raceTrackNumber = track;
+    LoadFigures();
+    EXPECT_LE(trackFigures.size(), pathPoints.size() / 2);
+    ASSERT_EQ(menuFigures.size(), 1u);
+    EXPECT_GE(menuFigures[0].primitives.size(), 25u) << "the backdrop moves parts up to 24";
+    EXPECT_LT(meshCacheCount, MESH_CACHE_SLOTS) << "room for the placard";
+    ReleaseMeshCache();
+  }
+  trackFigures.clear();
+  menuFigures.clear();
+  primitiveCache.clear();
 }
 
 TEST_F(SampleTracksTest, TheLightsFileGivesADirectionalLightFirst) {

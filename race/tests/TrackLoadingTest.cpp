@@ -7,7 +7,13 @@
 #include "TrackFolder.h"
 #include "race/PointFile.h"
 #include "race/RaceGlobals.h"
+#include "race/RaceState.h"
 #include "race/TrackLoading.h"
+#include "scene/Figure.h"
+#include "scene/ModelCache.h"
+#include "scene/StaticMesh.h"
+#include "scene/tests/FigureFixture.h"
+#include "scene/tests/ModelFixture.h"
 
 namespace {
 
@@ -128,6 +134,82 @@ TEST_F(LoadPathAndRingsTest, ReadsTwoCopiesOfThePointsAndPlacesTheBlueRings) {
   LoadPathAndRings();
   EXPECT_TRUE(pathPoints.empty());
   EXPECT_TRUE(blueRings.empty());
+}
+
+using LoadFlagsTest = TrackFolderTest;
+
+TEST_F(LoadFlagsTest, EveryOtherPointGetsAFlagAndTheSecondHalfSkinOne) {
+  std::filesystem::create_directories("model");
+  content::mdl::Model flag = modeltest::SmallModel();
+  flag.skins = {{0}, {0}};  // two skin families
+  modeltest::WriteModelFiles("flag1.mdl", flag);
+  std::string text;
+  for (int i = 1; i <= 7; ++i) text += std::to_string(i * 10) + " 5 " + std::to_string(i) + "\n";
+  WriteText("POINTS/flags.txt", text);
+  trackConfig.FlagPoints = "flags.txt";
+  ReleaseModelCache();
+  trackFlags.clear();
+  LoadFlags();
+  ASSERT_EQ(trackFlags.size(), 4u);
+  const float x[] = {1, 3, 5, 7};
+  const int skin[] = {0, 0, 1, 1};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(trackFlags[i]->frame.position.x, x[i]) << "flag " << i;
+    EXPECT_EQ(trackFlags[i]->frame.position.z, x[i] * 10) << "flag " << i;
+    EXPECT_EQ(trackFlags[i]->skinFamily, skin[i]) << "flag " << i;
+    EXPECT_EQ(trackFlags[i]->className, "flag_class");
+  }
+  trackFlags.clear();
+  ReleaseModelCache();
+}
+
+class LoadFiguresTest : public TrackFolderTest {
+ protected:
+  void SetUp() override {
+    TrackFolderTest::SetUp();
+    std::filesystem::create_directories("xfiles");
+    WriteText("xfiles/cube.x", CUBE);
+    CreateMeshCache();
+    const std::string cube = "cube = { Xmodel = \"cube.x\" Scale = [1 1 1] }\n";
+    auto figure = [](int n) {
+      return "Figure" + std::to_string(n) +
+             " = { Scale = [1 1 1] prim1 = { PrimitiveName = " + "\"cube\" } }\n";
+    };
+    WriteTrackFile("cfg/track3.crp", cube + figure(1) + figure(2) + figure(4));
+    WriteTrackFile("cfg/menu_figure.crp", cube + figure(1));
+    raceTrackNumber = 3;
+  }
+  void TearDown() override {
+    trackFigures.clear();
+    menuFigures.clear();
+    primitiveCache.clear();
+    ReleaseMeshCache();
+    TrackFolderTest::TearDown();
+  }
+};
+
+TEST_F(LoadFiguresTest, TheNumberingStopsAtTheFirstMissingFigure) {
+  gameMode = MODE_SINGLE_RACE;
+  trackFigures.resize(5);
+  LoadFigures();
+  EXPECT_EQ(trackFigures.size(), 2u) << "Figure1 and Figure2; Figure4 follows a gap";
+  ASSERT_EQ(menuFigures.size(), 1u);
+  EXPECT_EQ(menuFigures[0].primitives.size(), 1u);
+}
+
+TEST_F(LoadFiguresTest, TrainingLoadsTheMenuSceneAlone) {
+  gameMode = MODE_TRAINING;
+  trackFigures.resize(3);
+  LoadFigures();
+  EXPECT_TRUE(trackFigures.empty());
+  EXPECT_EQ(menuFigures.size(), 1u);
+}
+
+TEST_F(LoadFiguresTest, AMissingMenuSceneEndsTheProcessWith255) {
+  std::filesystem::remove("cfg/menu_figure.crp");
+  gameMode = MODE_TRAINING;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(LoadFigures(), testing::ExitedWithCode(255), "cfg.menu_figure.crp");
 }
 
 }  // namespace

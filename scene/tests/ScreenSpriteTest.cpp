@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/gfx/System.h"
 #include "platform/image/Codecs.h"
+#include "platform/testing/RenderFixture.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/win/Window.h"
 #include "scene/ScreenSprite.h"
@@ -37,20 +38,9 @@ class ScreenSpriteTest : public ::testing::Test {
     if (!system) GTEST_SKIP() << "no display (run under xvfb-run)";
     window = platform::win::Window::Create("sprite test", 800, 600, true);
     ASSERT_TRUE(window);
-    gfx::PresentParams params;
-    params.windowed = true;
-    params.backBufferWidth = 800;
-    params.backBufferHeight = 600;
-    params.backBufferFormat = gfx::FMT_X8R8G8B8;
-    params.backBufferCount = 1;
-    params.swapEffect = gfx::SWAPEFFECT_DISCARD;
-    params.deviceWindow = window.get();
-    params.enableAutoDepthStencil = true;
-    params.autoDepthStencilFormat = gfx::FMT_D16;
-    ASSERT_EQ(system->CreateDevice(0, gfx::DEVTYPE_HAL, window.get(),
-                                   gfx::CREATE_HARDWARE_VERTEXPROCESSING, &params, &gameApp.device),
-              platform::S_OK);
-    gameApp.device->SetFramePacing(false);
+    gfx::PresentParams params = platform::testing::TestPresentParams(window.get(), 800, 600);
+    gameApp.device = platform::testing::CreateTestDevice(*system, &params);
+    ASSERT_TRUE(gameApp.device);
     gameApp.presentParams = params;
     screenScaleX = screenScaleY = 0.8f;
 

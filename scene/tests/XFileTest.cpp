@@ -135,8 +135,9 @@ Material shared { 0;1;0;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { "post.bmp"; } }
 Frame root {
  FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 100,0,0,1;; }
  Frame child {
-  FrameTransformMatrix { 2,0,0,0, 0,2,0,0, 0,0,2,0, 0,5,0,1;; }
+  FrameTransformMatrix { 2,0,0,0, 0,2,0,0, 0,0,2,0, 0,5,0,1;; Extra { 7; { note } } }
   Mesh a { 3; 1;0;0;, 0;1;0;, 0;0;1;; 1; 3; 0,1,2;;
+   VertexDuplicationIndices { 3; 3; 0, 1, 2; }
    MeshMaterialList { 1; 1; 0;; { shared } } }
  }
  Mesh b { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,2,1;; }

@@ -67,9 +67,19 @@ TEST_F(ProgramRunTest, StartsWindowedSwitchesToFullScreenDrawsAndClosesWithZero)
   ASSERT_TRUE(platform::ReadPng(shot.string(), &width, &height, &rgb)) << "no screenshot";
   EXPECT_EQ(width, 800u);
   EXPECT_EQ(height, 600u);
-  size_t lit = 0;
-  for (uint8_t channel : rgb) lit += channel != 0;
-  EXPECT_EQ(lit, 0u) << "the back buffer is cleared to black";
+  // The main menu has no elements yet: the frame is black but for the mouse
+  // cursor, 60 x 60 virtual units at its start place (480, 480), give or
+  // take the pixel its edges may touch.
+  size_t litInside = 0, litOutside = 0;
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+      const bool lit = p[0] || p[1] || p[2];
+      const bool inCursor = x >= 383 && x <= 432 && y >= 383 && y <= 432;
+      (inCursor ? litInside : litOutside) += lit;
+    }
+  EXPECT_EQ(litOutside, 0u) << "the back buffer is cleared to black";
+  EXPECT_GT(litInside, 50u) << "the cursor is drawn";
 }
 
 TEST_F(ProgramRunTest, FailedStartEndsWithOneAndItsMessage) {

@@ -1,0 +1,149 @@
+// The data files' container against OpenSSL's DES in CBC mode on the same
+// 10 MB: reading and deciphering a container file as the game and the data-file
+// tool do, and enciphering a text into one. Single DES lives in OpenSSL 3's
+// legacy provider, which the benchmark loads. At the end the throughput of each
+// direction is printed as a ratio to OpenSSL's.
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/provider.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/CipherKeys.h"
+#include "data/EncryptedContainer.h"
+#include "platform/Files.h"
+
+namespace {
+
+constexpr size_t TEXT_SIZE = 10 * 1024 * 1024;
+
+const std::string& Text() {
+  static const std::string text = [] {
+    std::string t(TEXT_SIZE, '\0');
+    uint32_t x = 12345;
+    for (char& c : t) {
+      x = x * 1103515245u + 12345u;
+      c = static_cast<char>(x >> 24);
+    }
+    return t;
+  }();
+  return text;
+}
+
+const std::string& ContainerPath() {
+  static const std::string path = [] {
+    const std::string p =
+        (std::filesystem::temp_directory_path() / "zephrin-bench-container.dat").string();
+    const std::vector<uint8_t> file = EncodeContainer(Text(), DataFileKey());
+    if (!platform::files::ReplacePath(p, file))
+      std::fprintf(stderr, "cannot write %s\n", p.c_str());
+    return p;
+  }();
+  return path;
+}
+
+void ContainerDecrypt(benchmark::State& state) {
+  const std::string& path = ContainerPath();
+  for (auto _ : state) {
+    std::vector<uint8_t> bytes;
+    if (platform::files::ReadPath(path, bytes) != platform::files::ReadStatus::READ ||
+        DecodeContainerInPlace(bytes, DataFileKey()) != ContainerStatus::OK) {
+      state.SkipWithError("the container did not read back");
+      return;
+    }
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TEXT_SIZE));
+}
+
+void ContainerEncrypt(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<uint8_t> file = EncodeContainer(Text(), DataFileKey());
+    benchmark::DoNotOptimize(file.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TEXT_SIZE));
+}
+
+// OpenSSL's DES-CBC over the same bytes, whole blocks, no padding.
+void OpenSslDesCbc(benchmark::State& state, bool encrypt) {
+  OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+  OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+  EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "DES-CBC", nullptr);
+  EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+  const std::string& text = Text();
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  std::vector<unsigned char> out(TEXT_SIZE + 8);
+  const unsigned char iv[8] = {};
+  if (!legacy || !cipher || !context) {
+    state.SkipWithError("OpenSSL's legacy provider has no DES-CBC");
+  } else {
+    for (auto _ : state) {
+      int length = 0;
+      if (EVP_CipherInit_ex(context, cipher, nullptr, DataFileKey().data(), iv, encrypt ? 1 : 0) !=
+              1 ||
+          EVP_CIPHER_CTX_set_padding(context, 0) != 1 ||
+          EVP_CipherUpdate(context, out.data(), &length, in, static_cast<int>(TEXT_SIZE)) != 1 ||
+          EVP_CipherFinal_ex(context, out.data() + length, &length) != 1) {
+        state.SkipWithError("OpenSSL's DES-CBC failed");
+        break;
+      }
+      benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TEXT_SIZE));
+  }
+  EVP_CIPHER_CTX_free(context);
+  EVP_CIPHER_free(cipher);
+  if (standard) OSSL_PROVIDER_unload(standard);
+  if (legacy) OSSL_PROVIDER_unload(legacy);
+}
+
+void OpenSslDecrypt(benchmark::State& state) {
+  OpenSslDesCbc(state, false);
+}
+void OpenSslEncrypt(benchmark::State& state) {
+  OpenSslDesCbc(state, true);
+}
+
+BENCHMARK(OpenSslDecrypt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5);
+BENCHMARK(ContainerDecrypt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5);
+BENCHMARK(OpenSslEncrypt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5);
+BENCHMARK(ContainerEncrypt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5);
+
+// The console's report, keeping each benchmark's wall-clock time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (!run.error_occurred && run.iterations > 0)
+        seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove(ContainerPath(), ec);
+  // Throughput against OpenSSL's: above 1 is faster.
+  for (const char* way : {"Decrypt", "Encrypt"}) {
+    const auto ours = reporter.seconds.find(std::string("Container") + way);
+    const auto theirs = reporter.seconds.find(std::string("OpenSsl") + way);
+    if (ours == reporter.seconds.end() || theirs == reporter.seconds.end()) continue;
+    std::printf("%s: %.2f x OpenSSL's DES-CBC throughput\n", way, theirs->second / ours->second);
+  }
+  return 0;
+}

@@ -1,0 +1,65 @@
+#include "menus/ImageList.h"
+
+#include <string_view>
+
+namespace {
+
+// The separators of the file: those of the C library's white-space test.
+bool IsSeparator(uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool IsHeader(std::string_view token, WidgetState& list) {
+  if (token == "onFree") {
+    list = WIDGET_ON_FREE;
+  } else if (token == "onMouse") {
+    list = WIDGET_ON_MOUSE;
+  } else if (token == "onClick") {
+    list = WIDGET_ON_CLICK;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The token as a report shows it: at most 40 characters, anything outside
+// printable ASCII as "?".
+std::string Quoted(std::string_view token) {
+  constexpr size_t SHOWN = 40;
+  std::string shown = "\"";
+  for (size_t i = 0; i < token.size() && i < SHOWN; ++i) {
+    const auto c = static_cast<unsigned char>(token[i]);
+    shown += (c >= 32 && c < 127) ? char(c) : '?';
+  }
+  if (token.size() > SHOWN) shown += "...";
+  return shown + "\"";
+}
+
+}  // namespace
+
+ImageList ParseImageList(std::span<const uint8_t> text) {
+  ImageList result;
+  bool haveList = false;
+  WidgetState list = WIDGET_ON_FREE;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsSeparator(text[i])) ++i;
+    const size_t start = i;
+    while (i < text.size() && !IsSeparator(text[i])) ++i;
+    if (i == start) break;
+    const std::string_view token(reinterpret_cast<const char*>(text.data()) + start, i - start);
+    if (IsHeader(token, list)) {
+      haveList = true;
+    } else if (!haveList) {
+      result.problems.push_back(Quoted(token) + " comes before any header");
+    } else if (token.size() > IMAGE_NAME_MAX) {
+      result.problems.push_back(Quoted(token) + " is longer than " +
+                                std::to_string(IMAGE_NAME_MAX) + " characters");
+    } else if (token.find('\0') != std::string_view::npos) {
+      result.problems.push_back(Quoted(token) + " holds a zero byte");
+    } else {
+      result.entries.push_back({list, std::string(token)});
+    }
+  }
+  return result;
+}

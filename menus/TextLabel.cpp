@@ -1,0 +1,90 @@
+#include "menus/TextLabel.h"
+
+#include <cstring>
+
+#include "platform/gfx/Device.h"
+#include "scene/ScreenSprite.h"
+#include "shell/OneShotSound.h"
+#include "shell/TextureFont.h"
+
+namespace gfx = platform::gfx;
+
+TextLabel::TextLabel(const char* newText, int32_t newX, int32_t newY, float newXScale,
+                     float newYScale, uint32_t argb, int32_t newAlignment, TextureFont* newFont) {
+  Init(newText, newX, newY, newXScale, newYScale, argb, newAlignment, newFont);
+}
+
+void TextLabel::Init(const char* newText, int32_t newX, int32_t newY, float newXScale,
+                     float newYScale, uint32_t argb, int32_t newAlignment, TextureFont* newFont) {
+  // Longer texts are cut; the screens' texts are shorter.
+  std::strncpy(text, newText ? newText : "", sizeof text - 1);
+  text[sizeof text - 1] = '\0';
+  x = newX;
+  y = newY;
+  xScale = newXScale;
+  yScale = newYScale;
+  baseColor = argb;
+  alignment = newAlignment;
+  font = newFont;
+  currentColor = baseColor;
+  onClick = nullptr;
+  measuredWidth = font ? font->TextWidth(text, xScale, yScale) : 0.0f;
+  measuredHeight = font ? font->MinGlyphHeight(text, xScale, yScale) : 1000.0f;
+  visible = 1;
+}
+
+bool TextLabel::HitBoxContains(int32_t mouseX, int32_t mouseY) const {
+  // Pixel measures stay while virtual positions grow with the resolution.
+  const float w = measuredWidth / screenScaleX, h = measuredHeight / screenScaleY;
+  const float mx = float(mouseX), my = float(mouseY), left = float(x);
+  bool across = false;
+  switch (alignment) {
+    case TEXT_ALIGN_LEFT:
+      across = left < mx && mx < left + w;
+      break;
+    case TEXT_ALIGN_CENTER:
+      across = left - w / 2.0f < mx && mx < left + w / 2.0f;
+      break;
+    case TEXT_ALIGN_RIGHT:
+      across = left - w < mx && mx < left;
+      break;
+    default:
+      return false;
+  }
+  const float top = float(y);
+  return across && top + h / 5.0f < my && my < top + h - h / 5.0f;
+}
+
+void TextLabel::Update(int32_t mouseX, int32_t mouseY, float /*frameTime*/, uint8_t click) {
+  if (!visible) return;
+  currentColor = baseColor;
+  if (!onClick || !HitBoxContains(mouseX, mouseY)) return;
+  if (click) {
+    PlayOneShotSound("push_button.wav");
+    // Nothing of the label is touched after its action, which may rebuild
+    // the screen that holds it.
+    onClick(this);
+    return;
+  }
+  currentColor = HOVER_COLOR;
+}
+
+void TextLabel::Draw(gfx::Device* device) {
+  if (!visible || !device || !font) return;
+  device->SetRenderState(gfx::RS_ZENABLE, 0);
+  device->SetRenderState(gfx::RS_ZWRITEENABLE, 0);
+  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+  device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
+  device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
+  device->SetRenderState(gfx::RS_FOGENABLE, 0);
+  device->SetRenderState(gfx::RS_LIGHTING, 0);
+  device->SetTextureStageState(0, gfx::TSS_MINFILTER, gfx::TEXF_LINEAR);
+  device->SetTextureStageState(0, gfx::TSS_MAGFILTER, gfx::TEXF_LINEAR);
+  device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
+  device->SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_MODULATE);
+  font->DrawAligned(float(x) * screenScaleX, float(y) * screenScaleY, xScale, yScale, currentColor,
+                    text, uint32_t(alignment), TEXT_FILTERED);
+  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
+  device->SetRenderState(gfx::RS_ZWRITEENABLE, 1);
+  device->SetRenderState(gfx::RS_ZENABLE, 1);
+}

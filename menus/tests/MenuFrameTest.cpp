@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "menus/MenuFrame.h"
+#include "menus/MenuScreen.h"
+#include "menus/tests/MenuTestSupport.h"
+#include "platform/Input.h"
+#include "race/Riders.h"
+#include "race/RaceGlobals.h"
+#include "shell/Input.h"
+#include "shell/ObjectFrame.h"
+#include "shell/OneShotSound.h"
+#include "shell/tests/WaveBytes.h"
+
+namespace input = platform::input;
+
+namespace {
+
+constexpr float FRAME = 0.0625f;
+
+class MenuFrameTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    mouseDevice.Acquire();
+    gameState = STATE_MENUS;
+    racePaused = 0;
+    keyDelay = 0.0f;
+    gameMode = 3;
+    playerRiders.clear();
+    currentScreen = SCREEN_NONE;
+    lastFrameScreen = previousScreen = 0;
+    mouseButtonDown = mouseButtonUp = 0;
+    WriteList("arrow.int", "onFree a1 a2");
+    mouseCursor.LoadImages("arrow.int", BLEND_ALPHA, WIDGET_PICTURE, 1, 2, 1);
+    mouseCursor.Place(480, 480, 60, 60, 0.1f, 0xFFFFFFFF);
+    gameApp.elapsedTime = FRAME;
+  }
+  void TearDown() override {
+    mouseDevice.Unacquire();
+    playerRiders.clear();
+    soundBank.Release();
+    mouseCursor.Release();
+    gameState = STATE_MENUS;
+    MenuTest::TearDown();
+  }
+
+  // A menu frame: the update, then the current screen's drawing, which
+  // marks it active (there is no device to draw on).
+  static void Frame() {
+    gameApp.UpdateMenus();
+    if (MenuScreen* screen = menuScreens.Find(currentScreen)) screen->Draw(nullptr);
+  }
+
+  // The racing player, with its laps.
+  static void Racer(int32_t lapsDone, int32_t totalLaps) {
+    static PlayerRider racer;
+    racer.lapsDone = lapsDone;
+    racer.totalLaps = totalLaps;
+    playerRiders = {&racer};
+  }
+};
+
+TEST_F(MenuFrameTest, HeldEscShowsTheMainMenuOnceThenReturnsToThePausedRace) {
+  BeginScreenBuild(SCREEN_OPTIONS_MENU, ScreenActivation::AFTER_CLEARING);
+  racePaused = 1;
+  savedRaceCamera.position.Set(1, 2, 3);
+  input::SetKeyDownForTesting(input::VK_ESCAPE, true);
+  Frame();
+  EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+  EXPECT_EQ(keyDelay, 0.3f);
+  // 0.3 s at 1/16 s a frame: the fifth frame after is the first to read ESC.
+  for (int frame = 2; frame <= 5; ++frame) {
+    Frame();
+    EXPECT_EQ(gameState, STATE_MENUS) << "frame " << frame;
+  }
+  Frame();
+  EXPECT_EQ(gameState, STATE_RACE);
+  EXPECT_EQ(currentScreen, SCREEN_NONE);
+  EXPECT_EQ(camera.position.z, 3.0f) << "the race camera is back";
+  EXPECT_EQ(keyDelay, 0.3f);
+}
+
+TEST_F(MenuFrameTest, EscOnTheMainMenuReturnsOnlyToARaceThatCanGoOn) {
+  const struct Case {
+    const char* what;
+    uint8_t paused;
+    int mode;
+    int32_t lapsDone;
+    bool returns;
+  } cases[] = {
+      {"no paused race", 0, MODE_SINGLE_RACE, 1, false},
+      {"a finished championship race", 1, MODE_CHAMPIONSHIP, 3, false},
+      {"a championship race under way", 1, MODE_CHAMPIONSHIP, 2, true},
+      {"a single race, finished or not", 1, MODE_SINGLE_RACE, 3, true},
+  };
+  input::SetKeyDownForTesting(input::VK_ESCAPE, true);
+  for (const Case& c : cases) {
+    gameState = STATE_MENUS;
+    keyDelay = 0.0f;
+    BeginScreenBuild(SCREEN_MAIN_MENU, ScreenActivation::AFTER_CLEARING);
+    racePaused = c.paused;
+    gameMode = c.mode;
+    Racer(c.lapsDone, 3);
+    Frame();
+    EXPECT_EQ(gameState, c.returns ? STATE_RACE : STATE_MENUS) << c.what;
+    EXPECT_EQ(currentScreen, c.returns ? SCREEN_NONE : SCREEN_MAIN_MENU) << c.what;
+    EXPECT_EQ(keyDelay, c.returns ? 0.3f : 0.0f) << c.what;
+  }
+}
+
+TEST_F(MenuFrameTest, EscOffTheMainMenuSkipsTheRestOfTheFrame) {
+  BeginScreenBuild(SCREEN_TOP_TEN, ScreenActivation::AFTER_CLEARING);
+  lastFrameScreen = SCREEN_TOP_TEN;
+  mouseButtonUp = 1;
+  input::SetKeyDownForTesting(input::VK_ESCAPE, true);
+  Frame();
+  EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+  EXPECT_EQ(mouseButtonUp, 1) << "the button event stays for the next frame";
+  EXPECT_EQ(lastFrameScreen, SCREEN_TOP_TEN);
+  input::SetKeyDownForTesting(input::VK_ESCAPE, false);
+  Frame();
+  EXPECT_EQ(mouseButtonUp, 0);
+  EXPECT_EQ(previousScreen, SCREEN_TOP_TEN);
+}
+
+TEST_F(MenuFrameTest, CursorFollowsTheMouseWithinItsRange) {
+  const struct Move {
+    int32_t dx, dy, x, y;
+  } moves[] = {{-5000, 0, 10, 480}, {0, 5000, 10, 740}, {5000, -5000, 990, 10}, {-20, 30, 970, 40}};
+  for (const Move& m : moves) {
+    input::AddMouseMotionForTesting(m.dx, m.dy, 0);
+    Frame();
+    EXPECT_EQ(mouseCursor.x, m.x);
+    EXPECT_EQ(mouseCursor.y, m.y);
+  }
+  // The cursor only animates its onFree pictures.
+  mouseButtonDown = 1;
+  Frame();
+  EXPECT_EQ(mouseCursor.state, WIDGET_ON_FREE);
+  EXPECT_EQ(mouseButtonDown, 0);
+  const std::string before = mouseCursor.currentImage;
+  Frame();
+  EXPECT_NE(before, mouseCursor.currentImage);
+}
+
+TEST_F(MenuFrameTest, PreviousScreenIsTheOneShownBeforeTheLastChange) {
+  const struct Step {
+    int32_t shown, previous;
+  } steps[] = {{SCREEN_MAIN_MENU, 0},
+               {SCREEN_OPTIONS_MENU, SCREEN_MAIN_MENU},
+               {SCREEN_OPTIONS_MENU, SCREEN_MAIN_MENU},
+               {SCREEN_TOP_TEN, SCREEN_OPTIONS_MENU}};
+  for (const Step& s : steps) {
+    currentScreen = s.shown;
+    Frame();
+    EXPECT_EQ(previousScreen, s.previous) << "showing " << s.shown;
+    EXPECT_EQ(lastFrameScreen, s.shown);
+  }
+}
+
+int mainMenuClicks = 0;
+void CountMainMenuClick(void*) {
+  ++mainMenuClicks;
+}
+std::unique_ptr<TextureFont> labelFont = MeasuringFont(20, 20);
+std::unique_ptr<TextLabel> ButtonAt500(WidgetCallback action) {
+  auto label = std::make_unique<TextLabel>("abcde", 500, 300, 1.0f, 1.0f, 0xFFFFFFFF,
+                                           TEXT_ALIGN_LEFT, labelFont.get());
+  label->SetOnClick(action);
+  return label;
+}
+void ShowTestMainMenu(void*) {
+  BeginScreenBuild(SCREEN_MAIN_MENU, ScreenActivation::AFTER_CLEARING)
+      .labels.push_back(ButtonAt500(CountMainMenuClick));
+}
+
+TEST_F(MenuFrameTest, ScreenBuiltByAClickIsDeafToThatClick) {
+  // The change player screen comes before the main menu in the frame's order.
+  BeginScreenBuild(SCREEN_CHANGE_PLAYER_MENU, ScreenActivation::BEFORE_CLEARING)
+      .labels.push_back(ButtonAt500(ShowTestMainMenu));
+  mainMenuClicks = 0;
+  mouseCursor.x = 520;
+  mouseCursor.y = 310;
+  Frame();  // the change player screen skips the update after its building
+  mouseButtonUp = 1;
+  Frame();
+  EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+  EXPECT_EQ(mainMenuClicks, 0) << "the click that built the main menu reached it";
+  mouseButtonUp = 1;
+  Frame();
+  EXPECT_EQ(mainMenuClicks, 1);
+}
+
+TEST_F(MenuFrameTest, MenuCameraLooksAlongZFromAnyRaceCamera) {
+  ObjectFrame facingBack;
+  facingBack.forward.Set(0, 0, -1);
+  facingBack.right.Set(-1, 0, 0);
+  ObjectFrame tilted;
+  tilted.RotateAboutAxis({0.3f, 1.0f, 0.2f}, 2.0f);
+  for (const ObjectFrame& start : {facingBack, tilted, ObjectFrame{}}) {
+    camera = start;
+    SetMenuCamera();
+    EXPECT_NEAR(camera.forward.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(camera.up.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(camera.right.x, 1.0f, 1e-5f);
+    EXPECT_EQ(camera.position.z, -3005.0f);
+    EXPECT_EQ(camera.position.x, 5.0f);
+  }
+}
+
+TEST_F(MenuFrameTest, WindStaysMutedAndFinishedClicksAreDropped) {
+  WriteBytes(world / "sound" / "wind02.wav", ToneWave(30.0));
+  WriteBytes(world / "sound" / "push_arrow.wav", ToneWave(0.05));
+  soundBank.Open(nullptr);
+  soundBank.Load("wind02.wav");
+  soundBank.Load("push_arrow.wav");
+  playingSounds.push_back(std::make_unique<SoundHandle>());
+  SoundHandle* wind = playingSounds.back().get();
+  ASSERT_TRUE(platform::Succeeded(
+      soundBank.Play("wind02.wav", platform::audio::DSBPLAY_LOOPING, wind, 0.0f)));
+  PlayOneShotSound("push_arrow.wav");
+  ASSERT_EQ(playingSounds.size(), 2u);
+  for (int wait = 0; wait < 200 && playingSounds[1]->IsPlaying(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  Frame();
+  int32_t volume = 0;
+  ASSERT_EQ(wind->voiceSlot->GetVolume(volume), platform::audio::DS_OK);
+  EXPECT_EQ(volume, -10000);
+  ASSERT_EQ(playingSounds.size(), 1u) << "the finished click's handle stays";
+  EXPECT_EQ(playingSounds[0].get(), wind);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menus/TextLabel.h"
+#include "menus/tests/MenuTestSupport.h"
+#include "shell/TextureFont.h"
+
+namespace {
+
+constexpr uint32_t WHITE = 0xFFFFFFFF;
+
+class TextLabelTest : public MenuTest {
+ protected:
+  // Ten glyphs of 20 x 20 pixels: 200 pixels wide, 250 virtual units at
+  // the scale 0.8, and 25 units high.
+  TextLabel Button(int32_t alignment) {
+    TextLabel label("abcdefghij", 500, 100, 1.0f, 1.0f, WHITE, alignment, font.get());
+    label.SetOnClick(Count);
+    return label;
+  }
+
+  static void Count(void*) { ++calls; }
+  static int calls;
+  std::unique_ptr<TextureFont> font = MeasuringFont(20, 20);
+};
+
+int TextLabelTest::calls = 0;
+
+TEST_F(TextLabelTest, HitBoxIsTheDrawnExtentAndTheMiddleOfTheGlyphs) {
+  const struct Case {
+    int32_t alignment;
+    int32_t mx, my;
+    bool inside;
+  } cases[] = {
+      {TEXT_ALIGN_CENTER, 375, 110, false},
+      {TEXT_ALIGN_CENTER, 376, 110, true},
+      {TEXT_ALIGN_CENTER, 624, 110, true},
+      {TEXT_ALIGN_CENTER, 625, 110, false},
+      {TEXT_ALIGN_LEFT, 500, 110, false},
+      {TEXT_ALIGN_LEFT, 501, 110, true},
+      {TEXT_ALIGN_LEFT, 749, 110, true},
+      {TEXT_ALIGN_LEFT, 750, 110, false},
+      {TEXT_ALIGN_RIGHT, 250, 110, false},
+      {TEXT_ALIGN_RIGHT, 251, 110, true},
+      {TEXT_ALIGN_RIGHT, 499, 110, true},
+      {TEXT_ALIGN_RIGHT, 500, 110, false},
+      // Down: 100 + 25/5 < y < 100 + 25 - 25/5.
+      {TEXT_ALIGN_CENTER, 500, 105, false},
+      {TEXT_ALIGN_CENTER, 500, 106, true},
+      {TEXT_ALIGN_CENTER, 500, 119, true},
+      {TEXT_ALIGN_CENTER, 500, 120, false},
+      {5, 500, 110, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Button(c.alignment).HitBoxContains(c.mx, c.my), c.inside)
+        << "alignment " << c.alignment << " at " << c.mx << ", " << c.my;
+}
+
+TEST_F(TextLabelTest, HoverTintsAndAClickCallsOnceWithoutTheTint) {
+  calls = 0;
+  TextLabel label = Button(TEXT_ALIGN_CENTER);
+  EXPECT_EQ(label.currentColor, WHITE) << "drawn in its base colour before its first update";
+  label.Update(500, 110, 0.0625f, 0);
+  EXPECT_EQ(label.currentColor, HOVER_COLOR);
+  label.Update(500, 110, 0.0625f, 1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(label.currentColor, WHITE);
+  EXPECT_EQ(playingSounds.size(), 1u);
+  label.Update(900, 110, 0.0625f, 1);
+  EXPECT_EQ(calls, 1) << "a click outside does nothing";
+  EXPECT_EQ(label.currentColor, WHITE);
+  gameSettings.soundOn = 0;
+  label.Update(500, 110, 0.0625f, 1);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(playingSounds.size(), 1u) << "with the sound off the click is silent";
+}
+
+TEST_F(TextLabelTest, LabelWithoutCallbackNeverReacts) {
+  TextLabel label("abcdefghij", 500, 100, 1.0f, 1.0f, WHITE, TEXT_ALIGN_CENTER, font.get());
+  label.Update(500, 110, 0.0625f, 0);
+  EXPECT_EQ(label.currentColor, WHITE);
+  label.Update(500, 110, 0.0625f, 1);
+  EXPECT_TRUE(playingSounds.empty());
+}
+
+TEST_F(TextLabelTest, InitMeasuresAndCutsLongTexts) {
+  const std::string longText(150, 'x');
+  TextLabel label(longText.c_str(), 0, 0, 2.0f, 4.0f, WHITE, TEXT_ALIGN_LEFT, font.get());
+  EXPECT_EQ(std::string(label.text), std::string(102, 'x'));
+  EXPECT_EQ(label.measuredWidth, 102 * 10.0f);
+  EXPECT_EQ(label.measuredHeight, 5.0f);
+  EXPECT_EQ(label.visible, 1);
+  TextLabel blank("\t \t", 0, 0, 1.0f, 1.0f, WHITE, TEXT_ALIGN_LEFT, font.get());
+  EXPECT_EQ(blank.measuredWidth, 20.0f) << "a blank takes the room of its glyph";
+  TextLabel tabs("\t\t", 0, 0, 1.0f, 1.0f, WHITE, TEXT_ALIGN_LEFT, font.get());
+  EXPECT_EQ(tabs.measuredWidth, 0.0f);
+  EXPECT_EQ(tabs.measuredHeight, 1000.0f);
+}
+
+}  // namespace
