@@ -110,18 +110,25 @@ void OpenSslEncrypt(benchmark::State& state) {
   OpenSslDesCbc(state, true);
 }
 
-BENCHMARK(OpenSslDecrypt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5);
-BENCHMARK(ContainerDecrypt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5);
-BENCHMARK(OpenSslEncrypt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5);
-BENCHMARK(ContainerEncrypt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5);
+// Each is repeated, and the ratios use the fastest repetition: on a busy
+// machine the other programs only ever add time.
+#define CIPHER_BENCHMARK(name) \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)
+CIPHER_BENCHMARK(OpenSslDecrypt);
+CIPHER_BENCHMARK(ContainerDecrypt);
+CIPHER_BENCHMARK(OpenSslEncrypt);
+CIPHER_BENCHMARK(ContainerEncrypt);
 
-// The console's report, keeping each benchmark's wall-clock time per iteration.
+// The console's report, keeping each benchmark's fastest wall-clock time per
+// iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (!run.error_occurred && run.iterations > 0)
-        seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
+      if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
+      const double perIteration = run.real_accumulated_time / run.iterations;
+      auto [it, added] = seconds.emplace(run.run_name.function_name, perIteration);
+      if (!added && perIteration < it->second) it->second = perIteration;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -143,7 +150,8 @@ int main(int argc, char** argv) {
     const auto ours = reporter.seconds.find(std::string("Container") + way);
     const auto theirs = reporter.seconds.find(std::string("OpenSsl") + way);
     if (ours == reporter.seconds.end() || theirs == reporter.seconds.end()) continue;
-    std::printf("%s: %.2f x OpenSSL's DES-CBC throughput\n", way, theirs->second / ours->second);
+    std::printf("%s: %.2f x OpenSSL's DES-CBC throughput (fastest of each)\n", way,
+                theirs->second / ours->second);
   }
   return 0;
 }

@@ -44,6 +44,12 @@ void WriteKeys(ConfigTreeWriter& writer, const PrimitiveKeys& keys) {
 
 }  // namespace
 
+PrimitiveDefinition ScaledDefinition(const char* name, const char* xmodel, float scale) {
+  PrimitiveDefinition d{name, xmodel, {}};
+  d.keys.scale = Vec3{scale, scale, scale};
+  return d;
+}
+
 void WritePrimitiveDefinition(ConfigTreeWriter& writer, const PrimitiveDefinition& definition) {
   writer.OpenBlock(definition.name);
   writer.Text("Xmodel", definition.xmodel);

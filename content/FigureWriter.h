@@ -66,6 +66,9 @@ struct FigureDescription {
   std::vector<PrimitiveInstance> parts;     // prim1, prim2, ...
 };
 
+// A definition of the .x file `xmodel` drawn at `scale` on every axis.
+PrimitiveDefinition ScaledDefinition(const char* name, const char* xmodel, float scale);
+
 void WritePrimitiveDefinition(ConfigTreeWriter& writer, const PrimitiveDefinition& definition);
 void WriteFigure(ConfigTreeWriter& writer, std::string_view blockName,
                  const FigureDescription& figure);

@@ -317,6 +317,29 @@ Image BackgroundPicture() {
   return img;
 }
 
+// ---- The sparkle ----
+
+constexpr float PI = 3.14159265f;
+
+// Frame `k` of 8: a four-rayed star that grows to its full size and fades,
+// turning as it goes, on black.
+Image SparklePicture(int k) {
+  const float life = std::sin(PI * (k + 0.5f) / 8.0f);  // 0 .. 1 .. 0
+  const float turn = k * PI / 16.0f;
+  return Painted(32, 32, false, [=](float x, float y) {
+    const float dx = x - 16, dy = y - 16;
+    const float u = dx * std::cos(turn) + dy * std::sin(turn);
+    const float v = -dx * std::sin(turn) + dy * std::cos(turn);
+    const float reach = 15.0f * life;
+    const float rays =
+        std::max(std::exp(-std::abs(v) / 1.2f) * std::max(0.0f, 1 - std::abs(u) / reach),
+                 std::exp(-std::abs(u) / 1.2f) * std::max(0.0f, 1 - std::abs(v) / reach));
+    const float core = std::exp(-(u * u + v * v) / (8.0f * life + 1.0f));
+    const float glow = std::min(1.0f, rays + core) * (0.4f + 0.6f * life);
+    return Paint{255 * glow, 245 * glow, 200 * glow, 1};
+  });
+}
+
 // ---- The files ----
 
 // An image-list text with the same picture in all three states.
@@ -411,6 +434,13 @@ std::vector<MenuPicture> MenuPictures() {
   return pictures;
 }
 
+std::vector<MenuPicture> SparklePictures() {
+  std::vector<MenuPicture> frames;
+  for (int k = 0; k < 8; ++k)
+    frames.push_back({"parti" + std::to_string(k) + ".bmp", [k] { return SparklePicture(k); }});
+  return frames;
+}
+
 namespace {
 
 bool Encode(const MenuPicture& picture, std::vector<uint8_t>& bytes, std::string& error) {
@@ -423,29 +453,36 @@ bool Encode(const MenuPicture& picture, std::vector<uint8_t>& bytes, std::string
 }
 
 bool Write(const std::string& folder, const std::string& name, const uint8_t* bytes, size_t size) {
-  const std::string path = platform::files::Resolve("int/" + name, folder);
+  const std::string path = platform::files::Resolve(name, folder);
   if (platform::files::WriteAllAtomic(path, bytes, size)) return true;
   std::fprintf(stderr, "zephrin-content: cannot write %s\n", path.c_str());
   return false;
+}
+
+// Draws, encodes and writes each picture into `subfolder` of the world.
+int WritePictureFiles(const std::string& folder, const std::string& subfolder,
+                      const std::vector<MenuPicture>& pictures) {
+  std::vector<uint8_t> bytes;
+  for (const MenuPicture& picture : pictures) {
+    std::string error;
+    if (!Encode(picture, bytes, error)) {
+      std::fprintf(stderr, "zephrin-content: %s: %s\n", picture.name.c_str(), error.c_str());
+      return -1;
+    }
+    if (!Write(folder, subfolder + "/" + picture.name, bytes.data(), bytes.size())) return -1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int WriteMenuImages(const std::string& folder) {
   for (const ImageListFile& file : MenuImageLists())
-    if (!Write(folder, file.name, reinterpret_cast<const uint8_t*>(file.text.data()),
+    if (!Write(folder, "int/" + file.name, reinterpret_cast<const uint8_t*>(file.text.data()),
                file.text.size()))
       return -1;
-  std::vector<uint8_t> bytes;
-  for (const MenuPicture& picture : MenuPictures()) {
-    std::string error;
-    if (!Encode(picture, bytes, error)) {
-      std::fprintf(stderr, "zephrin-content: %s: %s\n", picture.name.c_str(), error.c_str());
-      return -1;
-    }
-    if (!Write(folder, picture.name, bytes.data(), bytes.size())) return -1;
-  }
-  return 0;
+  if (WritePictureFiles(folder, "int", MenuPictures()) < 0) return -1;
+  return WritePictureFiles(folder, "textures", SparklePictures());
 }
 
 }  // namespace content

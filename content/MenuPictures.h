@@ -30,8 +30,14 @@ struct MenuPicture {
 // Every picture the image-list files name, the track previews included.
 std::vector<MenuPicture> MenuPictures();
 
+// The eight frames of the text buttons' sparkle, "parti0.bmp" .. "parti7.bmp"
+// of the folder "textures": a star on black, which the sparkle adds to the
+// screen, growing and fading as it turns.
+std::vector<MenuPicture> SparklePictures();
+
 // Writes the image-list files and their pictures into "int" of the world
-// `folder`. Returns 0, or a negative value after reporting a failure on stderr.
+// `folder`, and the sparkle's frames into its "textures". Returns 0, or a
+// negative value after reporting a failure on stderr.
 int WriteMenuImages(const std::string& folder);
 
 }  // namespace content

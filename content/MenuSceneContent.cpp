@@ -13,20 +13,17 @@ namespace {
 
 constexpr int PART_COUNT = 25;
 
-PrimitiveDefinition Definition(const char* name, const char* xmodel, float scale) {
-  PrimitiveDefinition d{name, xmodel, {}};
-  d.keys.scale = Vec3{scale, scale, scale};
-  return d;
-}
-
 }  // namespace
 
 std::string MenuSceneText() {
   const std::vector<PrimitiveDefinition> definitions = {
-      Definition("menu_ring", "ring.x", 1.4f),   Definition("menu_arch", "arch.x", 1.2f),
-      Definition("menu_blade", "blade.x", 0.6f), Definition("menu_drum", "cylinder.x", 1.2f),
-      Definition("menu_crate", "box.x", 1.5f),   Definition("menu_pole", "post.x", 0.8f),
-      Definition("menu_pebble", "box.x", 0.3f),
+      ScaledDefinition("menu_ring", "ring.x", 1.4f),
+      ScaledDefinition("menu_arch", "arch.x", 1.2f),
+      ScaledDefinition("menu_blade", "blade.x", 0.6f),
+      ScaledDefinition("menu_drum", "cylinder.x", 1.2f),
+      ScaledDefinition("menu_crate", "box.x", 1.5f),
+      ScaledDefinition("menu_pole", "post.x", 0.8f),
+      ScaledDefinition("menu_pebble", "box.x", 0.3f),
   };
   // The parts the backdrop moves, by index; the others are small crates
   // round the figure, which the menus never show.

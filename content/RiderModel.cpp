@@ -218,10 +218,14 @@ std::vector<mdl::Sequence> RiderSequences(const Skeleton& s) {
     Wind(p, t, 0.5f, 2);
   });
   // Hit reactions: a jolt that dies away.
-  for (auto [label, roll, pitch] : {std::tuple{"pain_left", 1.0f, 0.0f},
-                                    {"pain_right", -1.0f, 0.0f},
-                                    {"pain_forward", 0.0f, -1.0f}}) {
-    add(label, 15, 10, [roll, pitch](int, float t, Pose& p) {
+  struct Jolt {
+    const char* label;
+    float roll, pitch;
+  };
+  for (const Jolt& jolt : {Jolt{"pain_left", 1.0f, 0.0f}, Jolt{"pain_right", -1.0f, 0.0f},
+                           Jolt{"pain_forward", 0.0f, -1.0f}}) {
+    const float roll = jolt.roll, pitch = jolt.pitch;
+    add(jolt.label, 15, 10, [roll, pitch](int, float t, Pose& p) {
       const float k = std::sin(PI * t) * (1.0f - 0.3f * t);
       p.turn[SPINE].x += 0.45f * roll * k;
       p.turn[HEAD].x += 0.35f * roll * k;

@@ -7,6 +7,7 @@
 
 #include "content/ConfigTreeWriter.h"
 #include "content/HeightMaps.h"
+#include "content/ObstacleContent.h"
 #include "content/TerrainContent.h"
 #include "content/WorldFile.h"
 #include "data/CipherKeys.h"
@@ -153,6 +154,7 @@ std::string TrackFileText(int track) {
   w.Number("NumBlueRings", c.blueRings);
   w.Vector("PlakatScale", Vec3{1.0f, 1.0f, 1.0f});
   w.Text("SkyBox", "skybox.mdl");
+  WriteTrackObstacles(w, track);
   return w.Finish();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/Courses.h"
 #include "content/HeightMaps.h"
 
 namespace content {
@@ -58,6 +59,41 @@ class Field {
   std::vector<uint8_t> heights_;
 };
 
+// The distance in pixels from each pixel of a picture to a loop, for the
+// pixels within `reach` of it: segment by segment over their surroundings.
+class LoopDistance {
+ public:
+  LoopDistance(uint32_t width, uint32_t height, float reach)
+      : width_(width), height_(height), reach_(reach), distance_(size_t(width) * height, 1e9f) {}
+
+  void AddSegment(float ax, float ay, float bx, float by) {
+    const int x0 = std::max(0, int(std::floor(std::min(ax, bx) - reach_)));
+    const int x1 = std::min(int(width_) - 1, int(std::ceil(std::max(ax, bx) + reach_)));
+    const int y0 = std::max(0, int(std::floor(std::min(ay, by) - reach_)));
+    const int y1 = std::min(int(height_) - 1, int(std::ceil(std::max(ay, by) + reach_)));
+    const float dx = bx - ax, dy = by - ay, length2 = std::max(dx * dx + dy * dy, 1e-6f);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const float px = x + 0.5f - ax, py = y + 0.5f - ay;
+        const float t = std::clamp((px * dx + py * dy) / length2, 0.0f, 1.0f);
+        float& d = distance_[size_t(y) * width_ + size_t(x)];
+        d = std::min(d, std::hypot(px - t * dx, py - t * dy));
+      }
+  }
+
+  float At(uint32_t x, uint32_t y) const { return distance_[size_t(y) * width_ + x]; }
+
+ private:
+  uint32_t width_, height_;
+  float reach_;
+  std::vector<float> distance_;
+};
+
+Shade Mix(const Shade& a, const Shade& b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
 uint32_t Pack(const Shade& c) {
   auto q = [](float v) { return uint32_t(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
   return 0xFF000000u | q(c.r) << 16 | q(c.g) << 8 | q(c.b);
@@ -67,12 +103,29 @@ uint32_t Pack(const Shade& c) {
 
 platform::image::Image TrackViewPicture(int track) {
   const Field field(track);
+  const CourseDefinition& course = Course(track);
+  const CourseLayout layout = LayOutCourse(track);
   platform::image::Image img;
   img.width = TRACK_VIEW_WIDTH;
   img.height = TRACK_VIEW_HEIGHT;
   img.pixels.reserve(size_t(img.width) * img.height);
   const float rowsPerPixel = float(HEIGHT_MAP_SIZE) / float(img.height);
   const float columnsPerPixel = float(HEIGHT_MAP_SIZE) / float(img.width);
+  // The course, rows along the world's x and columns along its z as in the
+  // height map.
+  auto toPixel = [&](const Vec3& p, float& px, float& py) {
+    px = p.z / float(course.terraZ) / columnsPerPixel;
+    py = p.x / float(course.terraX) / rowsPerPixel;
+  };
+  LoopDistance road(img.width, img.height, 4.0f);
+  for (size_t i = 0; i < layout.line.size(); ++i) {
+    float ax, ay, bx, by;
+    toPixel(layout.line[i], ax, ay);
+    toPixel(layout.line[(i + 1) % layout.line.size()], bx, by);
+    road.AddSegment(ax, ay, bx, by);
+  }
+  float startX, startY;
+  toPixel(layout.points.front(), startX, startY);
   // Light from the upper left, a little above the horizon's middle.
   const float lx = -0.55f, ly = -0.55f, lz = 0.63f;
   for (uint32_t y = 0; y < img.height; ++y)
@@ -87,8 +140,16 @@ platform::image::Image TrackViewPicture(int track) {
       const float light = std::max(0.0f, (-dx * lx - dy * ly + lz) / length);
       const float water = h < 0.1f ? 1.0f : 0.0f;  // water lies flat and takes no shading
       const float shade = water + (1.0f - water) * (0.35f + 0.85f * light);
-      const Shade c = LandColour(h);
-      img.pixels.push_back(Pack({c.r * shade, c.g * shade, c.b * shade}));
+      const Shade land = LandColour(h);
+      Shade c{land.r * shade, land.g * shade, land.b * shade};
+      // A dark edge round a bright road, and the start as a red disc.
+      const float d = road.At(x, y);
+      c = Mix(c, {30, 24, 20}, 3.2f - d);
+      c = Mix(c, {255, 232, 120}, 2.0f - d);
+      const float start = std::hypot(x + 0.5f - startX, y + 0.5f - startY);
+      c = Mix(c, {40, 8, 8}, 6.5f - start);
+      c = Mix(c, {235, 40, 30}, 5.0f - start);
+      img.pixels.push_back(Pack(c));
     }
   return img;
 }

@@ -8,6 +8,7 @@
 #include "content/MenuSceneContent.h"
 #include "content/MeshContent.h"
 #include "content/ModelContent.h"
+#include "content/ParticlePictures.h"
 #include "content/PictureContent.h"
 #include "content/RecordsContent.h"
 #include "content/SoundContent.h"
@@ -44,6 +45,7 @@ int BuildWorld(const std::string& folder) {
   if (WriteMenuScene(folder) < 0) return -1;
   if (WriteMenuImages(folder) < 0) return -1;
   if (WriteModels(folder) < 0) return -1;
+  if (WriteParticlePictures(folder) < 0) return -1;
   return 0;
 }
 

@@ -11,22 +11,17 @@
 using platform::image::Image;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Image image = fuzz::Filled();
-  std::string error;
-  const bool ok = platform::image::DecodeBmp(std::span(data, size), image, error);
-  fuzz::CheckDecoded("DecodeBmp", ok, image, error);
-  if (!ok || uint64_t(image.width) * image.height > fuzz::ROUND_TRIP_PIXELS) return 0;
-
-  std::vector<uint8_t> file;
-  FUZZ_CHECK(platform::image::EncodeBmp(image, file, error), "EncodeBmp refused: %s",
-             error.c_str());
-  Image back;
-  FUZZ_CHECK(platform::image::DecodeBmp(file, back, error), "a written BMP does not decode: %s",
-             error.c_str());
-  Image opaque = image;
+  const auto r = fuzz::DecodeAndRewrite(
+      "BMP", platform::image::DecodeBmp,
+      [](const Image& image, std::vector<uint8_t>& out, std::string& error) {
+        return platform::image::EncodeBmp(image, out, error);
+      },
+      std::span(data, size));
+  if (!r) return 0;
+  Image opaque = r->decoded;
   opaque.hasAlpha = false;
   for (uint32_t& p : opaque.pixels) p |= 0xFF000000u;
-  FUZZ_CHECK(fuzz::SamePicture(back, opaque), "a %u x %u BMP reads back differently", image.width,
-             image.height);
+  FUZZ_CHECK(fuzz::SamePicture(r->reread, opaque), "a %u x %u BMP reads back differently",
+             opaque.width, opaque.height);
   return 0;
 }

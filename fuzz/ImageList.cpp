@@ -1,17 +1,30 @@
-// Fuzzes the image-list parser: any bytes give lists of names no longer than
-// a token may be, and reports that are short and printable.
+// Fuzzes the image-list parser: any bytes give names of one token each, never
+// empty and never longer than a name may be, in the three lists only, and
+// reports that stay short and printable.
+// Seeds: world/int/*.int
 #include "menus/ImageList.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
+
+#include "fuzz/support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ImageList list = ParseImageList(std::span<const uint8_t>(data, size));
-  for (const ImageListEntry& entry : list.entries)
-    if (entry.name.empty() || entry.name.size() > IMAGE_NAME_MAX) std::abort();
-  for (const std::string& problem : list.problems)
-    if (problem.size() > 120) std::abort();
+  for (const ImageListEntry& entry : list.entries) {
+    FUZZ_CHECK(!entry.name.empty() && entry.name.size() <= IMAGE_NAME_MAX,
+               "a name of %zu characters", entry.name.size());
+    FUZZ_CHECK(entry.list == WIDGET_ON_FREE || entry.list == WIDGET_ON_MOUSE ||
+                   entry.list == WIDGET_ON_CLICK,
+               "a name in list %d", int(entry.list));
+    for (char c : entry.name)
+      FUZZ_CHECK(c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\0',
+                 "a separator inside the name");
+  }
+  for (const std::string& problem : list.problems) {
+    FUZZ_CHECK(problem.size() <= 100, "a report of %zu characters", problem.size());
+    for (char c : problem) FUZZ_CHECK(c >= 32 && c < 127, "an unprintable byte in a report");
+  }
   return 0;
 }

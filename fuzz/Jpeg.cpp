@@ -58,22 +58,16 @@ void MarkMarkers(std::span<const uint8_t> bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MarkMarkers(std::span(data, size));
-  Image image = fuzz::Filled();
-  std::string error;
-  const bool ok = platform::image::DecodeJpeg(std::span(data, size), image, error);
-  fuzz::CheckDecoded("DecodeJpeg", ok, image, error);
-  FUZZ_CHECK(!image.hasAlpha, "a JPEG picture has alpha");
-  if (!ok || uint64_t(image.width) * image.height > fuzz::ROUND_TRIP_PIXELS) return 0;
-
-  std::vector<uint8_t> file;
-  FUZZ_CHECK(platform::image::EncodeJpeg(image, 75, file, error), "EncodeJpeg refused: %s",
-             error.c_str());
-  Image back;
-  FUZZ_CHECK(platform::image::DecodeJpeg(file, back, error), "a written JPEG does not decode: %s",
-             error.c_str());
-  fuzz::CheckDecoded("DecodeJpeg", true, back, error);
-  FUZZ_CHECK(back.width == image.width && back.height == image.height,
-             "a %u x %u JPEG reads back as %u x %u", image.width, image.height, back.width,
-             back.height);
+  const auto r = fuzz::DecodeAndRewrite(
+      "JPEG", platform::image::DecodeJpeg,
+      [](const Image& image, std::vector<uint8_t>& out, std::string& error) {
+        return platform::image::EncodeJpeg(image, 75, out, error);
+      },
+      std::span(data, size));
+  if (!r) return 0;
+  FUZZ_CHECK(!r->decoded.hasAlpha, "a JPEG picture has alpha");
+  FUZZ_CHECK(r->reread.width == r->decoded.width && r->reread.height == r->decoded.height,
+             "a %u x %u JPEG reads back as %u x %u", r->decoded.width, r->decoded.height,
+             r->reread.width, r->reread.height);
   return 0;
 }

@@ -2,7 +2,7 @@
 // for its texture file and its sequence-group files. A file the checks let
 // through is posed and turned into triangle lists in every sequence, body
 // value and skin family, where every read must stay inside its block.
-// Seeds: world/model
+// Seeds: world/model/*.mdl
 
 #include <algorithm>
 #include <cstdint>

@@ -11,19 +11,14 @@
 using platform::image::Image;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Image image = fuzz::Filled();
-  std::string error;
-  const bool ok = platform::image::DecodeTga(std::span(data, size), image, error);
-  fuzz::CheckDecoded("DecodeTga", ok, image, error);
-  if (!ok || uint64_t(image.width) * image.height > fuzz::ROUND_TRIP_PIXELS) return 0;
-
-  std::vector<uint8_t> file;
-  FUZZ_CHECK(platform::image::EncodeTga(image, image.hasAlpha, file, error),
-             "EncodeTga refused: %s", error.c_str());
-  Image back;
-  FUZZ_CHECK(platform::image::DecodeTga(file, back, error), "a written TGA does not decode: %s",
-             error.c_str());
-  FUZZ_CHECK(fuzz::SamePicture(back, image), "a %u x %u TGA reads back differently", image.width,
-             image.height);
+  const auto r = fuzz::DecodeAndRewrite(
+      "TGA", platform::image::DecodeTga,
+      [](const Image& image, std::vector<uint8_t>& out, std::string& error) {
+        return platform::image::EncodeTga(image, image.hasAlpha, out, error);
+      },
+      std::span(data, size));
+  if (!r) return 0;
+  FUZZ_CHECK(fuzz::SamePicture(r->reread, r->decoded), "a %u x %u TGA reads back differently",
+             r->decoded.width, r->decoded.height);
   return 0;
 }

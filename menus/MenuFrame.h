@@ -2,11 +2,17 @@
 
 #include <cstdint>
 
+#include "scene/SpriteParticle.h"
+
 // The menu frame's bookkeeping of the screens shown: the current screen at
 // the end of the previous menu update, and the screen shown before the last
 // change of the current screen (read by Ok and Cancel actions that go back).
 extern int32_t lastFrameScreen;
 extern int32_t previousScreen;
+
+// The sparkles of hovered text buttons, at most one alive at a time; the
+// menu frame updates, draws and drops them once dead.
+extern ParticleList menuSparkles;
 
 // The broom 1..4 the change broom screen shows.
 extern int32_t shownBroom;
@@ -17,6 +23,18 @@ constexpr int32_t CURSOR_MIN_Y = 10, CURSOR_MAX_Y = 740;
 
 // Seconds before ESC is read again once it has acted.
 constexpr float ESC_KEY_DELAY = 0.3f;
+
+namespace platform::gfx {
+class Device;
+}
+
+// The 3D previews of the player and broom screens, turning one radian a
+// second: playerRiders entry 1 on the new player and change player screens
+// (in the current player's skin there), the broom shownBroom on the change
+// broom screen from entry 2 (brooms 1 and 2) or 3 (brooms 3 and 4), placed
+// by entry 1's broom offset. Screens without previews, and a world without
+// those riders, draw none.
+void DrawRiderPreviews(float frameTime, platform::gfx::Device* device);
 
 // The menu camera stands before the scene around the origin, looking along
 // +z with +y up and +x right, whatever the camera was before.

@@ -1,13 +1,15 @@
 // The menus' parts of the game application: the menu frame.
 #include <algorithm>
 
+#include "data/PlayerProfile.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
 #include "platform/Input.h"
-#include "race/Riders.h"
 #include "race/RaceGlobals.h"
+#include "race/RaceState.h"
+#include "race/Riders.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
@@ -59,6 +61,16 @@ bool HandleEscape() {
   return false;
 }
 
+// The dead first, the rest keeping their order; then one step of each.
+void UpdateSparkles(float frameTime) {
+  std::erase_if(menuSparkles, [](const std::unique_ptr<SpriteParticle>& sparkle) {
+    if (sparkle->alive) return false;
+    sparkle->Release();
+    return true;
+  });
+  for (auto& sparkle : menuSparkles) sparkle->Update(frameTime);
+}
+
 void UpdateCurrentScreen(float frameTime) {
   for (int32_t id : SCREEN_UPDATE_ORDER)
     if (currentScreen == id)
@@ -66,7 +78,75 @@ void UpdateCurrentScreen(float frameTime) {
                                    mouseButtonUp);
 }
 
+const Vec3 VERTICAL{0.0f, 1.0f, 0.0f};
+
+// A rider at `position`, turned by the frame time, with its broom under it
+// at its first attachment point; both animated and drawn.
+void DrawRiderOnBroom(PlayerRider& rider, const Vec3& position, float frameTime,
+                      platform::gfx::Device* device) {
+  AnimatedModel& model = rider.riderModel;
+  AnimatedModel& broom = rider.broomModel;
+  model.frame.position = position;
+  model.frame.RotateAboutAxis(VERTICAL, frameTime);
+  broom.frame = model.frame;
+  broom.frame.position.Add(model.attachments[0]);
+  broom.StepAnimation(frameTime);
+  model.StepAnimation(frameTime);
+  model.Update(frameTime);
+  model.Draw(device, modelTextures);
+  broom.Draw(device, modelTextures);
+}
+
+// Only the shown broom is drawn, without its rider. Its offset is entry 1's
+// broom offset, as the player screens last posed that rider.
+void DrawBroomAlone(float frameTime, platform::gfx::Device* device) {
+  PlayerRider& offsetRider = *playerRiders[1];
+  for (PlayerRider* rider : {playerRiders[2], playerRiders[3]}) {
+    rider->riderModel.frame.position.Set(0.0f, 60.0f, -2700.0f);
+    rider->riderModel.frame.RotateAboutAxis(VERTICAL, frameTime);
+  }
+  const bool lightBroom = shownBroom <= 2;
+  PlayerRider& holder = *playerRiders[lightBroom ? 2 : 3];
+  AnimatedModel& broom = holder.broomModel;
+  // Each of the two rider entries carries two brooms as its two skins.
+  broom.skinFamily = (shownBroom == 1 || shownBroom == 3) ? 0 : 1;
+  if (!lightBroom) holder.riderModel.Update(frameTime);
+  broom.frame = holder.riderModel.frame;
+  broom.frame.position.Add(offsetRider.riderModel.attachments[0]);
+  broom.StepAnimation(frameTime);
+  if (lightBroom) holder.riderModel.Update(frameTime);
+  broom.Draw(device, modelTextures);
+}
+
+bool HasPreviewRiders(size_t count) {
+  if (playerRiders.size() < count + 1) return false;
+  for (size_t i = 1; i <= count; ++i)
+    if (!playerRiders[i]) return false;
+  return true;
+}
+
 }  // namespace
+
+void DrawRiderPreviews(float frameTime, platform::gfx::Device* device) {
+  switch (currentScreen) {
+    case SCREEN_NEW_PLAYER_MENU:
+      if (HasPreviewRiders(1))
+        DrawRiderOnBroom(*playerRiders[1], {0.0f, 90.0f, -2650.0f}, frameTime, device);
+      break;
+    case SCREEN_CHANGE_PLAYER_MENU:
+      if (HasPreviewRiders(1)) {
+        // A first run has no profiles: the new profile's skin.
+        static const PlayerProfile defaultProfile;
+        const PlayerProfile* profile = CurrentPlayerProfile();
+        playerRiders[1]->riderModel.skinFamily = (profile ? *profile : defaultProfile).riderSkin;
+        DrawRiderOnBroom(*playerRiders[1], {230.0f, 0.0f, -2550.0f}, frameTime, device);
+      }
+      break;
+    case SCREEN_CHANGE_BROOM_MENU:
+      if (HasPreviewRiders(3)) DrawBroomAlone(frameTime, device);
+      break;
+  }
+}
 
 void SetMenuCamera() {
   camera.position.Set(5.0f, 5.0f, -3005.0f);
@@ -83,6 +163,7 @@ void GameApp::UpdateMenus() {
   UpdateCurrentScreen(frameTime);
   if (lastFrameScreen != currentScreen) previousScreen = lastFrameScreen;
   lastFrameScreen = currentScreen;
+  UpdateSparkles(frameTime);
   // The cursor's rectangle never holds the point (1, 1): it only animates.
   mouseCursor.Update(1, 1, frameTime, mouseButtonDown);
   mouseButtonDown = 0;
@@ -97,6 +178,8 @@ void GameApp::DrawMenus() {
   device->SetRenderState(platform::gfx::RS_FOGENABLE, 0);
   if (MenuScreen* screen = menuScreens.Find(currentScreen)) screen->Draw(device.get());
   SetMenuCamera();
-  // The rider previews, the floating backdrop and the sparkles are drawn here.
+  DrawRiderPreviews(elapsedTime, device.get());
+  // The floating backdrop is drawn here.
+  for (const auto& sparkle : menuSparkles) sparkle->Draw(camera, device.get());
   mouseCursor.Draw(device.get());
 }

@@ -1,10 +1,13 @@
 #include "menus/TextLabel.h"
 
 #include <cstring>
+#include <memory>
 
+#include "menus/MenuFrame.h"
 #include "platform/gfx/Device.h"
 #include "scene/ScreenSprite.h"
 #include "shell/OneShotSound.h"
+#include "shell/Random.h"
 #include "shell/TextureFont.h"
 
 namespace gfx = platform::gfx;
@@ -67,6 +70,24 @@ void TextLabel::Update(int32_t mouseX, int32_t mouseY, float /*frameTime*/, uint
     return;
   }
   currentColor = HOVER_COLOR;
+  if (menuSparkles.empty()) StartSparkle(mouseX, mouseY);
+}
+
+void TextLabel::StartSparkle(int32_t mouseX, int32_t mouseY) {
+  // Pixel measures used as virtual units: below the mouse, and to its right
+  // (on both sides of it for centred text).
+  const int rh = RandomInt(0, int(measuredHeight));
+  const int rw = RandomInt(0, int(measuredWidth));
+  const float centring = alignment == int32_t(TEXT_ALIGN_CENTER) ? measuredWidth / 2.0f : 0.0f;
+  const float worldX = 4.0f * (float(mouseX + rw) - centring) - 2000.0f;
+  const float worldY = 4.5f * float(400 - mouseY - rh);
+  auto sparkle = std::make_unique<SpriteParticle>();
+  // Eight pictures of 0.05 s played once; source alpha onto the screen, the
+  // colour doubled and the alpha quadrupled; too slow to move.
+  sparkle->Setup(worldX, worldY, 0.01f, 300.0f, 300.0f, "parti", "bmp", gfx::BLEND_SRCALPHA,
+                 gfx::BLEND_ONE, gfx::TOP_MODULATE4X, gfx::TOP_MODULATE2X, 255.0f, 255.0f, 255.0f,
+                 200.0f, 0.0f, 0.0f, 0.0f, 0.0f, 8, 0.05f, 1, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+  menuSparkles.push_back(std::move(sparkle));
 }
 
 void TextLabel::Draw(gfx::Device* device) {

@@ -47,4 +47,9 @@ class TextLabel {
   int32_t alignment = 0;
   TextureFont* font = nullptr;  // not owned: an entry of fontList
   WidgetCallback onClick = nullptr;
+
+ private:
+  // A sparkle of 0.4 s near the mouse, on the sheet just in front of the
+  // menu camera, spread over the text's measured size.
+  void StartSparkle(int32_t mouseX, int32_t mouseY);
 };

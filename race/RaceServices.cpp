@@ -3,6 +3,7 @@
 // the shell, the maths, the settings and the device already allow.
 #include "data/GameSettings.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
 #include "platform/Clock.h"
@@ -41,6 +42,11 @@ void LoadRaceSounds() {
 
 // The menu screens in the order the teardown clears them.
 constexpr int32_t TEARDOWN_SCREEN_ORDER[] = {1, 3, 4, 5, 6, 12, 2, 8, 15, 14, 16, 17, 18, 13};
+
+void ReleaseMenuSparkles() {
+  for (auto& sparkle : menuSparkles) sparkle->Release();
+  menuSparkles.clear();
+}
 
 void ClearMenuScreens() {
   for (int32_t id : TEARDOWN_SCREEN_ORDER) menuScreens.Find(id)->Clear();
@@ -92,6 +98,7 @@ Status GameApp::OnDeviceReset() {
   currentScreen = SCREEN_NONE;
   // The models' textures are registered again below, from an empty list.
   modelTextureNames.Release(modelTextureCount, modelTextures);
+  ReleaseMenuSparkles();
   ClearMenuScreens();
   LoadMouseCursor();
   DrawLoadingScreen("intro.jpg", 0.35f);
@@ -113,6 +120,7 @@ Status GameApp::OnDeviceDestroyed() {
   ReleaseTextureLists();
   playingSounds.clear();
   soundBank.Release();
+  ReleaseMenuSparkles();
   ClearMenuScreens();
   // The next reset loads the cursor's pictures again.
   mouseCursor.Release();

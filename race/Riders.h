@@ -14,6 +14,7 @@
 class PlayerRider {
  public:
   AnimatedModel riderModel;
+  AnimatedModel broomModel;  // placed under the rider at its first attachment point
 
   // Progress.
   int32_t lapsDone = 0;

@@ -157,8 +157,8 @@ class WallCells {
 };
 
 // Random cells as the game draws them. A part that finds no free cell in
-// its draws (a wall nearly full) takes the first free cell in row order, and
-// a part for which no cell is free stays where its instance put it: no file
+// its draws (a wall nearly full) takes the next free cell in row order, and
+// a part for which no cell is left stays where its instance put it: no file
 // can keep the layout drawing for ever. Widths and heights below 1 count as 1.
 void LayOutWall(Figure& figure, const std::string& prefix, ConfigTree& tree) {
   figure.chaosBox = tree.GetVector3(prefix + ".ChaosBox", Vec3{1000.0f, 1000.0f, 1000.0f});
@@ -177,10 +177,13 @@ void LayOutWall(Figure& figure, const std::string& prefix, ConfigTree& tree) {
   const int64_t distinctColumns = cellWidth == 0 ? 1 : std::min(columns, 32768);
   const int64_t distinctRows = cellHeight == 0 ? 1 : std::min(rows, 32768);
   const int64_t distinct = distinctColumns * distinctRows;
-  const int64_t draws = std::min<int64_t>(64 * distinct, 4096);
-  const int64_t scan = std::min<int64_t>(distinct, int64_t{1} << 20);
+  const int64_t draws = std::min<int64_t>(64 * distinct, 1024);
+  const int64_t scanEnd = std::min<int64_t>(distinct, int64_t{1} << 20);
 
   WallCells cells(figure.primitives);
+  // The scan goes on from where the last one stopped, so that all the scans
+  // of a wall together pass each cell once.
+  int64_t scan = 0;
   bool reported = false;
   for (Primitive& p : figure.primitives) {
     std::optional<Vec3> free;
@@ -189,8 +192,8 @@ void LayOutWall(Figure& figure, const std::string& prefix, ConfigTree& tree) {
       const int row = RandomInt(0, rows);
       if (!cells.TakenFor(p, cell(column, row))) free = cell(column, row);
     }
-    for (int64_t n = 0; n < scan && !free; ++n) {
-      const Vec3 at = cell(n % distinctColumns, n / distinctColumns);
+    for (; scan < scanEnd && !free; ++scan) {
+      const Vec3 at = cell(scan % distinctColumns, scan / distinctColumns);
       if (!cells.TakenFor(p, at)) free = at;
     }
     if (free) {

@@ -10,6 +10,7 @@
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
+#include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
 #include "race/RaceGlobals.h"
@@ -39,7 +40,7 @@ TextureNameList terrainTextureNames;
 // 14 hudDecorations
 ParticleList raceEffects;
 // 16 treeSprites
-// 17 menuSparkles
+ParticleList menuSparkles;
 MenuScreenTable menuScreens;  // ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18
 Widget mouseCursor;
 TrackConfig trackConfig;

@@ -79,6 +79,7 @@ TEST(MenuPicturesTest, EveryNamedListHoldsAPictureForEachStateItsWidgetsReach) {
 TEST(MenuPicturesTest, WritesEveryListAndPictureAlphaOnesAsThirtyTwoBitTga) {
   const fs::path world = platform::testing::FreshTestFolder("menu_pictures_");
   fs::create_directories(world / "int");
+  fs::create_directories(world / "textures");
   ASSERT_EQ(content::WriteMenuImages(world.string()), 0);
   for (const content::ImageListFile& file : content::MenuImageLists()) {
     std::vector<uint8_t> bytes;
@@ -97,6 +98,8 @@ TEST(MenuPicturesTest, WritesEveryListAndPictureAlphaOnesAsThirtyTwoBitTga) {
     EXPECT_EQ(bytes[17] & 0x0F, 8) << picture.name << ": alpha bits";
     EXPECT_TRUE(img.hasAlpha) << picture.name;
   }
+  for (const content::MenuPicture& frame : content::SparklePictures())
+    EXPECT_TRUE(fs::is_regular_file(world / "textures" / frame.name)) << frame.name;
 }
 
 TEST(MenuPicturesTest, PicturesLookAsTheScreensNeed) {
@@ -140,9 +143,32 @@ TEST(MenuPicturesTest, TrackPreviewsAreFiveByFourViewsOfTheirOwnTracks) {
     const Image view = Draw(list.entries.front().name);
     EXPECT_EQ(view.width * 4, view.height * 5) << "track " << track;
     EXPECT_FALSE(view.hasAlpha);
+    // The course is drawn in a bright yellow, the start in red.
+    size_t road = 0, start = 0;
+    for (uint32_t p : view.pixels) {
+      const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+      road += r > 240 && g > 215 && b < 140;
+      start += r > 220 && g < 60 && b < 50;
+    }
+    EXPECT_GT(road, 600u) << "track " << track << ": no course on the preview";
+    EXPECT_GT(start, 20u) << "track " << track << ": no start on the preview";
     seen.insert(view.pixels);
   }
   EXPECT_EQ(seen.size(), 17u) << "two tracks share a preview";
+}
+
+TEST(MenuPicturesTest, SparkleHasEightFramesThatGrowAndFade) {
+  const auto frames = content::SparklePictures();
+  ASSERT_EQ(frames.size(), 8u);
+  std::vector<uint32_t> brightest;
+  for (size_t k = 0; k < frames.size(); ++k) {
+    EXPECT_EQ(frames[k].name, "parti" + std::to_string(k) + ".bmp");
+    const Image img = frames[k].draw();
+    EXPECT_EQ(img.At(0, 0) & 0xFFFFFF, 0u) << frames[k].name << ": the corners are black";
+    brightest.push_back(img.At(16, 16) & 0xFF);
+  }
+  EXPECT_GT(brightest[3], brightest[0]);
+  EXPECT_GT(brightest[4], brightest[7]);
 }
 
 TEST(MenuPicturesTest, OneListIsWrittenWithTabsCrlfAndARepeatedHeader) {

@@ -14,6 +14,7 @@
 #include "scene/tests/ModelFixture.h"
 #include "shell/GameApp.h"
 #include "shell/TextureNameList.h"
+#include "shell/testing/GameDevice.h"
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;
@@ -114,26 +115,20 @@ class RiderPictureTest : public SampleModelsTest {
  protected:
   void SetUp() override {
     SampleModelsTest::SetUp();
-    if (!fixture_.Create(400, 300)) GTEST_SKIP() << fixture_.error();
-    gameApp.device.reset(&fixture_.device());
+    if (!device_.Create(400, 300)) GTEST_SKIP() << "no display (run under xvfb-run)";
     viewProjection_ = gfx::MatrixMultiply(
-        gfx::MatrixLookAtLH({0, 42, -95}, {0, 42, 0}, {0, 1, 0}),
+        gfx::MatrixLookAtLH(EYE, AT, {0, 1, 0}),
         gfx::MatrixPerspectiveFovLH(RACE_FIELD_OF_VIEW, 4.0f / 3.0f, 10.0f, 14000.0f));
   }
   void TearDown() override {
     modelTextureNames.Release(modelTextureCount, modelTextures);
-    (void)gameApp.device.release();
-    fixture_.Destroy();
+    device_.Destroy();
     SampleModelsTest::TearDown();
   }
 
   void Draw(AnimatedModel& rider, AnimatedModel& broom) {
-    gfx::Device& d = fixture_.device();
-    d.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, SKY, 1.0f, 0);
-    d.BeginScene();
-    d.SetTransform(gfx::TS_VIEW, gfx::MatrixLookAtLH({0, 42, -95}, {0, 42, 0}, {0, 1, 0}));
-    d.SetTransform(gfx::TS_PROJECTION,
-                   gfx::MatrixPerspectiveFovLH(RACE_FIELD_OF_VIEW, 4.0f / 3.0f, 10.0f, 14000.0f));
+    gfx::Device& d = device_.device();
+    device_.BeginView(EYE, AT, RACE_FIELD_OF_VIEW, SKY);
     d.SetRenderState(gfx::RS_ZENABLE, 1);
     d.SetRenderState(gfx::RS_LIGHTING, 1);
     rider.Draw(&d, modelTextures);
@@ -142,16 +137,17 @@ class RiderPictureTest : public SampleModelsTest {
     broom.frame.position = rider.frame.position.Plus(rider.attachments[0]);
     broom.Draw(&d, modelTextures);
     d.EndScene();
-    ASSERT_TRUE(fixture_.Capture());
+    ASSERT_TRUE(device_.Capture());
   }
   // The pixel a world point is drawn at.
-  Rgb At(const Vec3& p) {
+  Rgb At(const Vec3& p) const {
     const gfx::Vector3f s = gfx::Vec3TransformCoord({p.x, p.y, p.z}, viewProjection_);
-    return fixture_.Pixel(uint32_t((s.x + 1) * 200), uint32_t((1 - s.y) * 150));
+    return device_.Pixel(uint32_t((s.x + 1) * 200), uint32_t((1 - s.y) * 150));
   }
 
   static constexpr uint32_t SKY = 0xFF8CB4DCu;
-  platform::testing::RenderFixture fixture_;
+  static constexpr gfx::Vector3f EYE{0, 42, -95}, AT{0, 42, 0};
+  GameDevice device_;
   gfx::Matrix viewProjection_;
 };
 
@@ -200,6 +196,6 @@ TEST_F(RiderPictureTest, ShowsTheRiderOnHisBroomFacingAhead) {
       EXPECT_TRUE(Near(At(thrown), sky)) << "no hand up there in slow flight";
     }
     if (HasFailure())
-      fixture_.SaveCapture((previous_ / (std::string("rider_") + sequence)).string());
+      device_.Save((previous_ / (std::string("rider_") + sequence + ".png")).string());
   }
 }

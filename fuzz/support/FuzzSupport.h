@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/image/Image.h"
 
@@ -85,5 +87,22 @@ bool SamePicture(const platform::image::Image& a, const platform::image::Image& 
 // Pictures up to this many pixels are also written back and read again; larger
 // ones would make each run too slow to find anything.
 constexpr uint64_t ROUND_TRIP_PIXELS = uint64_t(1) << 16;
+
+using Decoder = bool (*)(std::span<const uint8_t>, platform::image::Image&, std::string&);
+using Writer = bool (*)(const platform::image::Image&, std::vector<uint8_t>&, std::string&);
+
+// A decoded picture and the same picture after the format's writer and the
+// decoder again.
+struct Rewritten {
+  platform::image::Image decoded;
+  platform::image::Image reread;
+};
+
+// Decodes `bytes` with `decode` under the decoder contract. A picture of up
+// to ROUND_TRIP_PIXELS is then written with `write`, which must accept it,
+// and decoded again, which must succeed: both are given for the caller to
+// compare. Nothing when the file does not decode or the picture is larger.
+std::optional<Rewritten> DecodeAndRewrite(const char* format, Decoder decode, Writer write,
+                                          std::span<const uint8_t> bytes);
 
 }  // namespace fuzz

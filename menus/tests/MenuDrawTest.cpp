@@ -8,12 +8,11 @@
 #include "menus/MenuScreen.h"
 #include "menus/tests/MenuTestSupport.h"
 #include "platform/Files.h"
-#include "platform/gfx/System.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/RenderFixture.h"
-#include "platform/win/Window.h"
 #include "shell/Input.h"
 #include "shell/TextureFont.h"
+#include "shell/testing/GameDevice.h"
 
 namespace gfx = platform::gfx;
 using platform::image::Image;
@@ -28,13 +27,7 @@ class MenuDrawTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
-    system = gfx::System::Create();
-    if (!system) GTEST_SKIP() << "no display (run under xvfb-run)";
-    window = platform::win::Window::Create("menu test", 800, 600, true);
-    ASSERT_TRUE(window);
-    gfx::PresentParams params = platform::testing::TestPresentParams(window.get(), 800, 600);
-    gameApp.device = platform::testing::CreateTestDevice(*system, &params);
-    ASSERT_TRUE(gameApp.device);
+    if (!gameDevice.Create(800, 600)) GTEST_SKIP() << "no display (run under xvfb-run)";
     for (TextureFont* font : fontList) {
       font->CreateGlyphs(gameApp.device.get());
       font->CreateBuffers();
@@ -50,11 +43,9 @@ class MenuDrawTest : public MenuTest {
         font->ReleaseGlyphs();
       }
       widgetTextureNames.Release(widgetTextureCount, widgetTextures);
-      gameApp.device.reset();
     }
+    gameDevice.Destroy();
     mouseDevice.Unacquire();
-    window.reset();
-    system.reset();
     MenuTest::TearDown();
   }
 
@@ -81,9 +72,7 @@ class MenuDrawTest : public MenuTest {
   }
 
   Rgb Pixel(int32_t virtualX, int32_t virtualY) const {
-    const size_t x = size_t(virtualX * 0.8f), y = size_t(virtualY * 0.8f);
-    const uint8_t* p = &pixels[(y * width + x) * 3];
-    return {p[0], p[1], p[2]};
+    return gameDevice.Pixel(uint32_t(virtualX * 0.8f), uint32_t(virtualY * 0.8f));
   }
 
   // Pixels of the virtual rectangle for which `test` holds.
@@ -95,10 +84,7 @@ class MenuDrawTest : public MenuTest {
     return n;
   }
 
-  std::unique_ptr<gfx::System> system;
-  std::unique_ptr<platform::win::Window> window;
-  std::vector<uint8_t> pixels;
-  uint32_t width = 0, height = 0;
+  GameDevice gameDevice;
 };
 
 bool Close(Rgb a, Rgb b) {
@@ -154,8 +140,7 @@ TEST_F(MenuDrawTest, TestScreenShowsEachElementWithTheCursorOnTop) {
   gameApp.device->BeginScene();
   gameApp.DrawMenus();
   gameApp.device->EndScene();
-  ASSERT_TRUE(gameApp.device->ReadBackBuffer(&pixels, &width, &height));
-  ASSERT_EQ(width, 800u);
+  ASSERT_TRUE(gameDevice.Capture());
 
   EXPECT_TRUE(Close(Pixel(50, 300), {40, 40, 60})) << "the background";
   EXPECT_TRUE(Close(Pixel(120, 120), {255, 30, 30})) << "the hovered arrow takes the hover colour";

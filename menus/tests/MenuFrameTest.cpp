@@ -3,12 +3,15 @@
 #include <chrono>
 #include <thread>
 
+#include "data/GameSettings.h"
+#include "data/PlayerProfile.h"
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/tests/MenuTestSupport.h"
 #include "platform/Input.h"
-#include "race/Riders.h"
 #include "race/RaceGlobals.h"
+#include "race/RaceState.h"
+#include "race/Riders.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
 #include "shell/OneShotSound.h"
@@ -28,7 +31,7 @@ class MenuFrameTest : public MenuTest {
     gameState = STATE_MENUS;
     racePaused = 0;
     keyDelay = 0.0f;
-    gameMode = 3;
+    gameMode = MODE_NONE;
     playerRiders.clear();
     currentScreen = SCREEN_NONE;
     lastFrameScreen = previousScreen = 0;
@@ -194,6 +197,30 @@ TEST_F(MenuFrameTest, ScreenBuiltByAClickIsDeafToThatClick) {
   EXPECT_EQ(mainMenuClicks, 1);
 }
 
+TEST_F(MenuFrameTest, SparkleLivesEightFramesAndIsDroppedInTheNextUpdate) {
+  BeginScreenBuild(SCREEN_MAIN_MENU, ScreenActivation::AFTER_CLEARING)
+      .labels.push_back(ButtonAt500(CountMainMenuClick));
+  mouseCursor.x = 520;
+  mouseCursor.y = 310;
+  Frame();  // skipped after building
+  Frame();  // the hover starts the sparkle, which the same update steps once
+  ASSERT_EQ(menuSparkles.size(), 1u);
+  mouseCursor.x = 900;  // off the button: no new sparkle
+  int frames = 1;
+  while (menuSparkles.size() == 1 && menuSparkles[0]->alive && frames < 20) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 8) << "eight pictures of 0.05 s, one a frame at 1/16 s";
+  ASSERT_EQ(menuSparkles.size(), 1u) << "a dead sparkle stays until the next update";
+  Frame();
+  EXPECT_TRUE(menuSparkles.empty());
+  mouseCursor.x = 520;
+  Frame();
+  ASSERT_EQ(menuSparkles.size(), 1u) << "a new one can start once the dead one is gone";
+  EXPECT_TRUE(menuSparkles[0]->alive);
+}
+
 TEST_F(MenuFrameTest, MenuCameraLooksAlongZFromAnyRaceCamera) {
   ObjectFrame facingBack;
   facingBack.forward.Set(0, 0, -1);
@@ -231,6 +258,111 @@ TEST_F(MenuFrameTest, WindStaysMutedAndFinishedClicksAreDropped) {
   EXPECT_EQ(volume, -10000);
   ASSERT_EQ(playingSounds.size(), 1u) << "the finished click's handle stays";
   EXPECT_EQ(playingSounds[0].get(), wind);
+}
+
+// The four riders of a loaded world: entry 1 carries its broom 1, 2, 3
+// units off its centre; the brooms of entries 2 and 3 start in no skin.
+class RiderPreviewTest : public MenuFrameTest {
+ protected:
+  void SetUp() override {
+    MenuFrameTest::SetUp();
+    riders[1].riderModel.attachments[0] = {1.0f, 2.0f, 3.0f};
+    riders[2].broomModel.skinFamily = -1;
+    riders[3].broomModel.skinFamily = -1;
+    playerRiders = {&riders[0], &riders[1], &riders[2], &riders[3]};
+    playerProfiles.clear();
+    gameSettings.currentPlayer = 0;
+    shownBroom = 1;
+  }
+  void TearDown() override {
+    playerProfiles.clear();
+    shownBroom = 1;
+    MenuFrameTest::TearDown();
+  }
+
+  static void ExpectAt(const ObjectFrame& frame, Vec3 at, const char* what) {
+    EXPECT_EQ(frame.position.x, at.x) << what;
+    EXPECT_EQ(frame.position.y, at.y) << what;
+    EXPECT_EQ(frame.position.z, at.z) << what;
+  }
+
+  PlayerRider riders[4];
+};
+
+TEST_F(RiderPreviewTest, PlayerScreensTurnEntryOneOnItsBroom) {
+  const struct Case {
+    int32_t screen;
+    Vec3 at;
+  } cases[] = {{SCREEN_NEW_PLAYER_MENU, {0, 90, -2650}},
+               {SCREEN_CHANGE_PLAYER_MENU, {230, 0, -2550}}};
+  for (const Case& c : cases) {
+    currentScreen = c.screen;
+    riders[1].riderModel.frame = ObjectFrame{};
+    ObjectFrame turned;
+    for (int frame = 0; frame < 2; ++frame) {
+      DrawRiderPreviews(0.5f, nullptr);
+      turned.RotateAboutAxis({0, 1, 0}, 0.5f);
+    }
+    const ObjectFrame& rider = riders[1].riderModel.frame;
+    ExpectAt(rider, c.at, "the rider");
+    EXPECT_NEAR(rider.forward.x, turned.forward.x, 1e-6f) << "one radian a second";
+    EXPECT_NEAR(rider.forward.z, turned.forward.z, 1e-6f);
+    const ObjectFrame& broom = riders[1].broomModel.frame;
+    ExpectAt(broom, {c.at.x + 1, c.at.y + 2, c.at.z + 3}, "the broom under the rider");
+    EXPECT_EQ(broom.forward.x, rider.forward.x);
+  }
+}
+
+TEST_F(RiderPreviewTest, ChangePlayerScreenShowsTheCurrentPlayersSkin) {
+  currentScreen = SCREEN_CHANGE_PLAYER_MENU;
+  riders[1].riderModel.skinFamily = 5;
+  DrawRiderPreviews(0.0625f, nullptr);
+  EXPECT_EQ(riders[1].riderModel.skinFamily, 0) << "no profiles: the new profile's skin";
+  playerProfiles.resize(2);
+  playerProfiles[1].riderSkin = 3;
+  gameSettings.currentPlayer = 1;
+  DrawRiderPreviews(0.0625f, nullptr);
+  EXPECT_EQ(riders[1].riderModel.skinFamily, 3);
+}
+
+TEST_F(RiderPreviewTest, BroomScreenShowsOneBroomOfEntryTwoOrThree) {
+  const struct Case {
+    int32_t broom;
+    int holder, other, skin;
+  } cases[] = {{1, 2, 3, 0}, {2, 2, 3, 1}, {3, 3, 2, 0}, {4, 3, 2, 1}};
+  currentScreen = SCREEN_CHANGE_BROOM_MENU;
+  for (const Case& c : cases) {
+    for (PlayerRider& rider : riders)
+      rider.broomModel.frame = rider.riderModel.frame = ObjectFrame{};
+    riders[2].broomModel.skinFamily = riders[3].broomModel.skinFamily = -1;
+    shownBroom = c.broom;
+    DrawRiderPreviews(0.0625f, nullptr);
+    EXPECT_EQ(riders[c.holder].broomModel.skinFamily, c.skin) << "broom " << c.broom;
+    EXPECT_EQ(riders[c.other].broomModel.skinFamily, -1) << "broom " << c.broom;
+    ExpectAt(riders[c.holder].broomModel.frame, {1, 62, -2697}, "entry 1's broom offset");
+    ExpectAt(riders[2].riderModel.frame, {0, 60, -2700}, "both riders stand in the middle");
+    ExpectAt(riders[3].riderModel.frame, {0, 60, -2700}, "both riders stand in the middle");
+    ExpectAt(riders[1].riderModel.frame, {0, 0, 0}, "entry 1 is not moved");
+  }
+}
+
+TEST_F(RiderPreviewTest, NoPreviewWithoutItsRidersOrOnOtherScreens) {
+  currentScreen = SCREEN_MAIN_MENU;
+  DrawRiderPreviews(0.5f, nullptr);
+  ExpectAt(riders[1].riderModel.frame, {0, 0, 0}, "the main menu has no preview");
+  playerRiders = {&riders[0], &riders[1]};
+  for (int32_t screen :
+       {SCREEN_NEW_PLAYER_MENU, SCREEN_CHANGE_PLAYER_MENU, SCREEN_CHANGE_BROOM_MENU}) {
+    currentScreen = screen;
+    DrawRiderPreviews(0.5f, nullptr);
+  }
+  ExpectAt(riders[2].riderModel.frame, {0, 0, 0}, "the broom screen needs entries 2 and 3");
+  playerRiders.clear();
+  for (int32_t screen :
+       {SCREEN_NEW_PLAYER_MENU, SCREEN_CHANGE_PLAYER_MENU, SCREEN_CHANGE_BROOM_MENU}) {
+    currentScreen = screen;
+    DrawRiderPreviews(0.5f, nullptr);
+  }
 }
 
 }  // namespace

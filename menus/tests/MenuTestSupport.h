@@ -13,6 +13,7 @@
 #include <string>
 
 #include "data/GameSettings.h"
+#include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "platform/Input.h"
 #include "platform/testing/TestFolder.h"
@@ -46,6 +47,7 @@ class MenuTest : public testing::Test {
     gameSettings = GameSettings{};
     gameApp.volumeLevel = 100;
     playingSounds.clear();
+    menuSparkles.clear();
     screenScaleX = screenScaleY = 0.8f;
     platform::input::ClearKeysForTesting();
     ClearScreens();
@@ -54,6 +56,8 @@ class MenuTest : public testing::Test {
   void TearDown() override {
     ClearScreens();
     playingSounds.clear();
+    menuSparkles.clear();
+    particleTextureNames.Release(particleTextureCount, particleTextures);
     platform::input::ClearKeysForTesting();
     widgetTextureNames.Release(widgetTextureCount, widgetTextures);
     std::filesystem::current_path(previousFolder);

@@ -4,6 +4,7 @@
 
 #include "menus/TextLabel.h"
 #include "menus/tests/MenuTestSupport.h"
+#include "shell/Random.h"
 #include "shell/TextureFont.h"
 
 namespace {
@@ -76,12 +77,55 @@ TEST_F(TextLabelTest, HoverTintsAndAClickCallsOnceWithoutTheTint) {
   EXPECT_EQ(playingSounds.size(), 1u) << "with the sound off the click is silent";
 }
 
+TEST_F(TextLabelTest, HoverStartsOneSparkleSpreadOverTheText) {
+  const struct Case {
+    int32_t alignment;
+    float centring;  // half the measured width for centred text
+  } cases[] = {{TEXT_ALIGN_CENTER, 100.0f}, {TEXT_ALIGN_LEFT, 0.0f}, {TEXT_ALIGN_RIGHT, 0.0f}};
+  for (const Case& c : cases) {
+    menuSparkles.clear();
+    TextLabel label = Button(c.alignment);
+    const int32_t mx = c.alignment == TEXT_ALIGN_RIGHT  ? 400
+                       : c.alignment == TEXT_ALIGN_LEFT ? 600
+                                                        : 500;
+    SeedRandom(4242);
+    const int rh = RandomInt(0, 20), rw = RandomInt(0, 200);
+    SeedRandom(4242);
+    label.Update(mx, 110, 0.0625f, 0);
+    ASSERT_EQ(menuSparkles.size(), 1u);
+    const SpriteParticle& s = *menuSparkles[0];
+    EXPECT_EQ(s.frame.position.x, 4.0f * (float(mx + rw) - c.centring) - 2000.0f);
+    EXPECT_EQ(s.frame.position.y, 4.5f * float(400 - 110 - rh));
+    EXPECT_EQ(s.frame.position.z, 0.01f);
+    EXPECT_EQ(s.frameNames.size(), 8u);
+    EXPECT_EQ(s.frameNames.front(), "parti0.bmp");
+    EXPECT_EQ(s.frameNames.back(), "parti7.bmp");
+    EXPECT_EQ(s.frameTime, 0.05f);
+    EXPECT_EQ(s.loopsLeft, 1);
+    EXPECT_EQ(s.srcBlend, 5u);
+    EXPECT_EQ(s.destBlend, 2u);
+    EXPECT_EQ(s.colorOp, 5u) << "modulate 2x";
+    EXPECT_EQ(s.alphaOp, 6u) << "modulate 4x";
+    EXPECT_EQ(s.colour.a, 200.0f);
+    EXPECT_EQ(s.halfWidth, 300.0f);
+  }
+  // While it lives, no button starts another, and a click starts none.
+  TextLabel other("xyz", 100, 600, 1.0f, 1.0f, WHITE, TEXT_ALIGN_LEFT, font.get());
+  other.SetOnClick(Count);
+  other.Update(120, 610, 0.0625f, 0);
+  EXPECT_EQ(menuSparkles.size(), 1u);
+  menuSparkles.clear();
+  other.Update(120, 610, 0.0625f, 1);
+  EXPECT_TRUE(menuSparkles.empty());
+}
+
 TEST_F(TextLabelTest, LabelWithoutCallbackNeverReacts) {
   TextLabel label("abcdefghij", 500, 100, 1.0f, 1.0f, WHITE, TEXT_ALIGN_CENTER, font.get());
   label.Update(500, 110, 0.0625f, 0);
   EXPECT_EQ(label.currentColor, WHITE);
   label.Update(500, 110, 0.0625f, 1);
   EXPECT_TRUE(playingSounds.empty());
+  EXPECT_TRUE(menuSparkles.empty());
 }
 
 TEST_F(TextLabelTest, InitMeasuresAndCutsLongTexts) {

@@ -5,11 +5,13 @@
 #include <filesystem>
 
 #include "platform/Files.h"
+#include "race/PointFile.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/TrackConfig.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
+#include "scene/ModelCache.h"
 #include "scene/Primitive.h"
 #include "scene/StaticMesh.h"
 
@@ -66,6 +68,24 @@ TEST_F(SampleTracksTest, EveryTrackLoadsItsFiguresAndTheMenuScene) {
   trackFigures.clear();
   menuFigures.clear();
   primitiveCache.clear();
+}
+
+TEST_F(SampleTracksTest, EveryTrackPutsUpItsFlagsTheSecondHalfInTheOtherSkin) {
+  for (int track = 1; track <= 17; ++track) {
+    SCOPED_TRACE("track " + std::to_string(track));
+    LoadTrackConfig(TrackFileName(track));
+    RecreateModelCache();
+    trackFlags.clear();
+    LoadFlags();
+    const size_t points = ReadPointFile(*trackConfig.FlagPoints).size();
+    ASSERT_EQ(trackFlags.size(), (points + 1) / 2);
+    ASSERT_GE(trackFlags.size(), 2u);
+    EXPECT_EQ(trackFlags.front()->skinFamily, 0);
+    EXPECT_EQ(trackFlags.back()->skinFamily, 1);
+    EXPECT_EQ(modelCacheCount, 1) << "one model file for every flag";
+  }
+  trackFlags.clear();
+  ReleaseModelCache();
 }
 
 TEST_F(SampleTracksTest, TheLightsFileGivesADirectionalLightFirst) {

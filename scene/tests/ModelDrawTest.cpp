@@ -4,11 +4,11 @@
 
 #include "platform/gfx/MatrixMath.h"
 #include "platform/image/Codecs.h"
-#include "platform/testing/RenderFixture.h"
 #include "scene/AnimatedModel.h"
 #include "scene/ModelDraw.h"
 #include "scene/tests/ModelFixture.h"
 #include "shell/GameApp.h"
+#include "shell/testing/GameDevice.h"
 
 using namespace modeltest;
 namespace gfx = platform::gfx;
@@ -106,34 +106,31 @@ TEST_F(ModelDrawTest, MeshesOfHiddenTexturesAddNoTriangles) {
 
 namespace {
 
-// A device of 128 x 128 looking from the origin along +z, lent to gameApp
-// so that the model loader registers its pictures on it.
+// The game's device on 128 x 128, looking from the origin along +z.
 class ModelRenderTest : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    if (!fixture_.Create(128, 128)) GTEST_SKIP() << fixture_.error();
-    gameApp.device.reset(&fixture_.device());
-    gfx::Device& d = fixture_.device();
-    d.SetTransform(gfx::TS_VIEW, gfx::MatrixIdentity());
-    d.SetTransform(gfx::TS_PROJECTION,
-                   gfx::MatrixPerspectiveFovLH(1.0471976f, 1.0f, 10.0f, 14000.0f));
+    if (!device_.Create(128, 128)) GTEST_SKIP() << "no display (run under xvfb-run)";
   }
   void TearDown() override {
     modelTextureNames.Release(modelTextureCount, modelTextures);
-    (void)gameApp.device.release();
-    fixture_.Destroy();
+    device_.Destroy();
     ModelTest::TearDown();
   }
-  void Clear(uint32_t argb) {
-    fixture_.device().Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, argb, 1.0f, 0);
+  void Begin(uint32_t background) {
+    device_.BeginView({0, 0, 0}, {0, 0, 1}, 1.0471976f, background);
   }
-  Rgb At(uint32_t x, uint32_t y) { return fixture_.Pixel(x, y); }
+  void End() {
+    device_.device().EndScene();
+    ASSERT_TRUE(device_.Capture());
+  }
+  Rgb At(uint32_t x, uint32_t y) const { return device_.Pixel(x, y); }
   void SaveIfFailed(const std::string& name) {
-    if (HasFailure()) fixture_.SaveCapture((previous_ / name).string());
+    if (HasFailure()) device_.Save((previous_ / (name + ".png")).string());
   }
 
-  platform::testing::RenderFixture fixture_;
+  GameDevice device_;
 };
 
 // A picture with an opaque red upper half and a clear green lower half.
@@ -183,20 +180,18 @@ TEST_F(ModelRenderTest, TgaPicturesAreCutOutsWhateverWasDrawnBefore) {
   WriteCutOut("cut.Tga");  // a mixed-case extension takes the ordinary path
   WriteModelFiles("squares.mdl", TwoSquares("cut.tga", "cut.Tga"));
   AnimatedModel squares("s", "squares.mdl", 0, 0, 0);
-  gfx::Device& d = fixture_.device();
+  gfx::Device& d = device_.device();
   const Rgb red{255, 0, 0}, green{0, 255, 0};
   for (uint32_t background : {0xFF0000FFu, 0xFFFFFFFFu}) {
     const Rgb behind{int(background >> 16 & 255), int(background >> 8 & 255),
                      int(background & 255)};
-    Clear(background);
+    Begin(background);
     // Blending left on from an earlier draw changes nothing.
     d.SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
     d.SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_ZERO);
     d.SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_ONE);
-    d.BeginScene();
     squares.Draw(&d, modelTextures);
-    d.EndScene();
-    ASSERT_TRUE(fixture_.Capture());
+    End();
     EXPECT_TRUE(Near(At(40, 56), red)) << "the opaque half of the cut-out";
     EXPECT_TRUE(Near(At(40, 72), behind)) << "the clear half shows what lies behind";
     EXPECT_TRUE(Near(At(88, 56), red));
@@ -214,28 +209,26 @@ TEST_F(ModelRenderTest, InvisibleModelsAndModelsWithoutBodyPartsTouchNoDeviceSta
   WriteModelFiles("bare.mdl", bare);
   AnimatedModel hidden("s", "squares.mdl", 0, 0, 0), empty("s", "bare.mdl", 0, 0, 0);
   hidden.visible = 0;
-  gfx::Device& d = fixture_.device();
-  Clear(0xFF000000u);
+  gfx::Device& d = device_.device();
+  Begin(0xFF000000u);
   d.SetVertexShader(0x142);
   d.SetRenderState(gfx::RS_SHADEMODE, gfx::SHADE_FLAT);
-  d.BeginScene();
   hidden.Draw(&d, modelTextures);
   empty.Draw(&d, modelTextures);
-  d.EndScene();
+  End();
   uint32_t fvf = 0, shade = 0;
   d.GetVertexShader(&fvf);
   d.GetRenderState(gfx::RS_SHADEMODE, &shade);
   EXPECT_EQ(fvf, 0x142u);
   EXPECT_EQ(shade, uint32_t(gfx::SHADE_FLAT));
-  ASSERT_TRUE(fixture_.Capture());
   EXPECT_TRUE(Near(At(40, 56), {0, 0, 0}, 0));
 
-  // A visible model sets its states for every mesh, also one of no
-  // triangles, and leaves the mip filter at point.
+  // A visible model sets its vertex format and each mesh's states, and
+  // leaves the mip filter at point.
   hidden.visible = 1;
-  d.BeginScene();
+  Begin(0xFF000000u);
   hidden.Draw(&d, modelTextures);
-  d.EndScene();
+  End();
   uint32_t mip = 0;
   d.GetVertexShader(&fvf);
   d.GetRenderState(gfx::RS_SHADEMODE, &shade);

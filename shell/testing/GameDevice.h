@@ -26,22 +26,10 @@ class GameDevice {
     if (!system_) return false;
     window_ = platform::win::Window::Create("scene test", width, height, true);
     if (!window_) return false;
-    platform::gfx::PresentParams params;
-    params.windowed = true;
-    params.backBufferWidth = width;
-    params.backBufferHeight = height;
-    params.backBufferFormat = platform::gfx::FMT_X8R8G8B8;
-    params.backBufferCount = 1;
-    params.swapEffect = platform::gfx::SWAPEFFECT_DISCARD;
-    params.deviceWindow = window_.get();
-    params.enableAutoDepthStencil = true;
-    params.autoDepthStencilFormat = platform::gfx::FMT_D16;
-    if (platform::Failed(system_->CreateDevice(0, platform::gfx::DEVTYPE_HAL, window_.get(),
-                                               platform::gfx::CREATE_HARDWARE_VERTEXPROCESSING,
-                                               &params, &gameApp.device)) ||
-        !gameApp.device)
-      return false;
-    gameApp.device->SetFramePacing(false);
+    platform::gfx::PresentParams params =
+        platform::testing::TestPresentParams(window_.get(), width, height);
+    gameApp.device = platform::testing::CreateTestDevice(*system_, &params);
+    if (!gameApp.device) return false;
     gameApp.presentParams = params;
     return true;
   }
