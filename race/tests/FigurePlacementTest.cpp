@@ -6,6 +6,7 @@
 #include "race/FigurePlacement.h"
 #include "race/RaceGlobals.h"
 #include "race/TrackLoading.h"
+#include "race/tests/FlatGround.h"
 #include "scene/Figure.h"
 #include "scene/Terrain.h"
 #include "shell/Random.h"
@@ -40,15 +41,6 @@ class FigurePlacementTest : public testing::Test {
     pathPoints.clear();
     trackTerrain.reset();
     ReleaseTextureLists();
-  }
-  // A flat ground at height 100 under the whole field of 12700 x 12700.
-  static void FlatGround() {
-    trackTerrain = std::make_unique<Terrain>();
-    testing::internal::CaptureStderr();  // no device for the pictures
-    trackTerrain->Init(128, 128, 100.0f, 100.0f, 2.0f, "grass.bmp", 6.0f);
-    testing::internal::GetCapturedStderr();
-    std::fill(trackTerrain->heights.begin(), trackTerrain->heights.end(), uint8_t{50});
-    trackTerrain->BuildMesh(nullptr);
   }
 };
 
@@ -141,7 +133,7 @@ TEST_F(FigurePlacementTest, APathShortOfTwoPointsAFigureKeepsTheFirstFiguresItHa
 }
 
 TEST_F(FigurePlacementTest, FiguresRestOnTheGroundByTheirBoxAndKeepTheirHeightOffIt) {
-  FlatGround();
+  MakeFlatGround();
   pathPoints = StraightPath(40);
   // The second figure's share (points 27 to 39) lies far off the field.
   for (size_t i = 26; i < pathPoints.size(); ++i)

@@ -11,6 +11,7 @@
 #include "race/RaceWorld.h"
 #include "race/TrackConfig.h"
 #include "race/TrackLoading.h"
+#include "race/tests/FlatGround.h"
 #include "scene/Terrain.h"
 #include "shell/Random.h"
 #include "shell/TextureNameList.h"
@@ -45,15 +46,6 @@ class RaceWorldTest : public testing::Test {
     raceTrackNumber = 1;
     skillFactors.SetLevel(0);
     ReleaseTextureLists();
-  }
-  // A flat ground at height 100 under a field of 12700 x 12700.
-  static void FlatGround() {
-    trackTerrain = std::make_unique<Terrain>();
-    testing::internal::CaptureStderr();  // no device for the pictures
-    trackTerrain->Init(128, 128, 100.0f, 100.0f, 2.0f, "grass.bmp", 6.0f);
-    testing::internal::GetCapturedStderr();
-    std::fill(trackTerrain->heights.begin(), trackTerrain->heights.end(), uint8_t{50});
-    trackTerrain->BuildMesh(nullptr);
   }
 
   GameSettings savedSettings_;
@@ -186,13 +178,13 @@ TEST_F(RaceWorldTest, TreesAreOfPlantedKindsAroundTheirPointsAndStandOnTheGround
     EXPECT_FLOAT_EQ(tree.halfHeight, 40.0f);
   }
 
-  FlatGround();
+  MakeFlatGround();
   SetTreesOnGround();
   EXPECT_FLOAT_EQ(treeSprites[5]->frame.position.y, 100.0f + 0.9f * 40.0f);
 }
 
 TEST_F(RaceWorldTest, FlagsComeDownOnTheGroundWithinReachAndKeepTheirHeightOffTheField) {
-  FlatGround();
+  MakeFlatGround();
   const Vec3 places[] = {{2037, 600, 3041}, {2037, 2300, 3041}, {-800, 600, 3041}};
   for (const Vec3& at : places) {
     trackFlags.push_back(std::make_unique<AnimatedModel>());
