@@ -15,6 +15,7 @@
 #include "menus/Widget.h"
 #include "race/Fireball.h"
 #include "race/RaceGlobals.h"
+#include "race/RaceWorld.h"
 #include "race/Riders.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
@@ -36,11 +37,11 @@ TextureNameList particleTextureNames;
 TextureNameList widgetTextureNames;
 TextureNameList spriteTextureNames;
 TextureNameList terrainTextureNames;
-// 12 hudImages
-// 13 rivalRadarDots
-// 14 hudDecorations
+ScreenSpriteList hudImages;
+ScreenSpriteList rivalRadarDots;
+ScreenSpriteList hudDecorations;
 ParticleList raceEffects;
-// 16 treeSprites
+ParticleList treeSprites;
 ParticleList menuSparkles;
 MenuScreenTable menuScreens;  // ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18
 Widget mouseCursor;
@@ -50,13 +51,13 @@ SoundBank soundBank;
 std::vector<std::unique_ptr<SoundHandle>> playingSounds;
 TableFile topTenTable;
 std::vector<std::unique_ptr<LightRecord>> trackLights;
-// 26 redRingSparks
-// 27 blueRingSparks
+std::vector<SparkRingSystem> redRingSparks;
+std::vector<SparkRingSystem> blueRingSparks;
 std::vector<ObjectFrame> redRings;
 std::vector<ObjectFrame> blueRings;
 std::vector<ObjectFrame> aiPoints;
 std::vector<ObjectFrame> pathPoints;
-// 32 placards
+std::vector<StaticMesh> placards;
 std::vector<Figure> trackFigures;
 std::vector<Figure> menuFigures;
 // 35 menuBackdropParts
