@@ -179,7 +179,7 @@ void GameApp::DrawMenus() {
   if (MenuScreen* screen = menuScreens.Find(currentScreen)) screen->Draw(device.get());
   SetMenuCamera();
   DrawRiderPreviews(elapsedTime, device.get());
-  // The floating backdrop is drawn here.
+  DrawMenuBackdrop(elapsedTime);
   for (const auto& sparkle : menuSparkles) sparkle->Draw(camera, device.get());
   mouseCursor.Draw(device.get());
 }

@@ -10,6 +10,7 @@
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
+#include "menus/MenuBackdrop.h"
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
@@ -58,7 +59,7 @@ std::vector<ObjectFrame> pathPoints;
 // 32 placards
 std::vector<Figure> trackFigures;
 std::vector<Figure> menuFigures;
-// 35 menuBackdropParts
+std::vector<BackdropPart> menuBackdropParts;
 TrackInfo trackInfo;
 // 37 raceTimers
 std::vector<Primitive> primitiveCache;
