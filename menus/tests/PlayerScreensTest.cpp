@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
+#include "menus/MenuFrame.h"
 #include "menus/PlayerScreens.h"
 #include "menus/tests/ScreenTestSupport.h"
+#include "race/Riders.h"
 
 namespace {
 
@@ -242,6 +245,31 @@ TEST_F(PlayerScreensTest, OnlyTheExactMoneyNameStartsRich) {
     ASSERT_EQ(playerProfiles.size(), 1u);
     EXPECT_EQ(playerProfiles[0].balance, c.balance) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerScreensTest, AStoredSkinBeyondTheModelsFamiliesIsWrappedWhereItIsShown) {
+  std::filesystem::create_directories(world / "model");
+  std::filesystem::copy(std::filesystem::path(ZEPHRIN_BINARY_DIR) / "world" / "model" / "boy1.mdl",
+                        world / "model" / "boy1.mdl");
+  PlayerRider racer, preview;
+  preview.riderModel.LoadFiles("boy1.mdl");
+  const int32_t families = preview.riderModel.SkinFamilyCount();
+  ASSERT_GT(families, 1);
+  playerRiders = {&racer, &preview};
+  PlayerProfile& player = AddProfile("Ann");
+  currentScreen = SCREEN_CHANGE_PLAYER_MENU;
+  const struct { int32_t stored, shown; } cases[] = {{1, 1}, {families + 1, 1}, {-1, families - 1}};
+  for (const auto& c : cases) {
+    player.riderSkin = c.stored;
+    DrawRiderPreviews(0.0f, nullptr);
+    EXPECT_EQ(preview.riderModel.skinFamily, c.shown) << c.stored;
+  }
+  playerRiders.clear();
+  preview.riderModel.FreeModelData();
 }
 
 }  // namespace
