@@ -10,6 +10,7 @@
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
+#include "menus/MenuBackdrop.h"
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
@@ -60,7 +61,7 @@ std::vector<ObjectFrame> pathPoints;
 std::vector<StaticMesh> placards;
 std::vector<Figure> trackFigures;
 std::vector<Figure> menuFigures;
-// 35 menuBackdropParts
+std::vector<BackdropPart> menuBackdropParts;
 TrackInfo trackInfo;
 RepeatTimer raceTimers[RACE_TIMER_COUNT];
 std::vector<Primitive> primitiveCache;
