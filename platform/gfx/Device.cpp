@@ -94,8 +94,10 @@ Status Device::Reset(PresentParams* params) {
   const Status status = ApplyParams(params);
   if (Failed(status)) return status;
   MakeCurrent();
+  uint32_t windowWidth = 0, windowHeight = 0;
+  window_->GetDrawableSize(&windowWidth, &windowHeight);
   if (!CreateBackBuffer(gl_.get(), params_.backBufferWidth, params_.backBufferHeight,
-                        params_.enableAutoDepthStencil)) {
+                        params_.enableAutoDepthStencil, windowWidth, windowHeight)) {
     return D3DERR_OUTOFVIDEOMEMORY;
   }
   recording_.reset();

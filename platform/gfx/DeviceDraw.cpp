@@ -134,7 +134,7 @@ bool Device::PrepareDraw(const VertexLayout& layout) {
                                        : 0);
     gl.appliedLayout = layoutKey;
   }
-  gl.state.BindFramebuffer(gl.fbo);
+  gl.state.BindFramebuffer(gl.Target());
   const uint32_t todo = gl.dirty | gl.state.stale;
   gl.state.stale = 0;
   gl.dirty = ApplyPipeline(gl, state_, layout, todo);

@@ -61,6 +61,13 @@ struct Device::Gl {
   uint32_t fbo = 0, colorTexture = 0, depthBuffer = 0;
   uint32_t fbWidth = 0, fbHeight = 0;
   bool hasDepth = false;
+  // Draws go straight into the window (frame buffer 0) while it stands for
+  // the back buffer exactly (see ChooseTarget), and to `fbo` otherwise.
+  bool direct = false;
+  bool windowPlain = false;         // the window's buffer: RGB8 without alpha, one sample
+  bool windowDepthStencil = false;  // ... with 24 depth and 8 stencil bits
+  bool windowNoDepth = false;       // ... with neither
+  uint32_t Target() const { return direct ? 0 : fbo; }
 
   // Bound where a stage has no texture but its operation reads none.
   uint32_t whiteTexture = 0;
@@ -89,7 +96,11 @@ struct Device::Gl {
 };
 
 // Releases the GL objects of the back buffer and makes them for `params`.
-bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool depth);
+// Draws then go to the window if it has the back buffer's size.
+bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool depth,
+                      uint32_t windowWidth, uint32_t windowHeight);
+// Whether the next frame draws straight into a window of this size.
+void ChooseTarget(Device::Gl* gl, uint32_t windowWidth, uint32_t windowHeight);
 
 // The layout of a vertex format, and the GL pipeline of a draw in it.
 struct VertexLayout {

@@ -118,7 +118,36 @@ bool MeasureSwapWait(SDL_Window* window, bool intervalSet, double refreshSeconds
 
 }  // namespace
 
-bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool depth) {
+// Draws go straight into the window while it can stand for the back buffer
+// exactly: the same size, no alpha (destination alpha reads 1), the same depth
+// and stencil, one sample, and no ramp to apply on the way out. Otherwise they
+// go to the frame buffer object, which Present copies out.
+void ChooseTarget(Device::Gl* gl, uint32_t windowWidth, uint32_t windowHeight) {
+  gl->direct = gl->gammaIdentity && gl->windowPlain && windowWidth == gl->fbWidth &&
+               windowHeight == gl->fbHeight &&
+               (gl->hasDepth ? gl->windowDepthStencil : gl->windowNoDepth);
+}
+
+// The frame so far moves from the window to the frame buffer object, which
+// draws go to from now on.
+void LeaveWindow(Device::Gl* gl) {
+  GlState& g = gl->state;
+  const auto w = static_cast<GLint>(gl->fbWidth), h = static_cast<GLint>(gl->fbHeight);
+  g.BindFramebuffers(0, gl->fbo);
+  g.Enable(GL_SCISSOR_TEST, false, CONCERN_VIEWPORT);
+  g.ColorMask(true, true, true, true, CONCERN_COLOR_WRITE);
+  GLbitfield mask = GL_COLOR_BUFFER_BIT;
+  if (gl->hasDepth) {
+    g.DepthMask(true, CONCERN_DEPTH);
+    g.StencilMask(0xFFFFFFFFu, CONCERN_STENCIL);
+    mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  }
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, mask, GL_NEAREST);
+  gl->direct = false;
+}
+
+bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool depth,
+                      uint32_t windowWidth, uint32_t windowHeight) {
   DeleteBackBuffer(gl);
   GlState& g = gl->state;
   glGenTextures(1, &gl->colorTexture);
@@ -156,7 +185,14 @@ bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool dept
   g.ClearColor(0, 0, 0, 1);
   g.ClearDepth(1.0);
   g.ClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
+  const GLbitfield all =
+      GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0);
+  glClear(all);
+  ChooseTarget(gl, windowWidth, windowHeight);
+  if (gl->direct) {
+    g.BindFramebuffer(0);
+    glClear(all);
+  }
   if (!complete) std::fprintf(stderr, "The back buffer's frame buffer is incomplete\n");
   return complete;
 }
@@ -199,6 +235,15 @@ bool Device::Init() {
   }
   gl_->vsync = MeasureSwapWait(window_->Sdl(), intervalSet, gl_->refreshSeconds);
 
+  // MeasureSwapWait left the window's frame buffer bound.
+  GLint bits[7] = {};
+  const GLenum queries[7] = {GL_RED_BITS,   GL_GREEN_BITS,   GL_BLUE_BITS,     GL_ALPHA_BITS,
+                             GL_DEPTH_BITS, GL_STENCIL_BITS, GL_SAMPLE_BUFFERS};
+  for (int i = 0; i < 7; ++i) glGetIntegerv(queries[i], &bits[i]);
+  gl_->windowPlain = bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && bits[3] == 0 && bits[6] == 0;
+  gl_->windowDepthStencil = bits[4] == 24 && bits[5] == 8;
+  gl_->windowNoDepth = bits[4] == 0 && bits[5] == 0;
+
   // Made before the record starts, which knows nothing of what they bound.
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &gl_->whiteTexture);
@@ -233,8 +278,10 @@ bool Device::Init() {
   }
   gl_->state.Forget();
 
+  uint32_t windowWidth = 0, windowHeight = 0;
+  window_->GetDrawableSize(&windowWidth, &windowHeight);
   if (!CreateBackBuffer(gl_.get(), params_.backBufferWidth, params_.backBufferHeight,
-                        params_.enableAutoDepthStencil)) {
+                        params_.enableAutoDepthStencil, windowWidth, windowHeight)) {
     return false;
   }
   ResetState();
@@ -281,8 +328,15 @@ Status Device::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint
   if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !gl_->hasDepth) return D3DERR_INVALIDCALL;
   if (lost_) return S_OK;
   MakeCurrent();
+  if (gl_->direct) {
+    // A window resized since the last present no longer holds the back
+    // buffer (a frame begins with a clear).
+    uint32_t w = 0, h = 0;
+    window_->GetDrawableSize(&w, &h);
+    if (w != gl_->fbWidth || h != gl_->fbHeight) LeaveWindow(gl_.get());
+  }
   GlState& g = gl_->state;
-  g.BindFramebuffer(gl_->fbo);
+  g.BindFramebuffer(gl_->Target());
   GLbitfield mask = 0;
   if (flags & CLEAR_TARGET) {
     mask |= GL_COLOR_BUFFER_BIT;
@@ -394,7 +448,11 @@ Status Device::Present() {
   // Letterbox: the whole back buffer, scaled to fit and centred, black around.
   uint32_t w = 0, h = 0;
   window_->GetDrawableSize(&w, &h);
-  if (w > 0 && h > 0) {
+  // Drawn straight into the window, the picture is in place already; unless
+  // the window changed size or a ramp came during the frame: then it goes
+  // through the frame buffer object like any other.
+  if (gl.direct && !(w == gl.fbWidth && h == gl.fbHeight && gl.gammaIdentity)) LeaveWindow(&gl);
+  if (!gl.direct && w > 0 && h > 0) {
     const double scale =
         std::min(static_cast<double>(w) / gl.fbWidth, static_cast<double>(h) / gl.fbHeight);
     const auto dw = std::clamp<uint32_t>(static_cast<uint32_t>(gl.fbWidth * scale + 0.5), 1, w);
@@ -447,6 +505,7 @@ Status Device::Present() {
   glcalls::SwapWindow(window_->Sdl());
   gl.vertexRing.Restart(g);
   gl.indexRing.Restart(g);
+  ChooseTarget(&gl, w, h);
   PaceFrame();
   return S_OK;
 }
@@ -478,7 +537,7 @@ bool Device::ReadBackBuffer(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t
   MakeCurrent();
   const uint32_t w = gl_->fbWidth, h = gl_->fbHeight;
   std::vector<uint8_t> bottomUp(size_t{w} * h * 3);
-  gl_->state.BindFramebuffer(gl_->fbo);
+  gl_->state.BindFramebuffer(gl_->Target());
   glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGB, GL_UNSIGNED_BYTE,
                bottomUp.data());
   rgb->resize(bottomUp.size());

@@ -334,4 +334,144 @@ TEST_F(DevicePipelineTest, EnumeratedStatesOutsideTheirListsDrawAsTheirDefaults)
   }
 }
 
+uint64_t CallsOf(const GlCounts& counts, const std::string& function) {
+  for (const GlCallCount& c : counts.byFunction) {
+    if (c.function == function) return c.calls;
+  }
+  return 0;
+}
+
+// Where the window has the back buffer's size and the ramp is the identity,
+// the frame is drawn in the window and Present copies nothing; otherwise it
+// is drawn off screen and copied out, letterboxed, through the ramp. Either
+// way the picture, its read-back and its destination alpha are the same, and
+// a change during a frame shows at once.
+TEST(PresentTargetTest, PresentCopiesOnlyWhatTheWindowCannotHoldAsItIs) {
+  // Windows are at least 100 x 100.
+  constexpr uint32_t WIDTH = 160, HEIGHT = 120, HALF = WIDTH / 2;
+  RenderFixture fixture;
+  if (!fixture.Create(WIDTH, HEIGHT)) GTEST_SKIP() << fixture.error();
+  auto device = [&]() -> Device& { return fixture.device(); };
+  device().SetVertexShader(SCREEN_FVF);
+  auto PixelAt = [&](uint32_t x, uint32_t y) {
+    EXPECT_TRUE(fixture.Capture());
+    return fixture.Pixel(x, y);
+  };
+  auto drawFrame = [&] {
+    device().Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    ScreenVertex v[4];
+    Quad(v, -0.5f, -0.5f, HALF - 0.5f, HEIGHT - 0.5f, 0xFFFF0000u);
+    ASSERT_EQ(device().DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), S_OK);
+    // Alpha 0 written, then blended by destination alpha: reads 1 without alpha.
+    Quad(v, HALF - 0.5f, -0.5f, WIDTH - 0.5f, HEIGHT - 0.5f, ColorArgb(0, 32, 64, 96));
+    ASSERT_EQ(device().DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), S_OK);
+    device().SetRenderState(RS_ALPHABLENDENABLE, 1);
+    device().SetRenderState(RS_SRCBLEND, BLEND_DESTALPHA);
+    device().SetRenderState(RS_DESTBLEND, BLEND_INVDESTALPHA);
+    Quad(v, HALF - 0.5f, -0.5f, WIDTH - 0.5f, HEIGHT - 0.5f, ColorArgb(0, 200, 100, 50));
+    ASSERT_EQ(device().DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), S_OK);
+    device().SetRenderState(RS_ALPHABLENDENABLE, 0);
+  };
+  GammaRamp identity{}, half{};
+  for (int i = 0; i < 256; ++i) {
+    identity.red[i] = identity.green[i] = identity.blue[i] = static_cast<uint16_t>(i * 257);
+    half.red[i] = half.green[i] = half.blue[i] = static_cast<uint16_t>(i * 128);
+  }
+  enum Change { NONE, HALF_RAMP, IDENTITY_RAMP, WIDE_WINDOW, GAME_WINDOW };
+  struct Step {
+    const char* what;
+    Change before, during;  // before the frame is drawn, and after
+    uint64_t copies;        // blits and ramp passes of the present
+    bool halved, letterboxed;
+    bool pictureKept = true;  // not by a window resized during the frame
+  };
+  const Step steps[] = {
+      {"the window holds the back buffer", NONE, NONE, 0, false, false},
+      {"a ramp comes during a frame drawn in the window", NONE, HALF_RAMP, 2, true, false},
+      {"a frame through the ramp", NONE, NONE, 1, true, false},
+      {"the ramp goes before a frame drawn off screen", IDENTITY_RAMP, NONE, 1, false, false},
+      {"the window again", NONE, NONE, 0, false, false},
+      {"the window widens before a frame", WIDE_WINDOW, NONE, 1, false, true},
+      {"a letterboxed frame", NONE, NONE, 1, false, true},
+      {"the window narrows before a frame drawn off screen", GAME_WINDOW, NONE, 1, false, false},
+      {"the window once more", NONE, NONE, 0, false, false},
+      {"the window widens during a frame drawn in it", NONE, WIDE_WINDOW, 2, false, true, false},
+      {"the window narrows again", GAME_WINDOW, NONE, 1, false, false},
+      {"and holds the back buffer", NONE, NONE, 0, false, false},
+  };
+  device().CapturePresents(true);
+  auto apply = [&](Change change) {
+    if (change == HALF_RAMP) device().SetGammaRamp(SGR_NO_CALIBRATION, half);
+    if (change == IDENTITY_RAMP) device().SetGammaRamp(SGR_NO_CALIBRATION, identity);
+    if (change == WIDE_WINDOW) win::inject::ResizeClientArea(fixture.window(), 2 * WIDTH, HEIGHT);
+    if (change == GAME_WINDOW) win::inject::ResizeClientArea(fixture.window(), WIDTH, HEIGHT);
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    apply(step.before);
+    drawFrame();
+    EXPECT_TRUE(Near(PixelAt(HALF / 2, HEIGHT / 2), Rgb{255, 0, 0}, 1));
+    EXPECT_TRUE(Near(PixelAt(HALF + HALF / 2, HEIGHT / 2), Rgb{200, 100, 50}, 1))
+        << "destination alpha reads 1";
+    apply(step.during);
+    StartGlCounting();
+    ASSERT_EQ(device().Present(), S_OK);
+    const GlCounts counts = ReadGlCounts();
+    StopGlCounting();
+    EXPECT_EQ(CallsOf(counts, "glBlitFramebuffer") + CallsOf(counts, "glBegin"), step.copies);
+
+    std::vector<uint8_t> rgb;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(device().ReadPresented(&rgb, &w, &h));
+    ASSERT_EQ(w, step.letterboxed ? 2 * WIDTH : WIDTH) << "the window's size";
+    const uint32_t left = step.letterboxed ? WIDTH / 2 : 0;
+    auto at = [&](uint32_t x, uint32_t y) {
+      const uint8_t* p = rgb.data() + (size_t{y} * w + x) * 3;
+      return Rgb{p[0], p[1], p[2]};
+    };
+    const int scale = step.halved ? 128 : 255;
+    const Rgb red{255 * scale / 255, 0, 0},
+        blended{200 * scale / 255, 100 * scale / 255, 50 * scale / 255};
+    // A window's buffer resized under a frame holds what the driver left.
+    if (step.pictureKept) {
+      EXPECT_TRUE(Near(at(left + HALF / 2, HEIGHT / 2), red, 2))
+          << Show(at(left + HALF / 2, HEIGHT / 2));
+      EXPECT_TRUE(Near(at(left + HALF + HALF / 2, HEIGHT / 2), blended, 2))
+          << Show(at(left + HALF + HALF / 2, HEIGHT / 2));
+    }
+    if (step.letterboxed) {
+      EXPECT_TRUE(Near(at(left / 2, HEIGHT / 2), Rgb{0, 0, 0}, 0)) << "left bar";
+      EXPECT_TRUE(Near(at(w - left / 2, HEIGHT / 2), Rgb{0, 0, 0}, 0)) << "right bar";
+    }
+  }
+}
+
+// The window's buffer has depth, so a back buffer without one is drawn off
+// screen: a depth test there passes, as it does with no depth buffer.
+TEST(PresentTargetTest, BackBufferWithoutDepthIsDrawnOffScreen) {
+  constexpr uint32_t WIDTH = 160, HEIGHT = 120;
+  RenderFixture fixture;
+  if (!fixture.Create(WIDTH, HEIGHT, false)) GTEST_SKIP() << fixture.error();
+  Device& device = fixture.device();
+  device.SetVertexShader(SCREEN_FVF);
+  device.SetRenderState(RS_ZENABLE, ZB_TRUE);
+  device.SetRenderState(RS_ZFUNC, CMP_NEVER);
+  ScreenVertex v[4];
+  Quad(v, -0.5f, -0.5f, WIDTH - 0.5f, HEIGHT - 0.5f, 0xFF00FF00u);
+  ASSERT_EQ(device.DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), S_OK);
+  ASSERT_TRUE(fixture.Capture());
+  EXPECT_TRUE(Near(fixture.Pixel(WIDTH / 2, HEIGHT / 2), Rgb{0, 255, 0}, 0)) << "no depth test";
+  device.CapturePresents(true);
+  StartGlCounting();
+  ASSERT_EQ(device.Present(), S_OK);
+  EXPECT_EQ(CallsOf(ReadGlCounts(), "glBlitFramebuffer"), 1u);
+  StopGlCounting();
+  std::vector<uint8_t> rgb;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(device.ReadPresented(&rgb, &w, &h));
+  ASSERT_EQ(w, WIDTH);
+  const uint8_t* p = rgb.data() + (size_t{HEIGHT / 2} * w + WIDTH / 2) * 3;
+  EXPECT_TRUE(Near(Rgb{p[0], p[1], p[2]}, Rgb{0, 255, 0}, 0));
+}
+
 }  // namespace

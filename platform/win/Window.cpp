@@ -261,13 +261,16 @@ std::unique_ptr<Window> Window::Create(const std::string& title, uint32_t client
     std::fprintf(stderr, "No display for the window: %s\n", error.c_str());
     return nullptr;
   }
-  // The device draws into its own frame buffer object; the window's buffer
-  // only receives the finished picture.
+  // The buffer of the device's back buffer, which the device draws into
+  // straight while the window has its size: without alpha, so that
+  // destination alpha reads 1, and with its depth and stencil.
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
   flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   SDL_Window* sdl =
