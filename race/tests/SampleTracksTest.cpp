@@ -65,7 +65,13 @@ TEST_F(SampleTracksTest, EveryTrackLoadsItsFiguresAndTheMenuScene) {
     LoadPathAndRings();
     raceTrackNumber = track;
     LoadFigures();
+    // Six kinds of obstacle, at least two path points apart for the placement.
+    EXPECT_GE(trackFigures.size(), 6u);
     EXPECT_LE(trackFigures.size(), pathPoints.size() / 2);
+    for (const Figure& figure : trackFigures) {
+      ASSERT_FALSE(figure.primitives.empty());
+      for (const Primitive& part : figure.primitives) EXPECT_TRUE(part.mesh.mesh) << part.name;
+    }
     ASSERT_EQ(menuFigures.size(), 1u);
     EXPECT_GE(menuFigures[0].primitives.size(), 25u) << "the backdrop moves parts up to 24";
     EXPECT_LT(meshCacheCount, MESH_CACHE_SLOTS) << "room for the placard";
