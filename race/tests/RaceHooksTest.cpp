@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "data/BroomInfo.h"
 #include "data/GameSettings.h"
@@ -75,10 +76,10 @@ class RaceHooksTest : public testing::Test {
     PlayerProfile& profile = playerProfiles.emplace_back();
     profile.currentBroom = 3;
     profile.schoolIndex = 17;
-    profile.trackOrder[0] = 5;
-    profile.trackOrder[1] = 12;
-    profile.trackOrder[2] = 9;
-    profile.trackOrder[8] = 3;
+    // An order beginning 5, 12, 9.
+    std::swap(profile.trackOrder[0], profile.trackOrder[4]);
+    std::swap(profile.trackOrder[1], profile.trackOrder[11]);
+    std::swap(profile.trackOrder[2], profile.trackOrder[8]);
     ASSERT_TRUE(SavePlayerProfiles());
     playerProfiles.clear();
     ASSERT_EQ(gameApp.Create(), platform::S_OK);
