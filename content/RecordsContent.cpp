@@ -43,11 +43,14 @@ struct SampleBroom {
 };
 
 // Each broom is better than the one before in every respect, and dearer.
+// The race reads acceleration and braking as units per second squared and
+// controllability / 10 as radians of roll per second; the first broom keeps
+// up with the sample tracks' rivals at the novice level.
 constexpr SampleBroom BROOMS[] = {
-    {"Hazel Sweeper", 1500, 3, 3, 4, 1000},
-    {"Ash Swift", 1800, 5, 4, 5, 6000},
-    {"Rowan Comet", 2100, 7, 6, 7, 15000},
-    {"Yew Tempest", 2500, 9, 8, 9, 30000},
+    {"Hazel Sweeper", 1500, 600, 800, 8, 1000},
+    {"Ash Swift", 1800, 850, 1200, 12, 6000},
+    {"Rowan Comet", 2100, 1150, 1600, 16, 15000},
+    {"Yew Tempest", 2500, 1500, 2000, 20, 30000},
 };
 
 // A record lap of `hundredths` as minutes, seconds, hundredths.

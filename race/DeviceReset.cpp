@@ -69,6 +69,7 @@ void ReleaseOldResources() {
   hudImages.clear();
   rivalRadarDots.clear();
   hudDecorations.clear();
+  ReleaseFireballs();
   FreeFigureWorldVertices();
 }
 

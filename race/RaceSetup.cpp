@@ -2,11 +2,13 @@
 // from the files of its track, the riders on the grid, the clocks at zero and
 // the countdown started. The device-reset hook that always follows adds what
 // depends on the device and the skill level.
+#include <algorithm>
 #include <cstring>
 
 #include "data/BroomInfo.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
+#include "menus/MenuBackdrop.h"
 #include "race/FigurePlacement.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
@@ -73,6 +75,10 @@ void BuildRiders() {
   rivalRiders.clear();
   trackFlags.clear();
   BuildRoster(broom);
+  // A lap count of 0 (a missing or damaged settings file) would end the race
+  // in its first frame: it races one lap.
+  for (PlayerRider* rider : playerRiders) rider->totalLaps = std::max(rider->totalLaps, 1);
+  for (RivalRider* rider : rivalRiders) rider->totalLaps = std::max(rider->totalLaps, 1);
 }
 
 }  // namespace
@@ -105,7 +111,7 @@ Status GameApp::OnDeviceCreated() {
   CreatePlacard();
   PlaceTrackFigures();
   for (Figure& figure : trackFigures) figure.AttachToPathPoint();
-  // ResetMenuBackdrop() lands with the menu screens.
+  ResetMenuBackdrop();
   LoadBroom(RaceProfile());
   PlaceCamera();
   StartRaceTimers();

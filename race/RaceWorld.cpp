@@ -9,6 +9,7 @@
 #include "data/PlayerProfile.h"
 #include "data/SkillFactors.h"
 #include "platform/gfx/Device.h"
+#include "race/Fireball.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/TrackLoading.h"
@@ -28,6 +29,7 @@ uint8_t firstRaceFrame = 1;
 float magicPower = 100.0f;
 float shownMagicPower = 0.0f;
 int32_t finalPlace = NO_INDEX;
+uint8_t finishQualified = 0;
 
 PlayerProfile& RaceProfile() {
   static PlayerProfile standIn;
@@ -54,6 +56,12 @@ void RequireGridPoints(size_t points) {
   std::fprintf(stderr, "Error read track: %s holds %zu AI points, and a race needs at least %zu\n",
                trackConfig.AIpoints.value_or("").c_str(), points, MIN_AI_POINTS);
   std::exit(255);
+}
+
+void ReleaseFireballs() {
+  for (auto& ball : activeFireballs)
+    if (ball) ball->Release();
+  activeFireballs.clear();
 }
 
 // Scenery.

@@ -46,14 +46,18 @@ extern std::vector<SparkRingSystem> blueRingSparks;
 
 // One effect to draw, far to near: a tree, red or blue ring sparks, or a
 // fireball, with its squared distance from the camera.
-constexpr int EFFECT_TREE = 1;
-constexpr int EFFECT_RED_SPARKS = 2;
-constexpr int EFFECT_BLUE_SPARKS = 3;
+constexpr int EFFECT_TREE_SPRITE = 1;
+constexpr int EFFECT_RED_RING_SPARKS = 2;
+constexpr int EFFECT_BLUE_RING_SPARKS = 3;
 constexpr int EFFECT_FIREBALL = 4;
+struct Fireball;
 struct EffectDrawEntry {
-  int32_t kind = 0;
   int32_t index = 0;  // into the kind's list
+  int32_t kind = 0;
   float distanceSquared = 0.0f;
+  // A fireball's entry names the fireball itself: the update removes dead
+  // fireballs after the list is built, which moves their indices.
+  Fireball* fireball = nullptr;
 };
 // Room is kept at every reset for every tree, spark ring and more fireballs
 // than can fly, so the frames allocate nothing; effectDrawCount entries are
@@ -93,6 +97,10 @@ constexpr size_t MIN_AI_POINTS = 11;
 // that.
 void RequireGridPoints(size_t points);
 
+// Releases and frees every fireball and empties activeFireballs; their trail
+// particles stay in raceEffects.
+void ReleaseFireballs();
+
 // The scenery steps of the set-up.
 void CreateSkyBox();
 // The terrain of trackConfig on `device` (none: the heights only).
@@ -109,3 +117,6 @@ void SetTreesOnGround();
 void PlaceRedRings();
 void CreateRingSparks();
 void ReserveEffectDrawList();
+
+// 1 once the finish has qualified the player for the next championship stage.
+extern uint8_t finishQualified;

@@ -2,6 +2,7 @@
 // every device resource of the race and the menus. Every release tolerates
 // what is already gone, since the close runs the hook twice (the shell's
 // device stop, then the shutdown) and a Start runs it on a world in any state.
+#include "menus/MenuBackdrop.h"
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
@@ -28,6 +29,8 @@ constexpr int32_t TEARDOWN_SCREEN_ORDER[] = {1, 3, 4, 5, 6, 12, 2, 8, 15, 14, 16
 template <typename Rider>
 void FreeRiders(std::vector<Rider*>& riders) {
   for (Rider*& rider : riders) {
+    if (!rider) continue;
+    rider->Release();
     delete rider;
     rider = nullptr;
   }
@@ -76,9 +79,10 @@ Status GameApp::OnDeviceDestroyed() {
   effectDrawList = {};
   effectDrawCount = 0;
   ReleaseTrackTerrain();
+  ReleaseFireballs();
   trackFigures.clear();
   menuFigures.clear();
-  // menuBackdropParts is emptied here once the menu backdrop lands.
+  menuBackdropParts.clear();
   hudImages.clear();
   rivalRadarDots.clear();
   hudDecorations.clear();

@@ -38,6 +38,16 @@ class GameApp : public AppShell {
 
   void UpdateRace();   // race/
   void DrawRace();     // race/
+  // The race scene of every race frame (race/).
+  void CullByView();
+  void AnimateRaceModels();
+  void DrawRaceModels();
+  void UpdateEffects();
+  void DrawEffects();
+  void UpdateRaceCamera();
+  void DrawStartCountdown();
+  // The TOP 10 line of a finished championship (race/).
+  void RecordRaceResult();
   void UpdateMenus();  // menus/
   void DrawMenus();    // menus/
   // Moves, draws and spins the floating pieces behind the menus.

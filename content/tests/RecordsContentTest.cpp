@@ -56,6 +56,13 @@ TEST(RecordsContent, WorldHoldsSeventeenTracksAndFourBetteringBrooms) {
     EXPECT_GT(info.braking, previous.braking) << leaf;
     EXPECT_GT(info.controllability, previous.controllability) << leaf;
     EXPECT_GT(info.price, previous.price) << leaf;
+    // Units per second squared and tenths of a radian of roll per second.
+    EXPECT_GE(info.acceleration, 600) << leaf;
+    EXPECT_LE(info.acceleration, 1500) << leaf;
+    EXPECT_GE(info.braking, 800) << leaf;
+    EXPECT_LE(info.braking, 2000) << leaf;
+    EXPECT_GE(info.controllability, 8) << leaf;
+    EXPECT_LE(info.controllability, 20) << leaf;
     previous = info;
   }
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "race/RaceState.h"
+
+class PlayerRider;
+struct TrackInfo;
+
+// The championship finishes since the last qualification that did not qualify.
+extern int32_t failedAttempts;
+
+// The race time in hundredths, summed in 32-bit floats in the finish's order:
+// hours, minutes, seconds, fraction.
+float RaceHundredths(const RaceClock& clock);
+// The prize money of a finishing place from 1.
+int32_t PlacePrize(int32_t finalPlace);
+// Whether an average lap of `average` hundredths beats the record of skill
+// `skillLevel` in `info`; when it does, the record becomes it, held by
+// `playerName` (cut to the holder field).
+bool BeatRecord(TrackInfo& info, int32_t skillLevel, float average, const char* playerName);
+
+// The finish, once, when the player has flown the last lap: the place, in
+// the championship the record, the qualification and the total, the prize,
+// and the profiles saved.
+void FinishRace(const PlayerRider& player);
+// ESC after a finished championship race: the TOP 10 once every stage is
+// done, else the track choice of the next (or the same) stage.
+void LeaveFinishedChampionship();
