@@ -7,6 +7,7 @@
 #include "data/BroomInfo.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
+#include "menus/MenuBackdrop.h"
 #include "race/FigurePlacement.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
@@ -105,7 +106,7 @@ Status GameApp::OnDeviceCreated() {
   CreatePlacard();
   PlaceTrackFigures();
   for (Figure& figure : trackFigures) figure.AttachToPathPoint();
-  // ResetMenuBackdrop() lands with the menu screens.
+  ResetMenuBackdrop();
   LoadBroom(RaceProfile());
   PlaceCamera();
   StartRaceTimers();

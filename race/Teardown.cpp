@@ -2,6 +2,7 @@
 // every device resource of the race and the menus. Every release tolerates
 // what is already gone, since the close runs the hook twice (the shell's
 // device stop, then the shutdown) and a Start runs it on a world in any state.
+#include "menus/MenuBackdrop.h"
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
@@ -78,7 +79,7 @@ Status GameApp::OnDeviceDestroyed() {
   ReleaseTrackTerrain();
   trackFigures.clear();
   menuFigures.clear();
-  // menuBackdropParts is emptied here once the menu backdrop lands.
+  menuBackdropParts.clear();
   hudImages.clear();
   rivalRadarDots.clear();
   hudDecorations.clear();

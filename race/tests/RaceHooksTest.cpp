@@ -75,8 +75,11 @@ class RaceHooksTest : public testing::Test {
     PlayerProfile& profile = playerProfiles.emplace_back();
     profile.currentBroom = 3;
     profile.schoolIndex = 17;
+    // Three swaps of 1..17, which a loaded order must stay a permutation of.
     profile.trackOrder[0] = 5;
+    profile.trackOrder[4] = 1;
     profile.trackOrder[1] = 12;
+    profile.trackOrder[11] = 2;
     profile.trackOrder[2] = 9;
     profile.trackOrder[8] = 3;
     ASSERT_TRUE(SavePlayerProfiles());
