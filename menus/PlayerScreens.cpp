@@ -12,6 +12,7 @@
 #include "menus/MenuScreen.h"
 #include "menus/ScreenKit.h"
 #include "race/RaceGlobals.h"
+#include "race/RaceWorld.h"
 #include "race/Riders.h"
 
 int32_t newPlayerSchool = 1;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Process.h"
 #include "platform/win/MessageBox.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr uint8_t RESULT_SUM_MASK = 0x5A;
 constexpr uint8_t RESULT_CHAIN_START = 0xC3;
 
 constexpr char REQUEST_PATH[] = "/cgi-bin/gameres.pl?g=vrx&e=";
+constexpr char DESKTOP_OPENER[] = "/usr/bin/xdg-open";
 
 // A number 0..255 from the text at `*text`, moving past it; false when there
 // is none or it is out of range.
@@ -136,7 +138,10 @@ bool OpenResultsAddress(const std::string& address) {
     std::fflush(stdout);
     return true;
   }
-  std::fprintf(stderr, "Cannot open %s: this build has no way to start the desktop's opener.\n",
-               address.c_str());
+  // The desktop's opener by its absolute path, the address its one argument.
+  std::string error;
+  if (platform::StartProgram(DESKTOP_OPENER, {address}, &error, platform::ProgramOutput::DISCARDED))
+    return true;
+  std::fprintf(stderr, "Cannot open the results address: %s\n", error.c_str());
   return false;
 }

@@ -6,6 +6,7 @@
 
 #include "data/PlayerProfile.h"
 #include "race/RaceGlobals.h"
+#include "race/RaceWorld.h"
 #include "shell/TextureFont.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -53,7 +54,7 @@ struct SpawnSetup {
 
   // The child starts clean: no blocked or ignored signal of ours, no
   // descriptor of ours beyond the standard three.
-  bool Configure() {
+  bool Configure(ProgramOutput output) {
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);
@@ -61,6 +62,10 @@ struct SpawnSetup {
     if (posix_spawnattr_setsigdefault(&attributes, &all) != 0) return false;
     if (posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) != 0)
       return false;
+    if (output == ProgramOutput::DISCARDED)
+      for (int fd : {STDOUT_FILENO, STDERR_FILENO})
+        if (posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0) != 0)
+          return false;
     return posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
   }
 };
@@ -68,7 +73,7 @@ struct SpawnSetup {
 }  // namespace
 
 bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
-                  std::string* error) {
+                  std::string* error, ProgramOutput output) {
   CollectEndedPrograms();
   if (path.empty() || path.front() != '/') {
     SetError(error, "not an absolute path: \"" + path + "\"");
@@ -82,7 +87,7 @@ bool StartProgram(const std::string& path, const std::vector<std::string>& argum
   }
 
   SpawnSetup setup;
-  if (!setup.ready || !setup.Configure()) {
+  if (!setup.ready || !setup.Configure(output)) {
     SetError(error, "the start could not be prepared");
     return false;
   }

@@ -13,7 +13,9 @@ namespace platform {
 // no open descriptor but the standard three. It is not waited for; programs
 // started earlier that have ended are collected at the next start. False,
 // with the reason in `error`, when the program could not be started.
+// With DISCARDED the program's standard output and error go to /dev/null.
+enum class ProgramOutput { INHERITED, DISCARDED };
 bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
-                  std::string* error = nullptr);
+                  std::string* error = nullptr, ProgramOutput output = ProgramOutput::INHERITED);
 
 }  // namespace platform

@@ -10,5 +10,3 @@ int translucentAlphaFunc = 5;
 
 uint8_t racePaused = 0;
 float keyDelay = 0.0f;
-
-char schoolNames[SCHOOL_COUNT][SCHOOL_NAME_SIZE] = {};

@@ -20,6 +20,7 @@
 
 namespace gfx = platform::gfx;
 
+char schoolNames[SCHOOL_COUNT][SCHOOL_NAME_SIZE] = {};
 std::unique_ptr<AnimatedModel> skyBox;
 std::vector<EffectDrawEntry> effectDrawList;
 int32_t effectDrawCount = 0;

@@ -22,6 +22,11 @@ namespace platform::gfx {
 class Device;
 }
 
+constexpr int SCHOOL_COUNT = 17;
+constexpr int SCHOOL_NAME_SIZE = 50;
+// School n (its home track is track n) is entry n - 1.
+extern char schoolNames[SCHOOL_COUNT][SCHOOL_NAME_SIZE];
+
 // The sky box, which follows the camera; none outside a race world.
 extern std::unique_ptr<AnimatedModel> skyBox;
 // The start placard.

@@ -14,6 +14,7 @@
 #include "menus/MenuScreen.h"
 #include "menus/tests/MenuTestSupport.h"
 #include "race/RaceGlobals.h"
+#include "race/RaceWorld.h"
 
 inline MenuScreen& Screen(int32_t id) {
   return *menuScreens.Find(id);

@@ -94,4 +94,18 @@ TEST_F(ProcessTest, TheProgramGetsNoDescriptorOfTheCaller) {
   close(fd);
 }
 
+TEST_F(ProcessTest, DiscardedOutputGoesNowhere) {
+  // The checker writes where its own output and error lead.
+  const fs::path checker = folder / "where";
+  const fs::path out = folder / "where.out";
+  std::ofstream(checker)
+      << "#!/bin/sh\necho \"$(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\" > '"
+      << out.string() << ".part'\nmv '" << out.string() << ".part' '" << out.string() << "'\n";
+  fs::permissions(checker, fs::perms::owner_all);
+  ASSERT_TRUE(
+      platform::StartProgram(checker.string(), {}, nullptr, platform::ProgramOutput::DISCARDED));
+  StubProgram reader{checker, out};
+  EXPECT_EQ(reader.WaitForRecord(), "/dev/null /dev/null\n");
+}
+
 }  // namespace
