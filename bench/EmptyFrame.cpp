@@ -19,7 +19,11 @@ void BareClearAndSwap(benchmark::State& state) {
   }
   for (auto _ : state) direct.ClearAndSwap();
 }
-BENCHMARK(BareClearAndSwap)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.5);
+BENCHMARK(BareClearAndSwap)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(bench::REPETITIONS)
+    ->MinTime(bench::REPETITION_SECONDS);
 
 void EmptyFrame(benchmark::State& state) {
   platform::testing::RenderFixture fixture;
@@ -35,16 +39,19 @@ void EmptyFrame(benchmark::State& state) {
     device.Present();
   }
 }
-BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.5);
+BENCHMARK(EmptyFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(bench::REPETITIONS)
+    ->MinTime(bench::REPETITION_SECONDS);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(argc, argv);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("empty frame / bare clear and swap", "EmptyFrame/min_time:1.500/real_time",
-                      "BareClearAndSwap/min_time:1.500/real_time", 2.0);
+  reporter.PrintRatio("empty frame / bare clear and swap", "EmptyFrame", "BareClearAndSwap", 2.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -75,7 +75,11 @@ void LayerFrame(benchmark::State& state) {
   }
   for (auto _ : state) f.layer.Draw();
 }
-BENCHMARK(LayerFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5);
+BENCHMARK(LayerFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(bench::REPETITIONS)
+    ->MinTime(bench::REPETITION_SECONDS);
 
 void DirectFrame(benchmark::State& state) {
   Frames& f = TheFrames();
@@ -85,7 +89,11 @@ void DirectFrame(benchmark::State& state) {
   }
   for (auto _ : state) f.direct.Draw();
 }
-BENCHMARK(DirectFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5);
+BENCHMARK(DirectFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(bench::REPETITIONS)
+    ->MinTime(bench::REPETITION_SECONDS);
 
 void ReplayedFrame(benchmark::State& state) {
   Frames& f = TheFrames();
@@ -95,7 +103,11 @@ void ReplayedFrame(benchmark::State& state) {
   }
   for (auto _ : state) gfx::ReplayGlRecording(f.fixture.device(), *f.recording);
 }
-BENCHMARK(ReplayedFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5);
+BENCHMARK(ReplayedFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(bench::REPETITIONS)
+    ->MinTime(bench::REPETITION_SECONDS);
 
 void PrintCounts(const char* what, const gfx::GlCounts& c) {
   std::printf("%s: %llu GL calls, %llu bytes handed to GL; most called:", what,
@@ -111,7 +123,7 @@ void PrintCounts(const char* what, const gfx::GlCounts& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  bench::Initialize(argc, argv);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   Frames& f = TheFrames();
@@ -124,10 +136,8 @@ int main(int argc, char** argv) {
     std::printf("%-40s %6.2f\n", "bytes handed to GL, layer / direct",
                 static_cast<double>(f.layerCounts.bytesUploaded) /
                     static_cast<double>(f.directCounts.bytesUploaded));
-    reporter.PrintRatio("time, layer / direct", "LayerFrame/min_time:1.500/real_time",
-                        "DirectFrame/min_time:1.500/real_time", 1.25);
-    reporter.PrintRatio("time, layer / its replay", "LayerFrame/min_time:1.500/real_time",
-                        "ReplayedFrame/min_time:1.500/real_time", 1.25);
+    reporter.PrintRatio("time, layer / direct", "LayerFrame", "DirectFrame", 1.25);
+    reporter.PrintRatio("time, layer / its replay", "LayerFrame", "ReplayedFrame", 1.25);
     std::printf("recorded frame: %zu calls%s%s\n", f.recording ? f.recording->CallCount() : 0,
                 f.recording && !f.recording->Gap().empty() ? ", not replayable from " : "",
                 f.recording ? f.recording->Gap().c_str() : "");

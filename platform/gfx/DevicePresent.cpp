@@ -235,7 +235,7 @@ bool Device::Init() {
   }
   gl_->vsync = MeasureSwapWait(window_->Sdl(), intervalSet, gl_->refreshSeconds);
 
-  // MeasureSwapWait left the window's frame buffer bound.
+  // What the window's own frame buffer holds (no other is made yet).
   GLint bits[7] = {};
   const GLenum queries[7] = {GL_RED_BITS,   GL_GREEN_BITS,   GL_BLUE_BITS,     GL_ALPHA_BITS,
                              GL_DEPTH_BITS, GL_STENCIL_BITS, GL_SAMPLE_BUFFERS};
