@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "platform/ui/Dialog.h"
 #include "platform/win/MessageBox.h"
 #include "shell/DevControls.h"
+#include "shell/DeviceDialog.h"
 #include "shell/ShellTimer.h"
 
 using platform::Status;
@@ -68,7 +70,21 @@ Status AppShell::OnShutdown() {
 }
 
 Status AppShell::ChooseDevice() {
-  return platform::S_FALSE;
+  if (platform::Failed(exitError)) return exitError;
+  if (!device) return platform::E_FAIL;
+  // The dialog is drawn in the window, so full screen gives way to it first.
+  if (!windowed && platform::Failed(SwitchFullscreen())) {
+    if (platform::Failed(exitError)) return exitError;
+    ShowError(SHELL_ERR_RESET_FAILED, ERROR_MUST_EXIT);
+    return platform::E_FAIL;
+  }
+  if (platform::ui::DialogBoxParam(window.get(), SelectDeviceDialog(), DeviceDialogProc,
+                                   reinterpret_cast<intptr_t>(this)) != platform::ui::IDOK)
+    return platform::S_OK;
+
+  windowed = CurrentDevice().windowed;
+  ready = false;
+  return RecreateDevice();
 }
 
 Status AppShell::RunHook(Hook hook) {
@@ -333,16 +349,22 @@ Status AppShell::FallBackToWindow() {
   windowed = true;
   ready = false;
 
+  const Status status = RecreateDevice();
+  if (platform::Failed(status)) return status;
+  ready = true;
+  return platform::S_OK;
+}
+
+Status AppShell::RecreateDevice() {
   RunHook(Hook::LOST);
   RunHook(Hook::DESTROYED);
-  bool leftOver = device && device->LiveResourceCount() > 0;
+  const bool leftOver = device && device->LiveResourceCount() > 0;
   device.reset();
   if (leftOver) return ShowError(SHELL_ERR_DEVICE_STILL_REFERENCED, ERROR_MUST_EXIT);
 
-  Status status = StartDevice();
+  const Status status = StartDevice();
   if (platform::Failed(exitError)) return exitError;
   if (platform::Failed(status)) return ShowError(status, ERROR_MUST_EXIT);
-  ready = true;
   return platform::S_OK;
 }
 

@@ -53,8 +53,9 @@ class AppShell {
   bool PickDepthFormat(uint32_t adapter, platform::gfx::DeviceType type,
                        platform::gfx::Format backBufferFormat, platform::gfx::Format* depthFormat);
 
-  // The device dialog. Until it exists the answer is always "cancelled":
-  // S_FALSE, nothing changed.
+  // The device dialog: shows it (from full screen, over a window first) and,
+  // when OK changed the choice, re-creates the device as chosen. 0 when
+  // cancelled or done; a failure has shown its must-exit error.
   platform::Status ChooseDevice();
 
   AdapterRecord adapters[MAX_ADAPTERS];
@@ -97,6 +98,9 @@ class AppShell {
   void RefreshBackBufferDesc();
   void PlaceWindow();
   DeviceRecord& CurrentDevice();
+  // Releases the device and starts the current record's; a failure is shown
+  // as a must-exit error.
+  platform::Status RecreateDevice();
 
   // A window closed from inside the handling of one of its messages lives on
   // until that handling has returned.

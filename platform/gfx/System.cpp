@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/GlCalls.h"
 #include "platform/win/SdlVideo.h"
 #include "platform/win/Window.h"
 
@@ -37,6 +38,27 @@ void AddMode(std::vector<DisplayMode>* modes, uint32_t w, uint32_t h, uint32_t r
     });
     if (!known) modes->push_back(DisplayMode{w, h, refresh, f});
   }
+}
+
+// The sample counts OpenGL offers for the off-screen target's colour format
+// (RGB8, whatever the back buffer's format), on the current context.
+std::vector<uint32_t> OffscreenSampleCounts() {
+  std::vector<uint32_t> counts;
+  if (!SDL_GL_GetCurrentContext()) return counts;
+  GLint number = 0;
+  if (SDL_GL_ExtensionSupported("GL_ARB_internalformat_query")) {
+    glGetInternalformativ(GL_RENDERBUFFER, GL_RGB8, GL_NUM_SAMPLE_COUNTS, 1, &number);
+    std::vector<GLint> listed(size_t(std::clamp(number, 0, 64)));
+    if (!listed.empty())
+      glGetInternalformativ(GL_RENDERBUFFER, GL_RGB8, GL_SAMPLES, GLsizei(listed.size()),
+                            listed.data());
+    for (GLint c : listed)
+      if (c > 1) counts.push_back(uint32_t(c));
+    return counts;
+  }
+  glGetIntegerv(GL_MAX_SAMPLES, &number);
+  for (GLint c = 2; c <= number; c *= 2) counts.push_back(uint32_t(c));
+  return counts;
 }
 
 }  // namespace
@@ -84,6 +106,8 @@ std::unique_ptr<System> System::CreateForTesting(const TestDisplay& display) {
   system->desktop_ = display.desktop;
   system->modes_ = display.modes;
   system->canRenderWindowed_ = display.canRenderWindowed;
+  system->scriptedSampleCounts_ = true;
+  system->sampleCounts_ = display.sampleCounts;
   return system;
 }
 
@@ -165,6 +189,21 @@ Status System::GetDeviceCaps(uint32_t adapter, DeviceType type, Caps* out) const
   if (type != DEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
   FillDeviceCaps(out, canRenderWindowed_);
   return S_OK;
+}
+
+Status System::CheckDeviceMultiSampleType(uint32_t adapter, DeviceType type, Format surfaceFormat,
+                                          bool windowed, uint32_t multiSampleType) const {
+  if (adapter != 0) return D3DERR_INVALIDCALL;
+  if (type != DEVTYPE_HAL || !IsBackBufferFormat(surfaceFormat)) return D3DERR_NOTAVAILABLE;
+  if (windowed && !canRenderWindowed_) return D3DERR_NOTAVAILABLE;
+  if (multiSampleType == MULTISAMPLE_NONE) return S_OK;
+  // Two to sixteen samples; there is no type for one.
+  if (multiSampleType < 2 || multiSampleType > 16) return D3DERR_INVALIDCALL;
+  const std::vector<uint32_t> counts =
+      scriptedSampleCounts_ ? sampleCounts_ : OffscreenSampleCounts();
+  return std::find(counts.begin(), counts.end(), multiSampleType) != counts.end()
+             ? S_OK
+             : D3DERR_NOTAVAILABLE;
 }
 
 Status System::CreateDevice(uint32_t adapter, DeviceType type, win::Window* focusWindow,

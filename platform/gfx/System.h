@@ -27,6 +27,7 @@ struct TestDisplay {
   DisplayMode desktop{1024, 768, 60, FMT_X8R8G8B8};
   std::vector<DisplayMode> modes;  // listed as given, nothing added
   bool canRenderWindowed = true;
+  std::vector<uint32_t> sampleCounts;  // the off-screen target's, beyond one
 };
 
 class System {
@@ -56,6 +57,11 @@ class System {
   Status CheckDepthStencilMatch(uint32_t adapter, DeviceType type, Format adapterFormat,
                                 Format renderTargetFormat, Format depthStencilFormat) const;
   Status GetDeviceCaps(uint32_t adapter, DeviceType type, Caps* out) const;
+  // Whether the back buffer can be drawn with `multiSampleType` samples (0 is
+  // none, always there): asked of OpenGL's sample counts for the off-screen
+  // target, on the context current at the call (without one, none but 0).
+  Status CheckDeviceMultiSampleType(uint32_t adapter, DeviceType type, Format surfaceFormat,
+                                    bool windowed, uint32_t multiSampleType) const;
 
   // Makes the device on the window of `params` (or `focusWindow` when that is
   // null). `params` may be adjusted as Direct3D does (a zero back-buffer size
@@ -71,6 +77,8 @@ class System {
   DisplayMode desktop_{};
   std::vector<DisplayMode> modes_;
   bool canRenderWindowed_ = true;
+  bool scriptedSampleCounts_ = false;
+  std::vector<uint32_t> sampleCounts_;
 };
 
 }  // namespace platform::gfx

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,10 +149,79 @@ TEST_F(AppShellTest, ResizingTheWindowResetsTheDeviceToTheNewClientSize) {
 }
 
 TEST_F(AppShellTest, CancelledDeviceChoiceLeavesTheShellRunning) {
+  // OK without a change counts as cancelled.
+  for (const char* answer : {"Cancel", "OK", "1018 1016 OK"}) {
+    setenv("ZEPHRIN_DEVICE_DIALOG", answer, 1);
+    const platform::gfx::Device* before = app.device.get();
+    app.HandleMessage(app.window.get(), win::WM_COMMAND, win::CMD_CHANGE_DEVICE, 0);
+    EXPECT_TRUE(app.ready) << answer << ": the pause around the device choice must end";
+    EXPECT_EQ(pauseCount, 0);
+    EXPECT_EQ(app.TakeHooks(), Hooks{}) << answer << ": a cancelled choice keeps the device";
+    EXPECT_EQ(app.device.get(), before) << answer;
+  }
+  unsetenv("ZEPHRIN_DEVICE_DIALOG");
+}
+
+TEST_F(AppShellTest, ChosenDeviceIsCreatedAnewInTheChosenMode) {
+  const AdapterRecord& adapter = app.adapters[app.currentAdapter];
+  const DeviceRecord& record = adapter.devices[adapter.currentDevice];
+  ASSERT_GE(record.modes.size(), 2u);
+  const uint32_t mode = record.currentMode == 0 ? 1 : 0;
+  setenv("ZEPHRIN_DEVICE_DIALOG", ("1018 1003=" + std::to_string(mode) + " OK").c_str(), 1);
   app.HandleMessage(app.window.get(), win::WM_COMMAND, win::CMD_CHANGE_DEVICE, 0);
-  EXPECT_TRUE(app.ready) << "the pause around the device choice must end";
-  EXPECT_EQ(pauseCount, 0);
-  EXPECT_EQ(app.TakeHooks(), Hooks{}) << "a cancelled choice keeps the device";
+  unsetenv("ZEPHRIN_DEVICE_DIALOG");
+  EXPECT_EQ(app.TakeHooks(), (Hooks{"lost", "destroyed", "created", "reset fullscreen"}));
+  EXPECT_FALSE(app.windowed);
+  EXPECT_TRUE(app.ready);
+  EXPECT_EQ(app.backBufferDesc.width, record.modes[mode].width);
+  EXPECT_EQ(app.backBufferDesc.height, record.modes[mode].height);
+
+  // From full screen the dialog comes up over a window first; the choice of
+  // a window then re-creates the device there.
+  setenv("ZEPHRIN_DEVICE_DIALOG", "1016 OK", 1);
+  EXPECT_EQ(app.ChooseDevice(), platform::S_OK);
+  unsetenv("ZEPHRIN_DEVICE_DIALOG");
+  EXPECT_EQ(app.TakeHooks(), (Hooks{"lost", "reset windowed"}))
+      << "the window it switched to is already the choice: OK changed nothing";
+  EXPECT_TRUE(app.windowed);
+}
+
+TEST_F(AppShellTest, DeviceChoiceFailuresAreMustExitErrors) {
+  struct Case {
+    const char* name;
+    std::function<void(RecordingShell&, std::unique_ptr<platform::gfx::Texture>&)> arrange;
+    Hooks hooks;
+  };
+  const Case cases[] = {
+      {"a resource outlives the device",
+       [](RecordingShell& shell, std::unique_ptr<platform::gfx::Texture>& kept) {
+         ASSERT_EQ(shell.device->CreateTexture(4, 4, 1, 0, platform::gfx::FMT_A8R8G8B8, 1, &kept),
+                   platform::S_OK);
+       },
+       {"lost", "destroyed", "shutdown"}},
+      {"the new device cannot be reset",
+       [](RecordingShell& shell, std::unique_ptr<platform::gfx::Texture>&) {
+         shell.onReset = [] { return platform::E_FAIL; };
+       },
+       {"lost", "destroyed", "created", "reset fullscreen", "lost", "destroyed", "shutdown"}},
+  };
+  for (const Case& c : cases) {
+    RecordingShell shell;
+    ASSERT_EQ(shell.Create(), platform::S_OK) << c.name;
+    shell.TakeHooks();
+    std::unique_ptr<platform::gfx::Texture> kept;
+    c.arrange(shell, kept);
+    setenv("ZEPHRIN_DEVICE_DIALOG", "1018 OK", 1);
+    testing::internal::CaptureStderr();
+    shell.HandleMessage(shell.window.get(), win::WM_COMMAND, win::CMD_CHANGE_DEVICE, 0);
+    testing::internal::GetCapturedStderr();
+    unsetenv("ZEPHRIN_DEVICE_DIALOG");
+    EXPECT_TRUE(platform::Failed(shell.exitError)) << c.name;
+    EXPECT_EQ(shell.TakeHooks(), c.hooks) << c.name;
+    EXPECT_EQ(shell.device, nullptr) << c.name;
+    EXPECT_FALSE(shell.ready) << c.name << ": a failed choice must not un-pause";
+    pauseCount = 0;
+  }
 }
 
 TEST_F(AppShellTest, AltXClosesTheWindowAndTheLoopEndsWithZero) {
