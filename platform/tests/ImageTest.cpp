@@ -274,9 +274,11 @@ TEST(ImageDecode, RefusesHostileFilesWithAClearError) {
   // The signature and the header chunk of a real file, then an ancillary
   // chunk that declares 2 GiB and holds nothing: 41 bytes in all.
   auto hugeChunk = [&](const char* type) {
-    Bytes b(pngBytes.begin(), pngBytes.begin() + 33);
-    b.insert(b.end(), {0x7F, 0xFF, 0xFF, 0xFF});
-    b.insert(b.end(), type, type + 4);
+    Bytes b(41);
+    std::copy_n(pngBytes.begin(), 33, b.begin());
+    const uint8_t length[4] = {0x7F, 0xFF, 0xFF, 0xFF};
+    std::copy_n(length, 4, b.begin() + 33);
+    std::copy_n(type, 4, b.begin() + 37);
     return b;
   };
 
