@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "content/HudPictures.h"
 #include "content/MenuPictures.h"
 #include "content/MenuSceneContent.h"
 #include "content/MeshContent.h"
@@ -46,6 +47,7 @@ int BuildWorld(const std::string& folder) {
   if (WriteMenuImages(folder) < 0) return -1;
   if (WriteModels(folder) < 0) return -1;
   if (WriteParticlePictures(folder) < 0) return -1;
+  if (WriteHudPictures(folder) < 0) return -1;
   return 0;
 }
 

@@ -1,6 +1,8 @@
 #include "data/PlayerProfile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +23,40 @@ void AppendProfile(std::string& text, const PlayerProfile& p) {
                   p.currentBroom, p.schoolIndex, p.playerSkill,
                   static_cast<double>(p.championshipTime));
   for (int32_t track : p.trackOrder) AppendFormatted(text, "%d\t", track);
+}
+
+// A field outside its range takes the default, said on stderr.
+void CheckRange(int32_t& field, int32_t low, int32_t high, int32_t fallback, const char* what,
+                size_t record) {
+  if (field >= low && field <= high) return;
+  std::fprintf(stderr, "%s: record %zu: %s %d is not %d..%d; %d is used.\n", PLAYERS_FILE,
+               record + 1, what, field, low, high, fallback);
+  field = fallback;
+}
+
+// The values other records and files are looked up by: schools, skills,
+// stages, brooms and the championship's tracks.
+void CheckLoadedProfile(PlayerProfile& p, size_t record) {
+  const PlayerProfile defaults;
+  CheckRange(p.stagesDone, 0, TRACK_COUNT, defaults.stagesDone, "stagesDone", record);
+  CheckRange(p.currentBroom, 1, BROOM_COUNT, defaults.currentBroom, "currentBroom", record);
+  CheckRange(p.schoolIndex, 1, TRACK_COUNT, defaults.schoolIndex, "schoolIndex", record);
+  CheckRange(p.playerSkill, 0, 2, defaults.playerSkill, "playerSkill", record);
+  bool seen[TRACK_COUNT + 1] = {};
+  bool permutation = true;
+  for (int32_t track : p.trackOrder) {
+    if (track < 1 || track > TRACK_COUNT || seen[track]) {
+      permutation = false;
+      break;
+    }
+    seen[track] = true;
+  }
+  if (!permutation) {
+    std::fprintf(stderr,
+                 "%s: record %zu: the track order is not the tracks 1..%d; 1..%d is used.\n",
+                 PLAYERS_FILE, record + 1, TRACK_COUNT, TRACK_COUNT);
+    std::copy(std::begin(defaults.trackOrder), std::end(defaults.trackOrder), p.trackOrder);
+  }
 }
 
 }  // namespace
@@ -56,6 +92,7 @@ void LoadPlayerProfiles() {
     const std::string_view time = fields.Next();
     if (!time.empty()) p.championshipTime = static_cast<float>(TextToInt(time));
     for (int32_t& track : p.trackOrder) fields.ReadInt(track);
+    CheckLoadedProfile(p, playerProfiles.size() - 1);
   }
   ClampCurrentPlayer();
 }

@@ -43,6 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::deque<PlayerProfile> first = playerProfiles;
   FUZZ_CHECK(first.empty() || CurrentPlayerProfile() != nullptr,
              "the current player names none of %zu profiles", first.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    const PlayerProfile& p = first[i];
+    FUZZ_CHECK(p.stagesDone >= 0 && p.stagesDone <= TRACK_COUNT && p.currentBroom >= 1 &&
+                   p.currentBroom <= BROOM_COUNT && p.schoolIndex >= 1 &&
+                   p.schoolIndex <= TRACK_COUNT && p.playerSkill >= 0 && p.playerSkill <= 2,
+               "profile %zu keeps a value out of its range", i);
+    bool seen[TRACK_COUNT + 1] = {};
+    for (int32_t track : p.trackOrder) {
+      FUZZ_CHECK(track >= 1 && track <= TRACK_COUNT && !seen[track],
+                 "profile %zu's track order is not the tracks", i);
+      seen[track] = true;
+    }
+  }
   FUZZ_CHECK(SavePlayerProfiles(), "the profiles could not be saved");
 
   playerProfiles.clear();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "menus/MenuBackdrop.h"
 #include "platform/gfx/Types.h"
 
 namespace gfx = platform::gfx;
@@ -137,6 +138,8 @@ MenuScreen* MenuScreenTable::Find(int32_t id) {
 }
 
 MenuScreen& BeginScreenBuild(int32_t id, ScreenActivation activation) {
+  // The backdrop floats on undisturbed behind the quit confirmation only.
+  if (id != SCREEN_QUIT_CONFIRM) ResetMenuBackdrop();
   MenuScreen& screen = *menuScreens.Find(id);
   currentScreen = id;
   screen.skipNextUpdate = 1;

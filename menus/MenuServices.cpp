@@ -5,6 +5,7 @@
 #include "menus/MainMenu.h"
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
+#include "menus/ScreenKit.h"
 #include "menus/Widget.h"
 #include "platform/Input.h"
 #include "race/RaceGlobals.h"
@@ -135,10 +136,12 @@ void DrawRiderPreviews(float frameTime, platform::gfx::Device* device) {
       break;
     case SCREEN_CHANGE_PLAYER_MENU:
       if (HasPreviewRiders(1)) {
-        // A first run has no profiles: the new profile's skin.
-        static const PlayerProfile defaultProfile;
-        const PlayerProfile* profile = CurrentPlayerProfile();
-        playerRiders[1]->riderModel.skinFamily = (profile ? *profile : defaultProfile).riderSkin;
+        // The stored skin is wrapped into the families the model has (a model
+        // without a file has none and draws nothing).
+        AnimatedModel& model = playerRiders[1]->riderModel;
+        const int32_t families = model.SkinFamilyCount();
+        const int32_t skin = ShownProfile().riderSkin;
+        model.skinFamily = families > 0 ? (skin % families + families) % families : skin;
         DrawRiderOnBroom(*playerRiders[1], {230.0f, 0.0f, -2550.0f}, frameTime, device);
       }
       break;
@@ -179,7 +182,7 @@ void GameApp::DrawMenus() {
   if (MenuScreen* screen = menuScreens.Find(currentScreen)) screen->Draw(device.get());
   SetMenuCamera();
   DrawRiderPreviews(elapsedTime, device.get());
-  // The floating backdrop is drawn here.
+  DrawMenuBackdrop(elapsedTime);
   for (const auto& sparkle : menuSparkles) sparkle->Draw(camera, device.get());
   mouseCursor.Draw(device.get());
 }

@@ -10,3 +10,5 @@ int translucentAlphaFunc = 5;
 
 uint8_t racePaused = 0;
 float keyDelay = 0.0f;
+
+char schoolNames[SCHOOL_COUNT][SCHOOL_NAME_SIZE] = {};

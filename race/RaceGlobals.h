@@ -7,6 +7,7 @@
 // states of translucent pictures and the game state values are plain values
 // of the race.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,3 +67,10 @@ extern uint8_t racePaused;
 // Seconds before ESC and the race's digit keys are read again; the race and
 // the menu frames both count it down.
 extern float keyDelay;
+
+// The names of the schools of magic, each zero-terminated in its slot;
+// school n is entry n - 1 (its home track is track n). The race set-up fills
+// them, the menus show them.
+constexpr int SCHOOL_COUNT = 17;
+constexpr size_t SCHOOL_NAME_SIZE = 50;
+extern char schoolNames[SCHOOL_COUNT][SCHOOL_NAME_SIZE];

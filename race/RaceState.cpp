@@ -10,6 +10,8 @@ int32_t raceTrackNumber = 1;
 RaceClock lapClock;
 RaceClock raceClock;
 RaceClock bestLap;
+float maxSpeed = 0.0f;
+uint8_t wrongWay = 0;
 
 int32_t RaceTrackNumber() {
   if (gameMode != MODE_CHAMPIONSHIP) return currentTrack;

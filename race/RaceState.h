@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "shell/RepeatTimer.h"
+
 // The kind of play and the track of the race, shared by the race and the
-// menus, and the race's clocks.
+// menus, the race's clocks and timers, and the values the riders share with
+// the race frame.
 
 constexpr int32_t MODE_TRAINING = 0;
 constexpr int32_t MODE_SINGLE_RACE = 1;
@@ -42,3 +45,21 @@ struct RaceClock {
 extern RaceClock lapClock;
 extern RaceClock raceClock;
 extern RaceClock bestLap;
+
+// The timers of the race, ticked every race frame; all zero before the first
+// race. A timer has time left while its remaining time is above 0. The
+// indices not named here are ticked but never started.
+constexpr int RACE_TIMER_COUNT = 20;
+constexpr int RACE_TIMER_BLINK = 0;        // the heads-up display's blinking texts
+constexpr int RACE_TIMER_THROW = 1;        // no new throw while it runs
+constexpr int RACE_TIMER_RADAR_BLINK = 2;  // the player's radar dot
+constexpr int RACE_TIMER_START = 3;        // the start countdown: no one races yet
+constexpr int RACE_TIMER_WRONG_WAY = 5;    // "WRONG WAY" once it has run out
+constexpr int RACE_TIMER_SPEED_HINT = 6;   // the speed keys' hint once it has run out
+constexpr int RACE_TIMER_FIRE_HINT = 7;    // the fire key's hint once it has run out
+extern RepeatTimer raceTimers[RACE_TIMER_COUNT];
+
+// The top speed of the player's broom, world units per second.
+extern float maxSpeed;
+// 1 while the player flies away from the next path point.
+extern uint8_t wrongWay;

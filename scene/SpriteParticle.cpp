@@ -96,12 +96,10 @@ void SetParticleStates(gfx::Device& device, const SpriteParticle& p) {
 
 // Runs of particles with one picture bind it once. The name alone is not
 // enough: meshes, models and the font bind textures without recording a
-// name, so the texture must also still be the one on stage 0.
+// name, so the texture must also still be the one stage 0 draws with.
 void BindFrameTexture(gfx::Device& device, const std::string& name) {
   gfx::Texture* texture = particleTextureNames.FindTexture(name, particleTextures);
-  gfx::Texture* bound = nullptr;
-  device.GetTexture(0, &bound);
-  if (name == gameApp.boundTextureName && bound == texture) return;
+  if (name == gameApp.boundTextureName && device.BoundTexture(0) == texture) return;
   device.SetTexture(0, texture);
   gameApp.RememberBoundTexture(name.c_str());
 }

@@ -40,6 +40,8 @@ class GameApp : public AppShell {
   void DrawRace();     // race/
   void UpdateMenus();  // menus/
   void DrawMenus();    // menus/
+  // Moves, draws and spins the floating pieces behind the menus.
+  void DrawMenuBackdrop(float frameTime);  // menus/
 
   // Sets the projection of fieldOfView on the device: aspect of the back
   // buffer, near distance 10, far distance 14000.

@@ -10,10 +10,13 @@
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
+#include "menus/MenuBackdrop.h"
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
+#include "race/Fireball.h"
 #include "race/RaceGlobals.h"
+#include "race/RaceWorld.h"
 #include "race/Riders.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
@@ -24,7 +27,7 @@
 #include "shell/TextureFont.h"
 #include "shell/TextureNameList.h"
 
-// 1 activeFireballs
+std::vector<std::unique_ptr<Fireball>> activeFireballs;
 std::vector<PlayerRider*> playerRiders;
 std::vector<RivalRider*> rivalRiders;
 std::vector<std::unique_ptr<AnimatedModel>> trackFlags;
@@ -35,11 +38,11 @@ TextureNameList particleTextureNames;
 TextureNameList widgetTextureNames;
 TextureNameList spriteTextureNames;
 TextureNameList terrainTextureNames;
-// 12 hudImages
-// 13 rivalRadarDots
-// 14 hudDecorations
+ScreenSpriteList hudImages;
+ScreenSpriteList rivalRadarDots;
+ScreenSpriteList hudDecorations;
 ParticleList raceEffects;
-// 16 treeSprites
+ParticleList treeSprites;
 ParticleList menuSparkles;
 MenuScreenTable menuScreens;  // ids 1, 3, 4, 5, 2, 8, 6, 12, 13, 14, 15, 16, 17, 18
 Widget mouseCursor;
@@ -49,18 +52,18 @@ SoundBank soundBank;
 std::vector<std::unique_ptr<SoundHandle>> playingSounds;
 TableFile topTenTable;
 std::vector<std::unique_ptr<LightRecord>> trackLights;
-// 26 redRingSparks
-// 27 blueRingSparks
+std::vector<SparkRingSystem> redRingSparks;
+std::vector<SparkRingSystem> blueRingSparks;
 std::vector<ObjectFrame> redRings;
 std::vector<ObjectFrame> blueRings;
 std::vector<ObjectFrame> aiPoints;
 std::vector<ObjectFrame> pathPoints;
-// 32 placards
+std::vector<StaticMesh> placards;
 std::vector<Figure> trackFigures;
 std::vector<Figure> menuFigures;
-// 35 menuBackdropParts
+std::vector<BackdropPart> menuBackdropParts;
 TrackInfo trackInfo;
-// 37 raceTimers
+RepeatTimer raceTimers[RACE_TIMER_COUNT];
 std::vector<Primitive> primitiveCache;
 std::deque<PlayerProfile> playerProfiles;
 BroomInfo broomInfo;

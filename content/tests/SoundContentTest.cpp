@@ -20,12 +20,13 @@ namespace {
 
 // Every 16-bit sample of a wave's data (all channels).
 std::vector<int16_t> ReadSamples(WaveData& wave) {
+  std::vector<int16_t> samples;
+  if (wave.Size() < 2 || platform::Failed(wave.Rewind())) return samples;
   std::vector<uint8_t> bytes(wave.Size());
   uint32_t read = 0;
-  wave.Rewind();
-  wave.Read(bytes.data(), wave.Size(), &read);
-  std::vector<int16_t> samples(read / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  if (platform::Failed(wave.Read(bytes.data(), wave.Size(), &read))) return samples;
+  samples.resize(read / 2);
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
 }
 
@@ -86,34 +87,48 @@ class SoundOutputTest : public testing::Test {
           bank.Open(nullptr);
           bank.Load("count.wav");
           SoundHandle handle;
-          const bool played = platform::Succeeded(bank.Play("count.wav", 0, &handle, volume));
-          // The wave-file output is paced by the clock: wait until it has
-          // written well over half a second, however busy the machine is.
-          for (int waited = 0; waited < 200; ++waited) {
-            std::error_code ec;
-            if (fs::file_size(recording, ec) > 100000u && !ec) break;
+          if (platform::Failed(bank.Play("count.wav", 0, &handle, volume))) _exit(1);
+          // The output is mixed at the clock's pace, and what the file holds
+          // says nothing of the sound: the output started before the bank
+          // set its format, and that rewinds the file. The voice stops once
+          // the mixer has passed its end; closing the output then finishes
+          // the file's header.
+          for (int waited = 0; handle.IsPlaying(); ++waited) {
+            if (waited == 1200) _exit(2);
             usleep(50000);
           }
           bank.Release();
-          _exit(played ? 0 : 1);
+          _exit(0);
         },
         testing::ExitedWithCode(0), "")
-        << "playing count.wav into the wave-file output failed";
+        << "playing count.wav into the wave-file output failed or never ended";
     WaveData wave;
-    EXPECT_EQ(wave.Open(recording.string()), S_OK) << "no recording was written";
+    EXPECT_EQ(wave.Open(recording.string()), S_OK) << "no finished recording was written";
+    if (wave.format.channels) recordedChannels = wave.format.channels;
+    if (wave.format.samplesPerSecond) recordedRate = wave.format.samplesPerSecond;
     return ReadSamples(wave);
   }
+
+  // The samples that the whole of "count.wav" takes in the recording's format.
+  size_t WholeCountSamples() const {
+    const uint64_t frames = content::SynthesiseSound("count.wav").size();
+    return static_cast<size_t>(frames * recordedRate / content::SOUND_RATE * recordedChannels);
+  }
+
+  // Without a recording, at least the sound's own format.
+  uint32_t recordedChannels = 1;
+  uint32_t recordedRate = content::SOUND_RATE;
 };
 
 TEST_F(SoundOutputTest, CountPlaysAloudAtFullVolume) {
   const std::vector<int16_t> samples = Record(0);
-  ASSERT_GT(samples.size(), 22050u) << "the recording is shorter than half a second";
+  ASSERT_GE(samples.size(), WholeCountSamples()) << "the recording is shorter than count.wav";
   EXPECT_GT(PeakOf(samples), 5000) << "count.wav at volume 0 is not heard";
 }
 
 TEST_F(SoundOutputTest, CountIsSilentAtMinusTenThousand) {
   const std::vector<int16_t> samples = Record(-10000);
-  ASSERT_GT(samples.size(), 22050u) << "the recording is shorter than half a second";
+  ASSERT_GE(samples.size(), WholeCountSamples()) << "the recording is shorter than count.wav";
   EXPECT_EQ(PeakOf(samples), 0) << "count.wav at volume -10000 is heard";
 }
 

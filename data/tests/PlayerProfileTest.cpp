@@ -83,17 +83,17 @@ TEST_F(PlayerProfileTest, StoredTextHoldsEachFieldInItsPlace) {
   // Every value differs from every other, so two fields swapped in both the
   // writer and the reader show here, as they would with an existing file.
   const std::string stored =
-      "Rowan\t40\t41\t12500\t42\t43\t44\t45\t46\t47\t48\t98765.250000\t"
+      "Rowan\t13\t41\t12500\t42\t43\t44\t45\t3\t9\t2\t98765.250000\t"
       "5\t12\t1\t17\t9\t3\t14\t7\t11\t2\t16\t8\t13\t4\t10\t15\t6\t";
   PlayerProfile p;
   std::snprintf(p.playerName, sizeof p.playerName, "Rowan");
-  p.stagesDone = 40;
+  p.stagesDone = 13;
   p.riderSkin = 41;
   p.balance = 12500;
   for (int k = 0; k < BROOM_COUNT; ++k) p.ownsBroom[k] = 42 + k;
-  p.currentBroom = 46;
-  p.schoolIndex = 47;
-  p.playerSkill = 48;
+  p.currentBroom = 3;
+  p.schoolIndex = 9;
+  p.playerSkill = 2;
   p.championshipTime = 98765.25f;
   const int32_t order[TRACK_COUNT] = {5, 12, 1, 17, 9, 3, 14, 7, 11, 2, 16, 8, 13, 4, 10, 15, 6};
   std::copy(order, order + TRACK_COUNT, p.trackOrder);
@@ -153,6 +153,46 @@ TEST_F(PlayerProfileTest, PartialTextsKeepTheDefaults) {
     std::snprintf(expected.playerName, sizeof expected.playerName, "%s", c.names.back().c_str());
     expected.stagesDone = c.lastStages;
     EXPECT_EQ(Describe(playerProfiles.back()), Describe(expected)) << c.what;
+  }
+}
+
+TEST_F(PlayerProfileTest, ValuesOutOfTheirRangesTakeTheDefaultsAndAreReported) {
+  // stages, skin, money, brooms owned, broom, school, skill, time, order.
+  const std::string rest = "\t1\t0\t0\t0\t";
+  std::string order;
+  for (int track = 1; track <= TRACK_COUNT; ++track) order += std::to_string(track) + "\t";
+  std::string twice = order;
+  twice.replace(0, 2, "2\t");  // track 2 twice, track 1 missing
+  const struct {
+    std::string text;
+    const char* field;
+  } cases[] = {
+      {"A\t18\t5\t7" + rest + "4\t17\t2\t0\t" + order, "stagesDone"},
+      {"A\t0\t5\t7" + rest + "5\t17\t2\t0\t" + order, "currentBroom"},
+      {"A\t0\t5\t7" + rest + "0\t17\t2\t0\t" + order, "currentBroom"},
+      {"A\t0\t5\t7" + rest + "4\t18\t2\t0\t" + order, "schoolIndex"},
+      {"A\t0\t5\t7" + rest + "4\t17\t3\t0\t" + order, "playerSkill"},
+      {"A\t0\t5\t7" + rest + "4\t17\t-1\t0\t" + order, "playerSkill"},
+      {"A\t0\t5\t7" + rest + "4\t17\t2\t0\t" + twice, "track order"},
+      {"A\t0\t5\t7" + rest + "4\t17\t2\t0\t99\t", "track order"},
+  };
+  for (const auto& c : cases) {
+    Store(c.text);
+    testing::internal::CaptureStderr();
+    LoadPlayerProfiles();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.field), std::string::npos) << c.text;
+    ASSERT_EQ(playerProfiles.size(), 1u);
+    const PlayerProfile& p = playerProfiles[0];
+    const PlayerProfile d;
+    const std::string field = c.field;
+    EXPECT_EQ(p.stagesDone, field == "stagesDone" ? d.stagesDone : 0);
+    EXPECT_EQ(p.currentBroom, field == "currentBroom" ? d.currentBroom : 4);
+    EXPECT_EQ(p.schoolIndex, field == "schoolIndex" ? d.schoolIndex : 17);
+    EXPECT_EQ(p.playerSkill, field == "playerSkill" ? d.playerSkill : 2);
+    for (int i = 0; i < TRACK_COUNT; ++i) EXPECT_EQ(p.trackOrder[i], i + 1);
+    EXPECT_EQ(p.riderSkin, 5);  // checked where it is used
+    EXPECT_EQ(p.balance, 7);
   }
 }
 

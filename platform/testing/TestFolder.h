@@ -11,12 +11,13 @@
 
 namespace platform::testing {
 
-// An empty folder `prefix` + the running test's name under the test
+// An empty folder `prefix` + the running test's suite and name under the test
 // programs' temporary folder; whatever an earlier run left there is removed.
+// Two suites may hold tests of one name, so the suite is part of it.
 inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
-  const std::filesystem::path folder =
-      std::filesystem::path(::testing::TempDir()) /
-      (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                       (prefix + test->test_suite_name() + "." + test->name());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

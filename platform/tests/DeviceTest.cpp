@@ -164,6 +164,33 @@ TEST_F(DeviceTest, TextureStageOperationsCombineTextureAndDiffuse) {
   }
 }
 
+TEST_F(DeviceTest, AlphaOperationsScaleTheAlphaAsTheColourOperationsDoTheColour) {
+  // A white texel of alpha 64 blended over black shows the stage's alpha as grey.
+  std::unique_ptr<Texture> texture = SolidTexture(FMT_A8R8G8B8, {255, 255, 255, 64});
+  struct Case {
+    const char* name;
+    uint32_t op, diffuseAlpha;
+    uint8_t expected;
+  };
+  const Case cases[] = {
+      {"MODULATE", TOP_MODULATE, 128, 32},      {"MODULATE2X", TOP_MODULATE2X, 128, 64},
+      {"MODULATE4X", TOP_MODULATE4X, 128, 128}, {"MODULATE4X saturates", TOP_MODULATE4X, 255, 255},
+      {"SELECTARG1", TOP_SELECTARG1, 128, 64},
+  };
+  device().SetTexture(0, texture.get());
+  device().SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+  device().SetRenderState(RS_ALPHABLENDENABLE, 1);
+  device().SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+  device().SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device().Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    device().SetTextureStageState(0, TSS_ALPHAOP, c.op);
+    DrawFullScreen(ColorArgb(c.diffuseAlpha, 255, 255, 255));
+    ExpectPixel(30, 20, Rgb{c.expected, c.expected, c.expected}, 3, c.name);
+  }
+}
+
 TEST_F(DeviceTest, SecondStageModulatesTheFirstStagesResult) {
   std::unique_ptr<Texture> base = SolidTexture(FMT_A8R8G8B8, {32, 64, 128, 255});
   std::unique_ptr<Texture> detail = SolidTexture(FMT_X8R8G8B8, {128, 128, 128, 0});

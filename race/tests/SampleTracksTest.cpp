@@ -3,17 +3,23 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
+#include "data/GameSettings.h"
 #include "platform/Files.h"
 #include "race/PointFile.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
+#include "race/Riders.h"
 #include "race/TrackConfig.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "scene/ModelCache.h"
 #include "scene/Primitive.h"
 #include "scene/StaticMesh.h"
+#include "scene/Terrain.h"
+#include "shell/Random.h"
+#include "shell/TextureNameList.h"
 
 namespace {
 
@@ -59,7 +65,13 @@ TEST_F(SampleTracksTest, EveryTrackLoadsItsFiguresAndTheMenuScene) {
     LoadPathAndRings();
     raceTrackNumber = track;
     LoadFigures();
+    // Six kinds of obstacle, at least two path points apart for the placement.
+    EXPECT_GE(trackFigures.size(), 6u);
     EXPECT_LE(trackFigures.size(), pathPoints.size() / 2);
+    for (const Figure& figure : trackFigures) {
+      ASSERT_FALSE(figure.primitives.empty());
+      for (const Primitive& part : figure.primitives) EXPECT_TRUE(part.mesh.mesh) << part.name;
+    }
     ASSERT_EQ(menuFigures.size(), 1u);
     EXPECT_GE(menuFigures[0].primitives.size(), 25u) << "the backdrop moves parts up to 24";
     EXPECT_LT(meshCacheCount, MESH_CACHE_SLOTS) << "room for the placard";
@@ -95,6 +107,105 @@ TEST_F(SampleTracksTest, TheLightsFileGivesADirectionalLightFirst) {
   EXPECT_LE(trackLights.size(), 8u);
   EXPECT_EQ(trackLights[0]->type, platform::gfx::LIGHT_DIRECTIONAL);
   EXPECT_NE(ambientLight, 0u);
+}
+
+bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The sixteen rivals fly the sample world's courses: each completes a lap
+// and nothing becomes a non-number on the way.
+class RivalCourseTest : public SampleTracksTest {
+ protected:
+  void SetUp() override {
+    SampleTracksTest::SetUp();
+    gameSettings.lapCount = 3;
+    gameSettings.soundOn = 0;
+  }
+  void TearDown() override {
+    rivalRiders.clear();
+    playerRiders.clear();
+    trackTerrain.reset();
+    ReleaseModelCache();
+    ReleaseTextureLists();
+    aiPoints.clear();
+    pathPoints.clear();
+    gameSettings = GameSettings();
+    trackConfig = TrackConfig();
+    SampleTracksTest::TearDown();
+  }
+
+  // The track's points and terrain, and the rivals on the grid: eight rows
+  // of two, 200 either side of AI points 8 down to 1, each facing and
+  // steering for the AI point two ahead of its row.
+  void Grid(int track) {
+    LoadTrackConfig(TrackFileName(track));
+    LoadPathAndRings();
+    trackTerrain = std::make_unique<Terrain>();
+    testing::internal::CaptureStderr();  // the pictures cannot load without a device
+    trackTerrain->Init(128, 128, trackConfig.TerraX, trackConfig.TerraZ, trackConfig.TerraHeight,
+                       trackConfig.TerraTexture.value_or(""), trackConfig.ScaleTerraTexture);
+    trackTerrain->LoadHeightMap(trackConfig.HeightMap.value_or(""), nullptr);
+    testing::internal::GetCapturedStderr();
+    trackTerrain->BuildMesh(nullptr);
+    RecreateModelCache();
+    SeedRandom(1);
+    rivals_.clear();
+    rivalRiders.clear();
+    player_ = std::make_unique<PlayerRider>();
+    player_->riderModel.frame.position = aiPoints[0].position;
+    playerRiders = {player_.get()};
+    for (int k = 1; k <= 16; ++k) {
+      const int row = 8 - (k - 1) / 2;
+      const ObjectFrame& a = aiPoints[size_t(row)];
+      const Vec3 start = a.position.Plus(a.right.Times(k % 2 == 1 ? 200.0f : -200.0f));
+      rivals_.push_back(std::make_unique<RivalRider>("flyer_class", "boy1.mdl", start));
+      RivalRider& rival = *rivals_.back();
+      ObjectFrame& frame = rival.riderModel.frame;
+      frame.TurnTowards(frame.right, aiPoints[size_t(row + 2)].position);
+      frame.TurnTowards(frame.up, frame.position.Plus({0, 100, 0}));
+      rival.riderModel.SetSkinFamily(k == 4 ? 1 : RandomInt(0, 7) + 1);
+      rival.aiFrame = frame;
+      rival.aiPoint = row + 2;
+      if (k <= 5) rival.rubberBandKind = 1;
+      rivalRiders.push_back(&rival);
+    }
+  }
+
+  std::unique_ptr<PlayerRider> player_;
+  std::vector<std::unique_ptr<RivalRider>> rivals_;
+};
+
+TEST_F(RivalCourseTest, EveryRivalFliesALapOfEverySampleCourse) {
+  constexpr float dt = 0.0625f;
+  constexpr int MOST_UPDATES = 16 * 600;  // ten minutes of race
+  for (int track = 1; track <= 17; ++track) {
+    SCOPED_TRACE("track " + std::to_string(track));
+    Grid(track);
+    int updates = 0;
+    bool everyLap = false;
+    for (; updates < MOST_UPDATES && !everyLap; ++updates) {
+      for (RivalRider* rival : rivalRiders) {
+        rival->broomModel.StepAnimation(dt);
+        rival->riderModel.StepAnimation(dt);
+        rival->Update(dt);
+      }
+      UpdateStandings();
+      everyLap = true;
+      for (size_t i = 0; i < rivalRiders.size(); ++i) {
+        const RivalRider& rival = *rivalRiders[i];
+        ASSERT_TRUE(Finite(rival.aiFrame.position) && std::isfinite(rival.aiFrame.speed) &&
+                    Finite(rival.aiFrame.right) && Finite(rival.riderModel.frame.position) &&
+                    Finite(rival.riderModel.frame.right))
+            << "rival " << i + 1 << " after " << updates + 1 << " updates";
+        everyLap = everyLap && rival.lapsDone >= 1;
+      }
+    }
+    EXPECT_TRUE(everyLap) << "after " << updates << " updates";
+    for (size_t i = 0; i < rivalRiders.size(); ++i)
+      EXPECT_GE(rivalRiders[i]->lapsDone, 1) << "rival " << i + 1;
+    ReleaseModelCache();
+  }
 }
 
 }  // namespace

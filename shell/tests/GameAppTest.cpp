@@ -91,16 +91,24 @@ void ExpectMatrix(const gfx::Matrix& got, const float (&want)[4][4], const char*
       EXPECT_NEAR(got.m[r][c], want[r][c], 1e-5f) << what << " [" << r << "][" << c << "]";
 }
 
-// The real game application over the real device: its reset hook switches the
-// windowed start to full screen.
+// The real game application over the real device, in the sample world the
+// race set-up reads: its reset hook switches the windowed start to full
+// screen.
 class GameAppDeviceTest : public testing::Test {
  protected:
   void SetUp() override {
     StartScriptedClock(300.0);
     if (!gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(ZEPHRIN_BINARY_DIR "/world");
     ASSERT_EQ(app.Create(), platform::S_OK);
   }
-  void TearDown() override { platform::clock::ClearScripted(); }
+  void TearDown() override {
+    if (!previous_.empty()) std::filesystem::current_path(previous_);
+    platform::clock::ClearScripted();
+  }
+
+  std::filesystem::path previous_;
 
   GameApp app;
 };
@@ -171,6 +179,8 @@ namespace {
 class FirstLoadingScreenGame : public GameApp {
  public:
   platform::Status OnDeviceCreated() override {
+    // The scene loads its pictures onto the game's one device: lend it ours.
+    if (!gameApp.device) gameApp.device.reset(device.get());
     platform::Status status = GameApp::OnDeviceCreated();
     device->SetPresentObserver([this](gfx::Device& d) {
       if (d.GetPresentParams().windowed || !shot.empty()) return;
@@ -208,6 +218,7 @@ TEST(GameAppStartTest, FirstFullScreenLoadingScreenFillsTheBackBuffer) {
     }
   }
   EXPECT_GT(lit, total * 9 / 10) << "the bottom-right quarter is black; picture in " << png;
+  (void)gameApp.device.release();
   app.StopDevice();
   platform::clock::ClearScripted();
 }

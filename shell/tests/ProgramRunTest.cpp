@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,19 +68,20 @@ TEST_F(ProgramRunTest, StartsWindowedSwitchesToFullScreenDrawsAndClosesWithZero)
   ASSERT_TRUE(platform::ReadPng(shot.string(), &width, &height, &rgb)) << "no screenshot";
   EXPECT_EQ(width, 800u);
   EXPECT_EQ(height, 600u);
-  // The main menu has no elements yet: the frame is black but for the mouse
-  // cursor, 60 x 60 virtual units at its start place (480, 480), give or
-  // take the pixel its edges may touch.
-  size_t litInside = 0, litOutside = 0;
+  // The main menu: its background lights the whole frame, and its Training
+  // button (centred at virtual 500, 180) shows in its own colour.
+  size_t lit = 0, training = 0;
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x) {
       const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-      const bool lit = p[0] || p[1] || p[2];
-      const bool inCursor = x >= 383 && x <= 432 && y >= 383 && y <= 432;
-      (inCursor ? litInside : litOutside) += lit;
+      lit += (p[0] || p[1] || p[2]) ? 1 : 0;
+      const bool inButton = x >= 320 && x <= 480 && y >= 135 && y <= 180;
+      const bool buttonColour =
+          std::abs(p[0] - 0x2D) < 24 && std::abs(p[1] - 0xC3) < 24 && std::abs(p[2] - 0xA9) < 24;
+      training += inButton && buttonColour ? 1 : 0;
     }
-  EXPECT_EQ(litOutside, 0u) << "the back buffer is cleared to black";
-  EXPECT_GT(litInside, 50u) << "the cursor is drawn";
+  EXPECT_GT(lit, size_t(width) * height / 2) << "the main menu's background is drawn";
+  EXPECT_GT(training, 200u) << "the Training button is drawn";
 }
 
 TEST_F(ProgramRunTest, FailedStartEndsWithOneAndItsMessage) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/gfx/System.h"
@@ -288,7 +289,11 @@ TEST(GameAppFonts, DeviceHooksGiveTheTwoFontsTheirResourcesAndTakeThemBack) {
   EXPECT_EQ(fontList[1]->height, 12u);
   EXPECT_EQ(fontList[1]->flags, 4u);
 
+  // The race set-up reads the sample world's track.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(ZEPHRIN_BINARY_DIR "/world");
   ASSERT_EQ(app.Create(), S_OK);
+  std::filesystem::current_path(before);
   for (TextureFont* font : fontList) {
     EXPECT_TRUE(font->texture && font->vertexBuffer) << font->faceName << " is not ready";
   }

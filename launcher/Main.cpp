@@ -1,0 +1,20 @@
+// The launcher program's entry point: checks the machine, then starts the
+// game beside it.
+#include <filesystem>
+#include <system_error>
+
+#include "launcher/Launcher.h"
+#include "platform/win/MessageBox.h"
+
+int main() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || !self.is_absolute()) {
+    platform::win::ShowMessageBox("Zephrin",
+                                  "The launcher could not find its own folder.\n" + error.message(),
+                                  platform::win::MB_ICONERROR);
+    return 1;
+  }
+  const auto checks = platform::CreateMachineChecks();
+  return launcher::LauncherMain(*checks, self);
+}

@@ -1,0 +1,286 @@
+#include "menus/PlayerScreens.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "data/GameSettings.h"
+#include "data/PlayerProfile.h"
+#include "menus/MainMenu.h"
+#include "menus/MenuScreen.h"
+#include "menus/ScreenKit.h"
+#include "race/RaceGlobals.h"
+#include "race/Riders.h"
+
+int32_t newPlayerSchool = 1;
+
+namespace {
+
+constexpr size_t NAME_ROWS = 3;
+constexpr size_t MIDDLE_ROW = 1;
+// The arrow pairs are the last four pictures: up shadow, up, down shadow, down.
+constexpr size_t UP_PAIR = 1, DOWN_PAIR = 3;
+
+MenuScreen& ChangePlayerScreen() {
+  return *menuScreens.Find(SCREEN_CHANGE_PLAYER_MENU);
+}
+MenuScreen& NewPlayerScreen() {
+  return *menuScreens.Find(SCREEN_NEW_PLAYER_MENU);
+}
+
+int32_t ProfileCount() {
+  return static_cast<int32_t>(playerProfiles.size());
+}
+
+// A new player whose name is this text starts rich. A setting with the
+// game's own name as its default.
+std::string MoneyName() {
+  const char* name = std::getenv("ZEPHRIN_MONEY_NAME");
+  return name && *name ? name : "Velvet mild owl";
+}
+
+void SetName(PlayerProfile& profile, const char* name) {
+  std::snprintf(profile.playerName, sizeof profile.playerName, "%s", name);
+}
+
+EditBox& AddEditBox(MenuScreen& screen, const char* listFile, const WidgetPlace& place) {
+  auto box = std::make_unique<EditBox>();
+  box->LoadImages(listFile, BLEND_ALPHA, WIDGET_EDIT_FRAME, SHARP_FILTERS.mip, SHARP_FILTERS.min,
+                  SHARP_FILTERS.mag);
+  box->Place(place.x, place.y, place.width, place.height, place.z, 0xFFFFFFFF);
+  screen.editBoxes.push_back(std::move(box));
+  return *screen.editBoxes.back();
+}
+
+// Row r shows record currentPlayer - 1 + r: the one before the selection,
+// the selection, the one after it. Every record can be shown.
+void FillNameRows(MenuScreen& screen) {
+  if (screen.editBoxes.size() < NAME_ROWS) return;
+  for (size_t r = 0; r < NAME_ROWS; ++r) {
+    EditBox& row = *screen.editBoxes[r];
+    row.SetText("");
+    const int32_t i = gameSettings.currentPlayer - 1 + static_cast<int32_t>(r);
+    if (i >= 0 && i < ProfileCount()) row.SetText(playerProfiles[size_t(i)].playerName);
+  }
+}
+
+bool CanMoveUp() {
+  return gameSettings.currentPlayer < ProfileCount() - 1;
+}
+bool CanMoveDown() {
+  return gameSettings.currentPlayer != 0;
+}
+
+void ShowPair(MenuScreen& screen, size_t first, bool shown) {
+  if (screen.widgets.size() < first + 2) return;
+  screen.widgets[first]->visible = screen.widgets[first + 1]->visible = shown ? 1 : 0;
+}
+
+void SetArrows(MenuScreen& screen) {
+  ShowPair(screen, UP_PAIR, CanMoveUp());
+  ShowPair(screen, DOWN_PAIR, CanMoveDown());
+}
+
+// Writes the middle row's text back into the selected record, then moves
+// the selection. With an empty list the text makes a new record instead and
+// nothing moves; an empty row changes no record.
+void MoveSelection(int32_t step) {
+  if (step > 0 ? !CanMoveUp() : !CanMoveDown()) return;
+  MenuScreen& screen = ChangePlayerScreen();
+  if (screen.editBoxes.size() < NAME_ROWS) return;
+  EditBox& middle = *screen.editBoxes[MIDDLE_ROW];
+  middle.SyncBuffer();
+  if (middle.textBuffer[0] != '\0') {
+    if (playerProfiles.empty()) {
+      SetName(playerProfiles.emplace_front(), middle.textBuffer);
+      return;
+    }
+    if (PlayerProfile* selected = CurrentPlayerProfile()) SetName(*selected, middle.textBuffer);
+  }
+  gameSettings.currentPlayer += step;
+  FillNameRows(screen);
+  SetArrows(screen);
+}
+
+// The preview rider of the player screens, or null while there is none.
+AnimatedModel* PreviewRider() {
+  if (playerRiders.size() < 2 || !playerRiders[1]) return nullptr;
+  return &playerRiders[1]->riderModel;
+}
+
+void StepSkin(int step) {
+  AnimatedModel* rider = PreviewRider();
+  if (!rider) return;
+  const int count = rider->SkinFamilyCount();
+  int family = rider->skinFamily + step;
+  if (family < 0) family = count - 1;
+  if (family >= count) family = 0;
+  rider->skinFamily = family < 0 ? 0 : family;
+}
+
+std::string SchoolLabelText() {
+  return std::string(SchoolName(newPlayerSchool)) + " school of magic";
+}
+
+// The school label is the screen's last.
+void ShowSchool(MenuScreen& screen) {
+  if (!screen.labels.empty()) SetLabelText(*screen.labels.back(), SchoolLabelText().c_str());
+}
+
+void StepSchool(int step) {
+  newPlayerSchool += step;
+  if (newPlayerSchool < 1) newPlayerSchool = SCHOOL_COUNT;
+  if (newPlayerSchool > SCHOOL_COUNT) newPlayerSchool = 1;
+  ShowSchool(NewPlayerScreen());
+}
+
+void AddButton(MenuScreen& screen, const char* text, int32_t x, int32_t y, uint32_t argb,
+               int32_t alignment, WidgetCallback action) {
+  AddTextButton(screen, text, x, y, 3.0f, argb, FONT_TITLE, alignment, action);
+}
+
+}  // namespace
+
+void ShowChangePlayerMenu() {
+  MenuScreen& screen =
+      BeginScreenBuild(SCREEN_CHANGE_PLAYER_MENU, ScreenActivation::BEFORE_CLEARING);
+  // Whatever was not saved is dropped.
+  LoadPlayerProfiles();
+  AddBackground(screen);
+  AddTitle(screen, "Change player menu");
+  AddArrow(screen, "arrow_up.int", {470, 150, 50, 40, 0.5f}, 0xFFF8008F, OnPlayerListUp);
+  AddArrow(screen, "arrow_down.int", {470, 550, 50, 40, 0.5f}, 0xFFF8008F, OnPlayerListDown);
+  AddEditBox(screen, "edit_null.int", {300, 250, 400, 55, 0.5f});
+  AddEditBox(screen, "edit.int", {300, 350, 400, 40, 0.5f});
+  AddEditBox(screen, "edit_null.int", {300, 450, 400, 55, 0.5f});
+  AddButton(screen, "Ok", 700, 620, 0xFF0018F8, TEXT_ALIGN_CENTER, OnChangePlayerOk);
+  AddButton(screen, "Cancel", 300, 620, 0xFF1AA320, TEXT_ALIGN_CENTER, OnChangePlayerCancel);
+  AddButton(screen, "New", 150, 300, 0xFF2DC3A9, TEXT_ALIGN_LEFT, OnNewPlayer);
+  AddButton(screen, "Delete", 150, 400, 0xFF00F8AF, TEXT_ALIGN_LEFT, OnDeletePlayer);
+  FillNameRows(screen);
+  SetArrows(screen);
+}
+
+void ShowNewPlayerMenu() {
+  MenuScreen& screen = BeginScreenBuild(SCREEN_NEW_PLAYER_MENU, ScreenActivation::BEFORE_CLEARING);
+  newPlayerSchool = 1;
+  AddBackground(screen);
+  AddWidget(screen, "frame.int", WIDGET_PICTURE, BLEND_ALPHA, {350, 100, 300, 210, 0.5f},
+            0xFFFFFFFF);
+  AddButton(screen, "Ok", 700, 620, 0xFFAA00F8, TEXT_ALIGN_CENTER, OnNewPlayerOk);
+  AddButton(screen, "Cancel", 300, 620, 0xFFF8008F, TEXT_ALIGN_CENTER, OnNewPlayerCancel);
+  AddArrow(screen, "arrow_left.int", {290, 170, 40, 40, 0.5f}, 0xFFF8008D, OnPrevRiderSkin);
+  AddArrow(screen, "arrow_right.int", {670, 170, 40, 40, 0.5f}, 0xFF1AA320, OnNextRiderSkin);
+  AddLabel(screen, "Enter your name", 300, 350, 1.0f, 0xFF00F8AF, FONT_TEXT, TEXT_ALIGN_LEFT);
+  AddEditBox(screen, "edit.int", {300, 400, 400, 40, 0.5f});
+  AddArrow(screen, "arrow_left.int", {285, 505, 30, 30, 0.5f}, 0xFFAA00F8, OnPrevSchool);
+  AddArrow(screen, "arrow_right.int", {725, 505, 30, 30, 0.5f}, 0xFF0018F8, OnNextSchool);
+  AddLabel(screen, "Choose your school", 300, 470, 1.0f, 0xFFFB9011, FONT_TEXT, TEXT_ALIGN_LEFT);
+  AddLabel(screen, SchoolLabelText().c_str(), 520, 500, 0.75f, 0xFF643C0F, FONT_TEXT,
+           TEXT_ALIGN_CENTER);
+}
+
+void ShowDeletePlayerConfirm() {
+  MenuScreen& screen =
+      BeginScreenBuild(SCREEN_DELETE_PLAYER_CONFIRM, ScreenActivation::AFTER_CLEARING);
+  const char* const question[] = {"Do you really want to delete this player?"};
+  const int32_t questionY[] = {300};
+  AddQuestion(screen, OnDeletePlayerYes, OnDeletePlayerNo, question, questionY, 1);
+}
+
+void LockPlayerNames(MenuScreen* screen) {
+  for (size_t r = 0; r < NAME_ROWS && r < screen->editBoxes.size(); ++r)
+    screen->editBoxes[r]->focused = 0;
+}
+
+void OnChangePlayer(void*) {
+  ShowChangePlayerMenu();
+  ChangePlayerScreen().SetFrameHook(LockPlayerNames);
+}
+
+void OnChangePlayerOk(void*) {
+  if (const PlayerProfile* selected = CurrentPlayerProfile())
+    gameSettings.skillLevel = selected->playerSkill;
+  SaveSettings();
+  // A first run has no profiles to write.
+  if (!playerProfiles.empty()) SavePlayerProfiles();
+  ShowMainMenu();
+}
+
+void OnChangePlayerCancel(void*) {
+  LoadSettings();
+  ShowMainMenu();
+}
+
+void OnPlayerListUp(void*) {
+  MoveSelection(+1);
+}
+void OnPlayerListDown(void*) {
+  MoveSelection(-1);
+}
+void OnNewPlayer(void*) {
+  ShowNewPlayerMenu();
+}
+
+void OnDeletePlayer(void*) {
+  if (playerProfiles.size() >= 2) ShowDeletePlayerConfirm();
+}
+
+void OnPrevRiderSkin(void*) {
+  StepSkin(-1);
+}
+void OnNextRiderSkin(void*) {
+  StepSkin(+1);
+}
+void OnPrevSchool(void*) {
+  StepSchool(-1);
+}
+void OnNextSchool(void*) {
+  StepSchool(+1);
+}
+
+void OnNewPlayerOk(void*) {
+  MenuScreen& screen = NewPlayerScreen();
+  if (!screen.editBoxes.empty()) {
+    EditBox& entry = *screen.editBoxes[0];
+    entry.SyncBuffer();
+    if (entry.textBuffer[0] != '\0') {
+      PlayerProfile& player = playerProfiles.emplace_front();
+      SetName(player, entry.textBuffer);
+      const AnimatedModel* rider = PreviewRider();
+      player.riderSkin = rider ? rider->skinFamily : 0;
+      player.schoolIndex = newPlayerSchool;
+      player.currentBroom = 1;
+      player.playerSkill = gameSettings.skillLevel;
+      player.ShuffleTrackOrder();
+      if (MoneyName() == player.playerName) player.balance = 999999;
+    }
+  }
+  // The settings are saved with the selection of before.
+  SaveSettings();
+  SavePlayerProfiles();
+  gameSettings.currentPlayer = 0;
+  ShowChangePlayerMenu();
+}
+
+void OnNewPlayerCancel(void*) {
+  LoadSettings();
+  ShowChangePlayerMenu();
+}
+
+void OnDeletePlayerYes(void*) {
+  const int32_t selected = gameSettings.currentPlayer;
+  if (selected >= 0 && selected < ProfileCount())
+    playerProfiles.erase(playerProfiles.begin() + selected);
+  // The selection moves back only when it falls past the end.
+  if (gameSettings.currentPlayer >= ProfileCount())
+    gameSettings.currentPlayer = ProfileCount() > 0 ? ProfileCount() - 1 : 0;
+  SavePlayerProfiles();
+  ShowChangePlayerMenu();
+}
+
+void OnDeletePlayerNo(void*) {
+  ShowChangePlayerMenu();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The player screens: choosing the current player, making a new one and
+// deleting one.
+
+#include <cstdint>
+
+class MenuScreen;
+
+// The school the new player screen shows, 1..17.
+extern int32_t newPlayerSchool;
+
+// Three name rows around the selected player, arrows, New, Delete, Ok and
+// Cancel.
+void ShowChangePlayerMenu();
+// A name entry, the rider's skin and the school.
+void ShowNewPlayerMenu();
+// "Do you really want to delete this player?"
+void ShowDeletePlayerConfirm();
+
+// The change player screen's frame hook: the name rows never keep the focus
+// past the update of their click.
+void LockPlayerNames(MenuScreen* screen);
+
+void OnChangePlayer(void* element);
+void OnChangePlayerOk(void* element);
+void OnChangePlayerCancel(void* element);
+void OnPlayerListUp(void* element);
+void OnPlayerListDown(void* element);
+void OnNewPlayer(void* element);
+void OnDeletePlayer(void* element);
+void OnPrevRiderSkin(void* element);
+void OnNextRiderSkin(void* element);
+void OnPrevSchool(void* element);
+void OnNextSchool(void* element);
+void OnNewPlayerOk(void* element);
+void OnNewPlayerCancel(void* element);
+void OnDeletePlayerYes(void* element);
+void OnDeletePlayerNo(void* element);

@@ -1,0 +1,33 @@
+#pragma once
+
+// The track choice, where every race is configured and started, and the
+// new-championship question.
+
+// The three kinds of play of the main menu; each abandons a paused race.
+void OnTraining(void* element);
+void OnSingleRace(void* element);
+// The current profile's next stage.
+void OnChampionship(void* element);
+
+// The preview and information of the shown track, the laps, Back and Start;
+// in training and single race arrows for the track and the laps, in the
+// championship the stage, New championship, Change broom and Top10.
+void ShowTrackChoice();
+void OnPrevTrack(void* element);
+void OnNextTrack(void* element);
+void OnFewerLaps(void* element);
+void OnMoreLaps(void* element);
+// Builds the race world of the shown track and switches to the race within
+// the frame of the click.
+void OnStartRace(void* element);
+void OnNewChampionship(void* element);
+
+// "Do you want to start new championship?"
+void ShowNewChampionshipConfirm();
+// Stage 0 and a new track order for the current profile, saved.
+void OnNewChampionshipYes(void* element);
+void OnNewChampionshipNo(void* element);
+
+// The track the screen shows and Start races: currentTrack, or in the
+// championship the current profile's trackOrder entry currentTrack - 1.
+int ShownTrackNumber();

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "data/BroomInfo.h"
+#include "data/PlayerProfile.h"
+#include "menus/BroomShop.h"
+#include "menus/MenuFrame.h"
+#include "menus/tests/ScreenTestSupport.h"
+
+namespace {
+
+// Labels: title twice, player box, Ok, Cancel and Buy broom pairs, status,
+// six broom lines. Widgets: background, frame, right and left arrows each
+// after its shadow.
+constexpr size_t OK_BUTTON = 15, BUY_BUTTON = 19, STATUS = 20, NAME_LINE = 21, PRICE_LINE = 26;
+constexpr size_t RIGHT_ARROW = 3, LEFT_ARROW = 5;
+
+class BroomShopTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    std::filesystem::create_directories(world / "cfg");
+    const int32_t prices[] = {0, 100, 250, 1000};
+    for (int broom = 1; broom <= 4; ++broom) WriteBroom(broom, prices[broom - 1]);
+    broomInfo = BroomInfo{};
+    std::snprintf(broomInfo.broomName, sizeof broomInfo.broomName, "Flown");
+    previousScreen = SCREEN_MAIN_MENU;
+  }
+  void TearDown() override {
+    previousScreen = 0;
+    shownBroom = 1;
+    ScreenTest::TearDown();
+  }
+  static void WriteBroom(int broom, int32_t price) {
+    BroomInfo info;
+    std::snprintf(info.broomName, sizeof info.broomName, "Broom%d", broom);
+    info.topSpeed = 100 * broom;
+    info.price = price;
+    ASSERT_TRUE(info.Save("cfg\\broom" + std::to_string(broom) + ".inf"));
+  }
+  static MenuScreen& Shop() { return Screen(SCREEN_CHANGE_BROOM_MENU); }
+  static TextLabel& Label(size_t i) { return *Shop().labels[i]; }
+  static void Right() { Press(Shop().widgets[RIGHT_ARROW].get()); }
+  static void Left() { Press(Shop().widgets[LEFT_ARROW].get()); }
+  static void Player(int32_t balance, int32_t currentBroom = 1) {
+    PlayerProfile& p = AddProfile("Ann", balance);
+    p.currentBroom = currentBroom;
+    p.ownsBroom[currentBroom - 1] = 1;
+    ASSERT_TRUE(SavePlayerProfiles());
+  }
+};
+
+TEST_F(BroomShopTest, ArrowsWrapAndShowEachBroomsState) {
+  Player(250, 2);
+  OnChangeBroom(nullptr);
+  EXPECT_EQ(shownBroom, 2);
+  EXPECT_STREQ(Label(NAME_LINE).text, "Name: Broom2");
+  EXPECT_STREQ(Label(NAME_LINE + 1).text, "Max Speed: 200");
+  // The build leaves the status blank and Ok shown.
+  EXPECT_STREQ(Label(STATUS).text, " ");
+  EXPECT_TRUE(Label(OK_BUTTON).visible);
+  EXPECT_FALSE(Label(BUY_BUTTON).visible);
+  const struct {
+    bool right;
+    int32_t broom;
+    const char* status;
+    bool ok, buy;
+  } steps[] = {{true, 3, "FOR SALE", false, true},  {true, 4, "FOR SALE", false, false},
+               {true, 1, " ", true, false},         {false, 4, "FOR SALE", false, false},
+               {false, 3, "FOR SALE", false, true}, {false, 2, " ", true, false}};
+  for (const auto& s : steps) {
+    s.right ? Right() : Left();
+    EXPECT_EQ(shownBroom, s.broom);
+    EXPECT_STREQ(Label(STATUS).text, s.status) << s.broom;
+    EXPECT_EQ(bool(Label(OK_BUTTON).visible), s.ok) << s.broom;
+    EXPECT_EQ(bool(Label(OK_BUTTON - 1).visible), s.ok) << s.broom;
+    EXPECT_EQ(bool(Label(BUY_BUTTON).visible), s.buy) << s.broom;
+    EXPECT_EQ(bool(Label(BUY_BUTTON - 1).visible), s.buy) << s.broom;
+  }
+  // The race's record stays the broom flown.
+  EXPECT_STREQ(broomInfo.broomName, "Flown");
+}
+
+TEST_F(BroomShopTest, BuyingAtTheExactPriceLeavesNothingAndCancelKeepsThePurchase) {
+  Player(250);
+  OnChangeBroom(nullptr);
+  Right();
+  Right();
+  ASSERT_EQ(shownBroom, 3);
+  Press(Button(SCREEN_CHANGE_BROOM_MENU, "Buy broom"));
+  EXPECT_EQ(currentScreen, SCREEN_CHANGE_BROOM_MENU);
+  EXPECT_EQ(shownBroom, 3);
+  EXPECT_EQ(LabelTexts(SCREEN_CHANGE_BROOM_MENU)[10], "0");  // money in the player box
+  Press(Button(SCREEN_CHANGE_BROOM_MENU, "Cancel"));
+  EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+  LoadPlayerProfiles();
+  const PlayerProfile& p = playerProfiles[0];
+  EXPECT_EQ(p.balance, 0);
+  EXPECT_EQ(p.currentBroom, 3);
+  EXPECT_EQ(p.ownsBroom[2], 1);
+}
+
+TEST_F(BroomShopTest, AHiddenBuyTakesNoClick) {
+  Player(50);
+  OnChangeBroom(nullptr);
+  Right();  // broom 2 at 100: too dear
+  TextLabel* buy = &Label(BUY_BUTTON);
+  ASSERT_FALSE(buy->visible);
+  MenuScreen& shop = Shop();
+  shop.skipNextUpdate = 0;
+  const int32_t x = buy->x, y = buy->y + 20;
+  shop.Update(x, y, 0.0625f, 0, 1);
+  EXPECT_EQ(currentScreen, SCREEN_CHANGE_BROOM_MENU);
+  EXPECT_EQ(playerProfiles[0].balance, 50);
+  // Pressed anyway, it does nothing.
+  Press(buy);
+  EXPECT_EQ(playerProfiles[0].balance, 50);
+  EXPECT_EQ(playerProfiles[0].ownsBroom[1], 0);
+}
+
+TEST_F(BroomShopTest, ABroomWithoutItsFileOrWithANegativePriceIsNotForSale) {
+  std::filesystem::remove(world / "cfg" / "broom3.inf");
+  WriteBroom(4, -500);
+  Player(100000);
+  OnChangeBroom(nullptr);
+  Right();
+  Right();
+  EXPECT_STREQ(Label(STATUS).text, " ");
+  EXPECT_FALSE(Label(BUY_BUTTON).visible);
+  OnBuyBroom(nullptr);
+  Right();
+  EXPECT_STREQ(Label(PRICE_LINE).text, "Price: -500");
+  EXPECT_FALSE(Label(BUY_BUTTON).visible);
+  OnBuyBroom(nullptr);
+  EXPECT_EQ(playerProfiles[0].balance, 100000);
+  EXPECT_EQ(playerProfiles[0].ownsBroom[2] + playerProfiles[0].ownsBroom[3], 0);
+}
+
+TEST_F(BroomShopTest, OkChoosesAnOwnedBroomAndReturnsWhereTheShopWasOpened) {
+  for (int32_t from : {SCREEN_TRACK_CHOICE, SCREEN_MAIN_MENU}) {
+    playerProfiles.clear();
+    Player(0, 1);
+    playerProfiles[0].ownsBroom[3] = 1;
+    ASSERT_TRUE(SavePlayerProfiles());
+    OnChangeBroom(nullptr);
+    previousScreen = from;
+    Left();
+    ASSERT_EQ(shownBroom, 4);
+    Press(Button(SCREEN_CHANGE_BROOM_MENU, "Ok"));
+    EXPECT_EQ(currentScreen, from);
+    LoadPlayerProfiles();
+    EXPECT_EQ(playerProfiles[0].currentBroom, 4);
+  }
+}
+
+TEST_F(BroomShopTest, WithoutAProfileNothingIsBoughtOrSaved) {
+  OnChangeBroom(nullptr);
+  Right();
+  OnBuyBroom(nullptr);
+  OnBroomOk(nullptr);
+  EXPECT_TRUE(playerProfiles.empty());
+  EXPECT_FALSE(std::filesystem::exists(world / "players.dat"));
+}
+
+}  // namespace

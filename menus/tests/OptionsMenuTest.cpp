@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "data/GameSettings.h"
+#include "data/PlayerProfile.h"
+#include "menus/OptionsMenu.h"
+#include "menus/tests/ScreenTestSupport.h"
+#include "shell/GameApp.h"
+
+namespace {
+
+constexpr float FRAME = 0.0625f;
+
+class OptionsMenuTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    WriteToggleLists();
+    gameApp.gammaStep = 255;
+    gameApp.volumeLevel = 100;
+  }
+  static MenuScreen& Options() { return Screen(SCREEN_OPTIONS_MENU); }
+  // Frames of the options screen with the mouse far from everything.
+  static void Frames(int count) {
+    for (int i = 0; i < count; ++i) Options().Update(5, 5, FRAME, 0, 0);
+  }
+  // Settings on disk with a skill level, and one profile.
+  void SavedSettingsAndPlayer(int32_t skill, int32_t stagesDone, int32_t balance) {
+    gameSettings = GameSettings{};
+    gameSettings.skillLevel = skill;
+    ASSERT_TRUE(SaveSettings());
+    PlayerProfile& p = AddProfile("Ann", balance);
+    p.stagesDone = stagesDone;
+    p.playerSkill = skill;
+    p.ownsBroom[2] = 1;
+    p.currentBroom = 3;
+    p.championshipTime = 777.0f;
+    p.trackOrder[0] = 5, p.trackOrder[4] = 1;
+  }
+};
+
+TEST_F(OptionsMenuTest, BuildStartsFromTheSavedFileAndTheLiveValues) {
+  gameSettings.soundOn = 0;
+  gameSettings.skillLevel = 1;
+  gameSettings.swapUpDownKeys = 1;
+  ASSERT_TRUE(SaveSettings());
+  gameSettings.skillLevel = 2;  // changed in memory only: dropped
+  gameApp.volumeLevel = 75;
+  gameApp.gammaStep = 177;
+  ShowOptionsMenu();
+  EXPECT_EQ(gameSettings.skillLevel, 1);
+  EXPECT_EQ(stagedSettings.skillLevel, 1);
+  MenuScreen& s = Options();
+  ASSERT_EQ(s.widgets.size(), 3u);
+  EXPECT_EQ(s.widgets[1]->checked, 0);  // sound
+  EXPECT_EQ(s.widgets[2]->checked, 1);  // swapped keys
+  const auto& skills = s.radioGroups[1];
+  ASSERT_EQ(skills.size(), 3u);
+  EXPECT_EQ(skills[0]->checked + 2 * skills[1]->checked + 4 * skills[2]->checked, 2);
+  ASSERT_EQ(s.sliders.size(), 2u);
+  EXPECT_FLOAT_EQ(s.sliders[0]->value, 0.5f);
+  EXPECT_FLOAT_EQ(s.sliders[1]->value, 77.0f / 155.0f);
+}
+
+TEST_F(OptionsMenuTest, UntouchedSlidersKeepTheirExactValuesVisitAfterVisit) {
+  gameApp.gammaStep = 200;
+  gameApp.volumeLevel = 77;
+  for (int visit = 0; visit < 8; ++visit) {
+    ShowOptionsMenu();
+    Frames(4);
+    EXPECT_EQ(gameApp.gammaStep, 200) << visit;
+    EXPECT_EQ(gameApp.volumeLevel, 77) << visit;
+    EXPECT_EQ(stagedSettings.brightness, 200);
+    EXPECT_EQ(stagedSettings.soundVolume, 77);
+  }
+  Press(Button(SCREEN_OPTIONS_MENU, "Ok"));
+  gameSettings = GameSettings{};
+  LoadSettings();
+  EXPECT_EQ(gameSettings.brightness, 200);
+  EXPECT_EQ(gameSettings.soundVolume, 77);
+}
+
+TEST_F(OptionsMenuTest, DraggedKnobsGiveTheEndValues) {
+  ShowOptionsMenu();
+  Options().skipNextUpdate = 0;
+  Slider& volume = *Options().sliders[0];
+  Slider& brightness = *Options().sliders[1];
+  const struct {
+    int32_t mouseX;
+    int volume, brightness;
+  } cases[] = {{100, 50, 100}, {900, 100, 255}};
+  for (const auto& c : cases) {
+    for (Slider* slider : {&volume, &brightness}) {
+      const int32_t knobX = slider->knob.x + slider->knob.width / 2;
+      const int32_t knobY = slider->knob.y + slider->knob.height / 2;
+      Options().Update(knobX, knobY, FRAME, 1, 0);  // pressed on the knob
+      Options().Update(c.mouseX, knobY, FRAME, 0, 0);
+      Options().Update(c.mouseX, knobY, FRAME, 0, 0);
+      Options().Update(c.mouseX, knobY, FRAME, 0, 1);  // released
+    }
+    Frames(2);
+    EXPECT_EQ(gameApp.volumeLevel, c.volume);
+    EXPECT_EQ(gameApp.gammaStep, c.brightness);
+    EXPECT_EQ(stagedSettings.soundVolume, c.volume);
+    EXPECT_EQ(stagedSettings.brightness, c.brightness);
+  }
+}
+
+TEST_F(OptionsMenuTest, CancelKeepsTheLiveBrightnessAndSavesNothing) {
+  gameSettings.brightness = 230;
+  ASSERT_TRUE(SaveSettings());
+  ShowOptionsMenu();
+  stagedSettings.brightness = 120;
+  gameApp.SetGamma(120);
+  OnToggleSound(nullptr);
+  Press(Button(SCREEN_OPTIONS_MENU, "Cancel"));
+  EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+  EXPECT_EQ(gameApp.gammaStep, 120);
+  EXPECT_EQ(gameSettings.brightness, 230);
+  EXPECT_EQ(gameSettings.soundOn, 1);
+  LoadSettings();
+  EXPECT_EQ(gameSettings.brightness, 230);
+}
+
+TEST_F(OptionsMenuTest, OkCommitsAtOnceWhenNothingIsAtStake) {
+  const struct {
+    int32_t stages, balance, newSkill;
+  } cases[] = {{0, 0, 2}, {3, 50, 0}};  // a new level for nothing; the same level for a rich one
+  for (const auto& c : cases) {
+    playerProfiles.clear();
+    SavedSettingsAndPlayer(0, c.stages, c.balance);
+    ShowOptionsMenu();
+    OnToggleSound(nullptr);
+    OnToggleSound(nullptr);
+    OnToggleSwapKeys(nullptr);
+    if (c.newSkill == 2) OnSkillMaster(nullptr);
+    OnSkillExpert(nullptr);
+    if (c.newSkill == 0) OnSkillNovice(nullptr);
+    if (c.newSkill == 2) OnSkillMaster(nullptr);
+    Press(Button(SCREEN_OPTIONS_MENU, "Ok"));
+    EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+    EXPECT_EQ(gameSettings.skillLevel, c.newSkill);
+    EXPECT_EQ(gameSettings.soundOn, 1);
+    EXPECT_EQ(gameSettings.swapUpDownKeys, 1);
+    playerProfiles.clear();
+    LoadPlayerProfiles();
+    ASSERT_EQ(playerProfiles.size(), 1u);
+    EXPECT_EQ(playerProfiles[0].playerSkill, c.newSkill);
+    EXPECT_EQ(playerProfiles[0].balance, c.balance);
+    gameSettings = GameSettings{};
+    LoadSettings();
+    EXPECT_EQ(gameSettings.skillLevel, c.newSkill);
+  }
+}
+
+TEST_F(OptionsMenuTest, ANewLevelAtStakeAsksAndYesTakesTheChampionshipAndMoney) {
+  SavedSettingsAndPlayer(0, 4, 900);
+  ShowOptionsMenu();
+  OnSkillMaster(nullptr);
+  Press(Button(SCREEN_OPTIONS_MENU, "Ok"));
+  ASSERT_EQ(currentScreen, SCREEN_SAVE_CHANGES_CONFIRM);
+  const auto texts = LabelTexts(SCREEN_SAVE_CHANGES_CONFIRM);
+  EXPECT_EQ(texts[4], "Current championship will be losen !");
+  EXPECT_EQ(texts[5], "Do you want to save changes ?");
+  EXPECT_EQ(gameSettings.skillLevel, 0);
+
+  Press(Button(SCREEN_SAVE_CHANGES_CONFIRM, "No"));
+  EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+  EXPECT_EQ(gameSettings.skillLevel, 0);
+  EXPECT_EQ(playerProfiles[0].balance, 900);
+
+  ShowOptionsMenu();
+  OnSkillMaster(nullptr);
+  Press(Button(SCREEN_OPTIONS_MENU, "Ok"));
+  Press(Button(SCREEN_SAVE_CHANGES_CONFIRM, "Yes"));
+  EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+  LoadPlayerProfiles();
+  const PlayerProfile& p = playerProfiles[0];
+  EXPECT_EQ(p.playerSkill, 2);
+  EXPECT_EQ(p.balance, 0);
+  EXPECT_EQ(p.stagesDone, 0);
+  EXPECT_EQ(p.currentBroom, 1);
+  EXPECT_EQ(p.ownsBroom[0] + p.ownsBroom[1] + p.ownsBroom[2] + p.ownsBroom[3], 1);
+  EXPECT_EQ(p.championshipTime, 777.0f);
+  EXPECT_EQ(p.trackOrder[0], 5);
+  LoadSettings();
+  EXPECT_EQ(gameSettings.skillLevel, 2);
+}
+
+TEST_F(OptionsMenuTest, WithoutAProfileOkSavesTheSettingsOnly) {
+  ShowOptionsMenu();
+  OnSkillExpert(nullptr);
+  Press(Button(SCREEN_OPTIONS_MENU, "Ok"));
+  EXPECT_EQ(gameSettings.skillLevel, 1);
+  EXPECT_TRUE(std::filesystem::exists(world / "state0.dat"));
+  EXPECT_FALSE(std::filesystem::exists(world / "players.dat"));
+  EXPECT_TRUE(playerProfiles.empty());
+}
+
+}  // namespace

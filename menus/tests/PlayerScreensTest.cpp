@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/GameSettings.h"
+#include "data/PlayerProfile.h"
+#include "menus/MenuFrame.h"
+#include "menus/PlayerScreens.h"
+#include "menus/tests/ScreenTestSupport.h"
+#include "race/Riders.h"
+
+namespace {
+
+// Pictures of the change player screen: background, up shadow, up, down
+// shadow, down.
+constexpr size_t UP = 2, DOWN = 4;
+
+class PlayerScreensTest : public ScreenTest {
+ protected:
+  void TearDown() override {
+    unsetenv("ZEPHRIN_MONEY_NAME");
+    ScreenTest::TearDown();
+  }
+  static MenuScreen& Change() { return Screen(SCREEN_CHANGE_PLAYER_MENU); }
+  // Saves profiles named by the letters of `names`, the selection at `selected`.
+  static void SaveList(const std::string& names, int32_t selected) {
+    playerProfiles.clear();
+    for (char c : names) AddProfile(std::string(1, c).c_str());
+    ASSERT_TRUE(SavePlayerProfiles());
+    gameSettings.currentPlayer = selected;
+    ASSERT_TRUE(SaveSettings());
+  }
+  static std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (auto& box : Change().editBoxes) rows.push_back(box->text);
+    return rows;
+  }
+  static bool UpShown() {
+    return Change().widgets[UP]->visible && Change().widgets[UP - 1]->visible;
+  }
+  static bool DownShown() {
+    return Change().widgets[DOWN]->visible && Change().widgets[DOWN - 1]->visible;
+  }
+  static std::string Names() {
+    std::string names;
+    for (const PlayerProfile& p : playerProfiles) names += p.playerName;
+    return names;
+  }
+};
+
+using Rows3 = std::vector<std::string>;
+
+TEST_F(PlayerScreensTest, RowsAndArrowsShowEveryRecord) {
+  const struct {
+    const char* names;
+    int32_t selected;
+    Rows3 rows;
+    bool up, down;
+  } cases[] = {{"", 0, {"", "", ""}, false, false},     {"A", 0, {"", "A", ""}, false, false},
+               {"AB", 0, {"", "A", "B"}, true, false},  {"AB", 1, {"A", "B", ""}, false, true},
+               {"ABC", 1, {"A", "B", "C"}, true, true}, {"ABCD", 3, {"C", "D", ""}, false, true}};
+  for (const auto& c : cases) {
+    SaveList(c.names, c.selected);
+    OnChangePlayer(nullptr);
+    EXPECT_EQ(currentScreen, SCREEN_CHANGE_PLAYER_MENU);
+    EXPECT_EQ(Rows(), c.rows) << c.names << " " << c.selected;
+    EXPECT_EQ(UpShown(), c.up) << c.names << " " << c.selected;
+    EXPECT_EQ(DownShown(), c.down) << c.names << " " << c.selected;
+  }
+}
+
+TEST_F(PlayerScreensTest, ArrowsWalkTheWholeListAndStopAtItsEnds) {
+  SaveList("ABCD", 0);
+  OnChangePlayer(nullptr);
+  const Rows3 expected[] = {{"", "A", "B"}, {"A", "B", "C"}, {"B", "C", "D"}, {"C", "D", ""}};
+  for (int32_t i = 1; i < 4; ++i) {
+    Press(Change().widgets[UP].get());
+    EXPECT_EQ(gameSettings.currentPlayer, i);
+    EXPECT_EQ(Rows(), expected[i]);
+  }
+  EXPECT_FALSE(UpShown());
+  OnPlayerListUp(nullptr);  // guarded at the last record
+  EXPECT_EQ(gameSettings.currentPlayer, 3);
+  for (int32_t i = 2; i >= 0; --i) {
+    Press(Change().widgets[DOWN].get());
+    EXPECT_EQ(Rows(), expected[i]);
+  }
+  EXPECT_FALSE(DownShown());
+  OnPlayerListDown(nullptr);
+  EXPECT_EQ(gameSettings.currentPlayer, 0);
+  // The arrows save nothing; Cancel restores the saved selection.
+  Press(Change().widgets[UP].get());
+  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Cancel"));
+  EXPECT_EQ(gameSettings.currentPlayer, 0);
+  EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+}
+
+TEST_F(PlayerScreensTest, TheMiddleRowsTextIsWrittenBackAndAnEmptyRowRemovesNothing) {
+  SaveList("ABC", 1);
+  OnChangePlayer(nullptr);
+  Change().editBoxes[1]->SetText("Bea");
+  OnPlayerListUp(nullptr);
+  EXPECT_EQ(Names(), "ABeaC");
+  Change().editBoxes[1]->SetText("");
+  OnPlayerListDown(nullptr);
+  EXPECT_EQ(Names(), "ABeaC");
+  EXPECT_EQ(gameSettings.currentPlayer, 1);
+  // Ok keeps the written names and the selection's skill.
+  playerProfiles[1].playerSkill = 2;
+  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Ok"));
+  EXPECT_EQ(gameSettings.skillLevel, 2);
+  LoadPlayerProfiles();
+  EXPECT_EQ(Names(), "ABeaC");
+  gameSettings = GameSettings{};
+  LoadSettings();
+  EXPECT_EQ(gameSettings.currentPlayer, 1);
+  EXPECT_EQ(gameSettings.skillLevel, 2);
+}
+
+TEST_F(PlayerScreensTest, WithAnEmptyListATypedNameBecomesTheFirstRecord) {
+  SaveList("", 2);  // a selection the list does not hold
+  OnChangePlayer(nullptr);
+  gameSettings.currentPlayer = 2;
+  Change().editBoxes[1]->SetText("Zed");
+  OnPlayerListDown(nullptr);
+  EXPECT_EQ(Names(), "Zed");
+  EXPECT_EQ(gameSettings.currentPlayer, 2);
+}
+
+TEST_F(PlayerScreensTest, NameRowsNeverKeepTheFocus) {
+  SaveList("AB", 0);
+  OnChangePlayer(nullptr);
+  MenuScreen& s = Change();
+  s.skipNextUpdate = 0;
+  for (auto& box : s.editBoxes) box->focused = 1;
+  s.Update(5, 5, 0.0625f, 0, 0);
+  for (auto& box : s.editBoxes) EXPECT_EQ(box->focused, 0);
+  // The hook stays through rebuilds.
+  ShowChangePlayerMenu();
+  EXPECT_EQ(s.frameHook, LockPlayerNames);
+}
+
+TEST_F(PlayerScreensTest, DeleteAsksFromTwoRecordsAndMovesBackOnlyPastTheEnd) {
+  const struct {
+    const char* names;
+    int32_t selected;
+    bool asks;
+    const char* left;
+    int32_t after;
+  } cases[] = {{"A", 0, false, "A", 0},
+               {"AB", 1, true, "A", 0},
+               {"AB", 0, true, "B", 0},
+               {"ABC", 1, true, "AC", 1},
+               {"ABC", 2, true, "AB", 1}};
+  for (const auto& c : cases) {
+    SaveList(c.names, c.selected);
+    OnChangePlayer(nullptr);
+    Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Delete"));
+    if (!c.asks) {
+      EXPECT_EQ(currentScreen, SCREEN_CHANGE_PLAYER_MENU) << c.names;
+      continue;
+    }
+    ASSERT_EQ(currentScreen, SCREEN_DELETE_PLAYER_CONFIRM) << c.names;
+    EXPECT_EQ(LabelTexts(SCREEN_DELETE_PLAYER_CONFIRM).back(),
+              "Do you really want to delete this player?");
+    Press(Button(SCREEN_DELETE_PLAYER_CONFIRM, "No"));
+    EXPECT_EQ(Names(), c.names);
+    Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Delete"));
+    Press(Button(SCREEN_DELETE_PLAYER_CONFIRM, "Yes"));
+    EXPECT_EQ(currentScreen, SCREEN_CHANGE_PLAYER_MENU);
+    EXPECT_EQ(Names(), c.left) << c.names << " " << c.selected;  // as saved and read again
+    EXPECT_EQ(gameSettings.currentPlayer, c.after) << c.names << " " << c.selected;
+  }
+}
+
+TEST_F(PlayerScreensTest, NewPlayerGoesInFrontAndIsSelected) {
+  SaveList("AB", 1);
+  OnChangePlayer(nullptr);
+  gameSettings.skillLevel = 2;
+  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "New"));
+  ASSERT_EQ(currentScreen, SCREEN_NEW_PLAYER_MENU);
+  MenuScreen& s = Screen(SCREEN_NEW_PLAYER_MENU);
+  EXPECT_EQ(LabelTexts(SCREEN_NEW_PLAYER_MENU).back(), "School1 school of magic");
+  // Widgets: background, frame, skin arrows, school arrows (each after its shadow).
+  Press(s.widgets[7].get());
+  EXPECT_EQ(LabelTexts(SCREEN_NEW_PLAYER_MENU).back(), "School17 school of magic");
+  Press(s.widgets[9].get());
+  Press(s.widgets[9].get());
+  EXPECT_EQ(newPlayerSchool, 2);
+  s.editBoxes[0]->SetText("Cy");
+  Press(Button(SCREEN_NEW_PLAYER_MENU, "Ok"));
+  EXPECT_EQ(currentScreen, SCREEN_CHANGE_PLAYER_MENU);
+  EXPECT_EQ(Names(), "CyAB");
+  EXPECT_EQ(gameSettings.currentPlayer, 0);
+  EXPECT_EQ(Rows(), (Rows3{"", "Cy", "A"}));
+  const PlayerProfile& p = playerProfiles[0];
+  EXPECT_EQ(p.schoolIndex, 2);
+  EXPECT_EQ(p.playerSkill, 2);
+  EXPECT_EQ(p.balance, 0);
+  EXPECT_EQ(p.currentBroom, 1);
+  // The settings were saved with the selection of before.
+  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Cancel"));
+  EXPECT_EQ(gameSettings.currentPlayer, 1);
+}
+
+TEST_F(PlayerScreensTest, NewThenCancelOrAnEmptyNameCreatesNothing) {
+  SaveList("AB", 1);
+  OnChangePlayer(nullptr);
+  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "New"));
+  Screen(SCREEN_NEW_PLAYER_MENU).editBoxes[0]->SetText("Dropped");
+  gameSettings.currentPlayer = 0;
+  Press(Button(SCREEN_NEW_PLAYER_MENU, "Cancel"));
+  EXPECT_EQ(currentScreen, SCREEN_CHANGE_PLAYER_MENU);
+  EXPECT_EQ(Names(), "AB");
+  EXPECT_EQ(gameSettings.currentPlayer, 1);
+  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "New"));
+  Press(Button(SCREEN_NEW_PLAYER_MENU, "Ok"));
+  EXPECT_EQ(Names(), "AB");
+  EXPECT_EQ(gameSettings.currentPlayer, 0);
+}
+
+TEST_F(PlayerScreensTest, OnlyTheExactMoneyNameStartsRich) {
+  const struct {
+    const char* setting;
+    const char* name;
+    int32_t balance;
+  } cases[] = {{nullptr, "Velvet mild owl", 999999},
+               {nullptr, "velvet mild owl", 0},
+               {nullptr, "Velvet mild owl ", 0},
+               {"Open sesame", "Open sesame", 999999},
+               {"Open sesame", "Velvet mild owl", 0}};
+  for (const auto& c : cases) {
+    if (c.setting)
+      setenv("ZEPHRIN_MONEY_NAME", c.setting, 1);
+    else
+      unsetenv("ZEPHRIN_MONEY_NAME");
+    SaveList("", 0);
+    OnChangePlayer(nullptr);
+    Press(Button(SCREEN_CHANGE_PLAYER_MENU, "New"));
+    Screen(SCREEN_NEW_PLAYER_MENU).editBoxes[0]->SetText(c.name);
+    Press(Button(SCREEN_NEW_PLAYER_MENU, "Ok"));
+    ASSERT_EQ(playerProfiles.size(), 1u);
+    EXPECT_EQ(playerProfiles[0].balance, c.balance) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerScreensTest, AStoredSkinBeyondTheModelsFamiliesIsWrappedWhereItIsShown) {
+  std::filesystem::create_directories(world / "model");
+  std::filesystem::copy(std::filesystem::path(ZEPHRIN_BINARY_DIR) / "world" / "model" / "boy1.mdl",
+                        world / "model" / "boy1.mdl");
+  PlayerRider racer, preview;
+  preview.riderModel.LoadFiles("boy1.mdl");
+  const int32_t families = preview.riderModel.SkinFamilyCount();
+  ASSERT_GT(families, 1);
+  playerRiders = {&racer, &preview};
+  PlayerProfile& player = AddProfile("Ann");
+  currentScreen = SCREEN_CHANGE_PLAYER_MENU;
+  const struct { int32_t stored, shown; } cases[] = {{1, 1}, {families + 1, 1}, {-1, families - 1}};
+  for (const auto& c : cases) {
+    player.riderSkin = c.stored;
+    DrawRiderPreviews(0.0f, nullptr);
+    EXPECT_EQ(preview.riderModel.skinFamily, c.shown) << c.stored;
+  }
+  playerRiders.clear();
+  preview.riderModel.FreeModelData();
+}
+
+}  // namespace

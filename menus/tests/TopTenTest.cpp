@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/GameSettings.h"
+#include "data/TableFile.h"
+#include "menus/MenuFrame.h"
+#include "menus/ResultsPublishing.h"
+#include "menus/TopTen.h"
+#include "menus/TrackChoice.h"
+#include "menus/tests/ScreenTestSupport.h"
+
+namespace {
+
+// The fixed labels: three buttons with their shadows and the title twice.
+constexpr size_t FIXED_LABELS = 8;
+
+class TopTenTest : public ScreenTest {
+ protected:
+  void TearDown() override {
+    unsetenv("ZEPHRIN_RESULTS_ADDRESS");
+    topTenTable.Clear();
+    ScreenTest::TearDown();
+  }
+  // Writes "table.dat" with one line per (name, level, total).
+  struct Line {
+    const char* name;
+    const char* level;
+    int total;
+  };
+  static void WriteTable(const std::vector<Line>& lines) {
+    TableFile table;
+    for (const Line& l : lines)
+      table.AddLine(std::string("01.01.2001\t") + l.name + "\t" + l.level + "\t" +
+                    std::to_string(l.total));
+    ASSERT_TRUE(table.Save("table.dat"));
+  }
+  // The rows shown: name, time text and y of each.
+  struct Row {
+    std::string name, time;
+    int32_t y;
+  };
+  static std::vector<Row> Rows() {
+    std::vector<Row> rows;
+    auto& labels = Screen(SCREEN_TOP_TEN).labels;
+    for (size_t i = FIXED_LABELS; i + 1 < labels.size(); i += 2) {
+      EXPECT_EQ(labels[i]->y, labels[i + 1]->y);
+      rows.push_back({labels[i]->text, labels[i + 1]->text, labels[i]->y});
+    }
+    return rows;
+  }
+};
+
+// Decodes an encoded text back into its record, checking both check bytes.
+std::string Decode(const std::string& digits, const ResultsCode& code) {
+  std::string work;
+  uint8_t previous = code.chainStart;
+  for (size_t j = 0; j * 3 < digits.size(); ++j) {
+    const int out = std::stoi(digits.substr(j * 3, 3));
+    const uint8_t w = uint8_t(out ^ previous ^ code.mixTable[j % 10]);
+    work += char(w);
+    previous = w;
+  }
+  std::string record = work.substr(2);
+  uint32_t sum = 0, masked = 0;
+  for (char c : record) sum += uint8_t(c), masked += uint8_t(uint8_t(c) ^ code.sumMask);
+  EXPECT_EQ(uint8_t(work[0]), uint8_t(sum));
+  EXPECT_EQ(uint8_t(work[1]), uint8_t(masked));
+  return record;
+}
+
+TEST_F(TopTenTest, ShowsTheTenLowestTotalsOfTheLevelOnly) {
+  std::vector<Line> lines;
+  for (int i = 0; i < 20; ++i) lines.push_back({"Master", "2", 1000 + i});
+  lines.push_back({"Late", "0", 900});
+  lines.push_back({"Early", "0", 50});
+  lines.push_back({"Mid", "0", 300});
+  lines.push_back({"Padded", "01", 10});
+  lines.push_back({"Blank", "0 ", 10});
+  WriteTable(lines);
+  gameSettings.skillLevel = 0;
+  ShowTopTen();
+  EXPECT_EQ(Screen(SCREEN_TOP_TEN).widgets.size(), 21u);
+  EXPECT_EQ(LabelTexts(SCREEN_TOP_TEN)[7], "TOP 10  (novice)");
+  auto rows = Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].name, "Early");
+  EXPECT_EQ(rows[1].name, "Mid");
+  EXPECT_EQ(rows[2].name, "Late");
+  EXPECT_EQ(rows[2].y, 280);
+
+  gameSettings.skillLevel = 2;
+  ShowTopTen();
+  rows = Rows();
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(rows[0].y, 200);
+  EXPECT_EQ(rows[9].y, 560);
+  EXPECT_EQ(rows[9].time, TopTenTimeText(1009));
+}
+
+TEST_F(TopTenTest, TimeTextsAreWorkedInSinglePrecision) {
+  const struct {
+    int total;
+    const char* text;
+  } cases[] = {{0, "00 hr 00 min 00.00 sec"},
+               {123456, "00 hr 20 min 34.56 sec"},
+               {360000, "01 hr 00 min 00.00 sec"},
+               {36000000, "100 hr 00 min 00.00 sec"},
+               {6099, "00 hr 01 min 00.99 sec"}};
+  for (const auto& c : cases) EXPECT_EQ(TopTenTimeText(c.total), c.text) << c.total;
+}
+
+TEST_F(TopTenTest, AMissingTableShowsTheEmptyFrames) {
+  ShowTopTen();
+  EXPECT_EQ(Screen(SCREEN_TOP_TEN).labels.size(), FIXED_LABELS);
+  EXPECT_EQ(Screen(SCREEN_TOP_TEN).widgets.size(), 21u);
+}
+
+TEST_F(TopTenTest, ClearAsksAndYesLeavesAnEmptyFile) {
+  WriteTable({{"Ann", "0", 100}});
+  ShowTopTen();
+  Press(Button(SCREEN_TOP_TEN, "Clear"));
+  EXPECT_EQ(currentScreen, SCREEN_CLEAR_TOP_TEN_CONFIRM);
+  EXPECT_EQ(LabelTexts(SCREEN_CLEAR_TOP_TEN_CONFIRM).back(), "Do you really want to clear top10 ?");
+  Press(Button(SCREEN_CLEAR_TOP_TEN_CONFIRM, "No"));
+  EXPECT_EQ(Rows().size(), 1u);
+  Press(Button(SCREEN_TOP_TEN, "Clear"));
+  Press(Button(SCREEN_CLEAR_TOP_TEN_CONFIRM, "Yes"));
+  EXPECT_EQ(currentScreen, SCREEN_TOP_TEN);
+  EXPECT_TRUE(Rows().empty());
+  TableFile reread;
+  reread.Load("table.dat");
+  EXPECT_TRUE(reread.entries.empty());
+  EXPECT_TRUE(std::filesystem::exists(world / "table.dat"));
+}
+
+TEST_F(TopTenTest, OkReturnsToTheTrackChoiceOnlyWhenOpenedFromIt) {
+  for (int32_t from : {SCREEN_TRACK_CHOICE, SCREEN_CLEAR_TOP_TEN_CONFIRM, SCREEN_NONE}) {
+    ShowTopTen();
+    previousScreen = from;
+    Press(Button(SCREEN_TOP_TEN, "Ok"));
+    EXPECT_EQ(currentScreen, from == SCREEN_TRACK_CHOICE ? SCREEN_TRACK_CHOICE : SCREEN_MAIN_MENU);
+  }
+  previousScreen = 0;
+}
+
+TEST_F(TopTenTest, EncodingMatchesTheWorkedExampleAndDecodesBack) {
+  const ResultsCode zero{{}, 0, 0};
+  std::string encoded = "old text";
+  EncodeResultsText("1\t1\tA\tvrx\texe", encoded, zero);
+  EXPECT_EQ(encoded, "105000088056056056072072127004010113108029029");
+  const ResultsCode& code = ResultsServiceCode();
+  for (const std::string& record :
+       {ResultsRecord(123456, 0, "Ann"), ResultsRecord(-5, 2, "Ünïcode name"),
+        ResultsRecord(0, 1, "")}) {
+    EncodeResultsText(record, encoded, code);
+    EXPECT_EQ(encoded.size(), 3 * (record.size() + 2));
+    EXPECT_EQ(encoded.find_first_not_of("0123456789"), std::string::npos);
+    for (size_t i = 0; i < encoded.size(); i += 3) EXPECT_LE(std::stoi(encoded.substr(i, 3)), 255);
+    EXPECT_EQ(Decode(encoded, code), record);
+  }
+  EXPECT_EQ(ResultsRecord(-5, 2, "Bo"), "-5\t3\tBo\tvrx\texe");
+}
+
+TEST_F(TopTenTest, OnlyPlainWebAddressesOfAHostAreOpened) {
+  const struct {
+    const char* base;
+    bool ok;
+  } cases[] = {{"http://results.example.org", true},
+               {"https://results-1.example.org:8443", true},
+               {"https://10.0.0.1", true},
+               {"", false},
+               {"file:///etc/passwd", false},
+               {"/usr/bin/evil", false},
+               {"-https://x.org", false},
+               {"https://user:secret@example.org", false},
+               {"https://example.org/path", false},
+               {"https://example.org?q=1", false},
+               {"https://-example.org", false},
+               {"https://", false},
+               {"https://example.org:", false},
+               {"https://example.org:123456", false},
+               {"javascript:alert(1)", false},
+               {"https://exa mple.org", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsResultsServiceBase(c.base), c.ok) << c.base;
+}
+
+TEST_F(TopTenTest, PublishSendsOnlyTheLowestTotalOfTheLevel) {
+  WriteTable({{"Second", "1", 500}, {"First", "1", 400}, {"Other", "0", 1}});
+  gameSettings.skillLevel = 1;
+  ShowTopTen();
+  setenv("ZEPHRIN_RESULTS_ADDRESS", "https://results.example.org", 1);
+  testing::internal::CaptureStdout();
+  Press(Button(SCREEN_TOP_TEN, "Publish"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  std::string encoded;
+  EncodeResultsText("400\t2\tFirst\tvrx\texe", encoded);
+  EXPECT_EQ(out, "https://results.example.org/cgi-bin/gameres.pl?g=vrx&e=" + encoded + "\n");
+  EXPECT_EQ(currentScreen, SCREEN_TOP_TEN);
+}
+
+TEST_F(TopTenTest, PublishWithoutALineOrAnAddressSendsNothing) {
+  const struct {
+    bool line;
+    const char* address;
+  } cases[] = {{false, "https://results.example.org"}, {true, ""}, {true, "file:///x"}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(world / "table.dat");
+    if (c.line) WriteTable({{"Ann", "0", 1}});
+    gameSettings.skillLevel = 0;
+    ShowTopTen();
+    setenv("ZEPHRIN_RESULTS_ADDRESS", c.address, 1);
+    testing::internal::CaptureStdout();
+    Press(Button(SCREEN_TOP_TEN, "Publish"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.address;
+  }
+}
+
+}  // namespace

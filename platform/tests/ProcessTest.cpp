@@ -1,0 +1,97 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Process.h"
+#include "platform/testing/StubProgram.h"
+#include "platform/testing/TestFolder.h"
+
+namespace fs = std::filesystem;
+using platform::testing::StubProgram;
+
+namespace {
+
+class ProcessTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::canonical(platform::testing::FreshTestFolder("process_"));
+    stub = StubProgram::Write(folder / "program");
+  }
+  fs::path folder;
+  StubProgram stub;
+};
+
+TEST_F(ProcessTest, ArgumentsArriveAsTheyStandWithoutAShell) {
+  // Texts a shell would expand, split or run reach the program unchanged.
+  const std::vector<std::string> arguments = {"two words", "$(touch ran)", "; touch ran", "*", ""};
+  std::string error;
+  ASSERT_TRUE(platform::StartProgram(stub.path.string(), arguments, &error)) << error;
+  const std::string record = stub.WaitForRecord();
+  ASSERT_FALSE(record.empty()) << "the program never ran";
+  EXPECT_EQ(record,
+            "argument two words\nargument $(touch ran)\nargument ; touch ran\nargument *\n"
+            "argument \ndirectory " +
+                fs::current_path().string() + "\n")
+      << "the program runs in the caller's working directory";
+  EXPECT_FALSE(fs::exists(folder / "ran")) << "no shell may have read an argument";
+}
+
+TEST_F(ProcessTest, OnlyAnAbsolutePathIsStartedAndNothingIsSearched) {
+  // A program of the same name in the working directory and on the search
+  // path must not be the one that runs.
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", folder.c_str(), 1);
+  std::string error;
+  EXPECT_FALSE(platform::StartProgram("program", {}, &error));
+  EXPECT_NE(error.find("not an absolute path"), std::string::npos) << error;
+  EXPECT_FALSE(platform::StartProgram("./program", {}, &error));
+  setenv("PATH", path.c_str(), 1);
+  fs::current_path(previous);
+  EXPECT_EQ(stub.WaitForRecord(0.3), "") << "a relative name was started";
+}
+
+TEST_F(ProcessTest, AProgramThatCannotRunIsReportedWithItsReason) {
+  struct Case {
+    fs::path path;
+    const char* reason;
+  };
+  std::ofstream(folder / "not-executable") << "#!/bin/sh\n";
+  const Case cases[] = {{folder / "missing", "No such file"},
+                        {folder / "not-executable", "Permission denied"},
+                        {folder, "Permission denied"}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(platform::StartProgram(c.path.string(), {}, &error)) << c.path;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+    EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
+  }
+}
+
+TEST_F(ProcessTest, TheProgramGetsNoDescriptorOfTheCaller) {
+  // A descriptor opened without close-on-exec, as libraries often leave them.
+  // A number well above what the shell running the checker opens itself.
+  const int opened = open("/dev/null", O_RDONLY);
+  ASSERT_GE(opened, 0);
+  const int fd = dup2(opened, 50);
+  close(opened);
+  ASSERT_EQ(fd, 50);
+  const fs::path checker = folder / "checker";
+  const fs::path out = folder / "descriptor";
+  std::ofstream(checker) << "#!/bin/sh\nif [ -e /proc/self/fd/" << fd
+                         << " ]; then echo open; else echo closed; fi > '" << out.string()
+                         << ".part'\nmv '" << out.string() << ".part' '" << out.string() << "'\n";
+  fs::permissions(checker, fs::perms::owner_all);
+  ASSERT_TRUE(platform::StartProgram(checker.string(), {}));
+  StubProgram reader{checker, out};
+  EXPECT_EQ(reader.WaitForRecord(), "closed\n");
+  close(fd);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The race set-up: the device-created hook builds the whole world of one race
+// from the files of its track, the riders on the grid, the clocks at zero and
+// the countdown started. The device-reset hook that always follows adds what
+// depends on the device and the skill level.
+#include <cstring>
+
+#include "data/BroomInfo.h"
+#include "data/GameSettings.h"
+#include "data/PlayerProfile.h"
+#include "race/FigurePlacement.h"
+#include "race/RaceGlobals.h"
+#include "race/RaceState.h"
+#include "race/RaceStates.h"
+#include "race/RaceWorld.h"
+#include "race/RiderGrid.h"
+#include "race/Riders.h"
+#include "race/TrackConfig.h"
+#include "race/TrackLoading.h"
+#include "scene/Figure.h"
+#include "scene/ModelCache.h"
+#include "shell/GameApp.h"
+#include "shell/TextureFont.h"
+
+using platform::Status;
+
+namespace {
+
+constexpr const char* SCHOOLS[SCHOOL_COUNT] = {
+    "British",    "Canadian",  "Australian", "San Marinese", "Spanish", "Malaysian",
+    "Monegasque", "Austrian",  "European",   "Belgian",      "French",  "German",
+    "Hungarian",  "Brazilian", "Italian",    "American",     "Japanese"};
+
+// The set-up's own states serve its loading screen only: the reset sets the
+// race's before any frame.
+constexpr float SETUP_FAR_DISTANCE = 12000.0f;
+constexpr uint32_t SETUP_FOG_COLOUR = 0x5555AAAAu;
+
+void CopySchoolNames() {
+  for (int i = 0; i < SCHOOL_COUNT; ++i) {
+    std::strncpy(schoolNames[i], SCHOOLS[i], SCHOOL_NAME_SIZE - 1);
+    schoolNames[i][SCHOOL_NAME_SIZE - 1] = '\0';
+  }
+}
+
+void LoadBroom(const PlayerProfile& profile) {
+  broomInfo.Load("cfg\\broom" + std::to_string(RaceBroom(profile)) + ".inf");
+  maxSpeed = static_cast<float>(broomInfo.topSpeed);
+}
+
+void PlaceCamera() {
+  camera.position = {1.0f, 170.0f, 1.0f};
+  camera.TurnTowards(camera.up, {0.0f, 1000.0f, 0.0f});
+}
+
+void StartRaceTimers() {
+  countdownStage = 1;
+  raceTimers[RACE_TIMER_BLINK].Start(1.0f, 9999.0f);
+  finalPlace = NO_INDEX;
+  raceTimers[RACE_TIMER_RADAR_BLINK].Start(0.5f, 9999.0f);
+  raceTimers[RACE_TIMER_START].Start(6.0f, 0.0f);
+}
+
+void ResetClocks() {
+  lapClock = RaceClock();
+  raceClock = RaceClock();
+  bestLap = RaceClock{100.0f, 100.0f, 100.0f, 100.0f};
+}
+
+// The riders, with the sky box made between the menu riders and the rivals.
+void BuildRiders() {
+  const int32_t broom = RaceBroom(RaceProfile());
+  playerRiders.clear();
+  rivalRiders.clear();
+  trackFlags.clear();
+  BuildRoster(broom);
+}
+
+}  // namespace
+
+Status GameApp::OnDeviceCreated() {
+  CopySchoolNames();
+  // The track is chosen once, from the settings and profiles as they are in
+  // memory, and kept for the whole race: the figures come from it too, and
+  // the finish moves currentTrack on while the race is still shown.
+  raceTrackNumber = RaceTrackNumber();
+  const std::string trackFile = TrackFileName(raceTrackNumber);
+  for (TextureFont* font : fontList) font->CreateGlyphs(device.get());
+  LoadSettings();
+  fieldOfView = MENU_FIELD_OF_VIEW;
+  SetRaceStates(*this, SETUP_FAR_DISTANCE, SETUP_FOG_COLOUR, 8000.0f, 12000.0f);
+  SetScreenScale(*this);
+  DrawLoadingScreen("intro.jpg", 0.0f);
+  LoadTrackConfig(trackFile);
+  LoadPlayerProfiles();
+  LoadPathAndRings();
+  RequireGridPoints(aiPoints.size());
+  RecreateModelCache();
+  BuildRiders();
+  LoadFlags();
+  BuildTerrain(device.get());
+  SetFlagsOnTerrain();
+  placards.clear();
+  CreateMeshCache();
+  LoadFigures();
+  CreatePlacard();
+  PlaceTrackFigures();
+  for (Figure& figure : trackFigures) figure.AttachToPathPoint();
+  // ResetMenuBackdrop() lands with the menu screens.
+  LoadBroom(RaceProfile());
+  PlaceCamera();
+  StartRaceTimers();
+  ResetClocks();
+  return platform::S_OK;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "shell/AppShell.h"
+
+// The fixed states both race hooks set on the app's device: the projection
+// of fieldOfView over the back buffer's aspect with near distance 10, a white material, stage 0
+// taking the texture alone with linear filters, Gouraud shading, linear vertex fog of `fogColour`
+// from `fogStart` to `fogEnd`, dithering, depth and lighting.
+void SetRaceStates(const AppShell& app, float farDistance, uint32_t fogColour, float fogStart,
+                   float fogEnd);
+
+// Both screen scales: the back-buffer width of the present parameters / 1000.
+void SetScreenScale(const AppShell& app);

@@ -1,0 +1,221 @@
+// The device hooks of the race world over the real device and the sample
+// world: start-up, later resets, window commands, Start cycles and the close.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+
+#include "data/BroomInfo.h"
+#include "data/GameSettings.h"
+#include "data/PlayerProfile.h"
+#include "menus/MenuScreen.h"
+#include "platform/Clock.h"
+#include "platform/gfx/System.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/win/Messages.h"
+#include "race/RaceGlobals.h"
+#include "race/RaceState.h"
+#include "race/RaceWorld.h"
+#include "race/TrackLoading.h"
+#include "scene/Figure.h"
+#include "scene/ModelCache.h"
+#include "scene/Terrain.h"
+#include "shell/GameApp.h"
+#include "shell/ShellTimer.h"
+#include "shell/SoundBank.h"
+#include "shell/TextureNameList.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace gfx = platform::gfx;
+namespace win = platform::win;
+
+// What a full reset builds; equal after every run whatever came before.
+struct WorldCounts {
+  size_t hud, dots, frames, trees, redSparks, blueSparks, sounds, sprites, liveResources;
+  bool operator==(const WorldCounts&) const = default;
+};
+
+WorldCounts Count() {
+  return {hudImages.size(),
+          rivalRadarDots.size(),
+          hudDecorations.size(),
+          treeSprites.size(),
+          redRingSparks.size(),
+          blueRingSparks.size(),
+          playingSounds.size(),
+          spriteTextureNames.Size(),
+          gameApp.device ? gameApp.device->LiveResourceCount() : 0};
+}
+
+// A folder that is the sample world but for its own "state0.dat" and
+// "players.dat": every entry of the world linked in.
+fs::path WorldWithOwnRecords(const std::string& prefix) {
+  const fs::path folder = platform::testing::FreshTestFolder(prefix);
+  for (const fs::directory_entry& entry : fs::directory_iterator(ZEPHRIN_BINARY_DIR "/world"))
+    fs::create_directory_symlink(entry.path(), folder / entry.path().filename());
+  return folder;
+}
+
+class RaceHooksTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    platform::clock::SetScriptedTime(500.0);
+    ShellTimer(TIMER_STOP);
+    if (!gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
+    previous_ = fs::current_path();
+    fs::current_path(WorldWithOwnRecords("race_hooks_"));
+    // The committed settings on file: brightness 200.
+    gameSettings.brightness = 200;
+    ASSERT_TRUE(SaveSettings());
+    gameSettings = GameSettings();
+    PlayerProfile& profile = playerProfiles.emplace_back();
+    profile.currentBroom = 3;
+    profile.schoolIndex = 17;
+    // A championship order is a permutation of the 17 tracks (a stored one
+    // that is not reads as 1..17).
+    const int32_t order[TRACK_COUNT] = {5, 12, 9, 4, 1, 6, 7, 8, 3, 10, 11, 2, 13, 14, 15, 16, 17};
+    std::copy(std::begin(order), std::end(order), profile.trackOrder);
+    ASSERT_TRUE(SavePlayerProfiles());
+    playerProfiles.clear();
+    ASSERT_EQ(gameApp.Create(), platform::S_OK);
+  }
+  void TearDown() override {
+    if (gameApp.device) gameApp.StopDevice();
+    gameApp.OnShutdown();
+    if (!previous_.empty()) fs::current_path(previous_);
+    platform::clock::ClearScripted();
+  }
+
+  // What the Start of the track choice runs.
+  static void StartCycle() {
+    gameApp.OnDeviceDestroyed();
+    gameApp.OnDeviceCreated();
+    gameApp.OnDeviceLost();
+    gameApp.OnDeviceReset();
+  }
+
+  fs::path previous_;
+};
+
+TEST_F(RaceHooksTest, StartUpBuildsTrackOneInFullScreenWithEveryResource) {
+  EXPECT_FALSE(gameApp.windowed) << "the full run is nested in the windowed one";
+  EXPECT_EQ(firstDeviceReset, 0);
+  EXPECT_EQ(gameApp.gammaStep, 200) << "the settings file was read";
+  EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+  EXPECT_EQ(raceTrackNumber, 1);
+  EXPECT_EQ(gameState, STATE_MENUS);
+  ASSERT_NE(skyBox, nullptr);
+  ASSERT_NE(trackTerrain, nullptr);
+  EXPECT_EQ(placards.size(), 1u);
+  EXPECT_FLOAT_EQ(placards[0].frame.position.x, aiPoints[0].position.x);
+  EXPECT_GE(modelCacheCount, 1);
+  EXPECT_GE(meshCacheCount, 1);
+
+  const WorldCounts counts = Count();
+  EXPECT_EQ(counts.hud, 3u);
+  EXPECT_EQ(counts.dots, 17u);
+  EXPECT_EQ(counts.frames, 4u);
+  EXPECT_EQ(counts.trees, 4 * pathPoints.size());
+  EXPECT_EQ(counts.redSparks, redRings.size());
+  EXPECT_EQ(counts.blueSparks, blueRings.size());
+  EXPECT_EQ(counts.sounds, 1u) << "the wind alone";
+  // The HUD's 23 pictures (the two centre panels share one) and the loading
+  // screen's backdrop.
+  EXPECT_EQ(counts.sprites, 3u + 17u + 3u + 1u);
+  for (const auto& sprite : rivalRadarDots) EXPECT_TRUE(sprite->enabled);
+  EXPECT_EQ(effectDrawCount, 0);
+  EXPECT_GE(effectDrawList.capacity(), counts.trees + counts.redSparks + counts.blueSparks);
+  EXPECT_EQ(countdownStage, 1);
+  EXPECT_EQ(finalPlace, NO_INDEX);
+  EXPECT_FLOAT_EQ(raceTimers[RACE_TIMER_START].remaining, 6.0f);
+  EXPECT_FLOAT_EQ(raceTimers[RACE_TIMER_FIRE_HINT].remaining, 20.0f);
+  EXPECT_FLOAT_EQ(magicPower, 100.0f);
+  EXPECT_EQ(firstRaceFrame, 1);
+  BroomInfo third;
+  third.Load("cfg\\broom3.inf");
+  EXPECT_FLOAT_EQ(maxSpeed, float(third.topSpeed)) << "the profile flies broom 3";
+  // The parts stand at their figures, not at their offsets from them.
+  for (const Figure& figure : trackFigures)
+    for (const Primitive& part : figure.primitives)
+      EXPECT_LT(part.mesh.frame.position.Minus(figure.frame.position).Length(), 5000.0f);
+}
+
+TEST_F(RaceHooksTest, LaterResetsKeepTheSettingsInMemoryAndBuildTheSameCounts) {
+  const WorldCounts first = Count();
+  gameSettings.brightness = 150;  // in memory only
+  gameApp.OnDeviceLost();
+  gameApp.OnDeviceReset();
+  EXPECT_EQ(gameApp.gammaStep, 150) << "the settings file is read on the first run only";
+  EXPECT_EQ(Count(), first);
+  gameApp.OnDeviceLost();
+  gameApp.OnDeviceReset();
+  EXPECT_EQ(Count(), first);
+}
+
+TEST_F(RaceHooksTest, AWindowCommandMidRaceRebuildsTheRaceFromTheGrid) {
+  gameState = STATE_RACE;
+  lapClock.seconds = 12.0f;
+  raceClock.minutes = 2.0f;
+  bestLap = RaceClock{0.0f, 1.0f, 3.0f, 0.5f};
+  finalPlace = 4;
+  countdownStage = 5;
+  raceTimers[RACE_TIMER_START].Start(0.0f, 0.0f);
+  gameApp.HandleMessage(gameApp.window.get(), win::WM_COMMAND, win::CMD_TOGGLE_FULLSCREEN, 0);
+  EXPECT_FALSE(gameApp.windowed);
+  EXPECT_EQ(lapClock.Hundredths(), 0.0f);
+  EXPECT_EQ(raceClock.Hundredths(), 0.0f);
+  for (float field : {bestLap.hours, bestLap.minutes, bestLap.seconds, bestLap.fraction})
+    EXPECT_EQ(field, 100.0f);
+  EXPECT_EQ(finalPlace, NO_INDEX);
+  EXPECT_EQ(countdownStage, 1);
+  EXPECT_FLOAT_EQ(raceTimers[RACE_TIMER_START].remaining, 6.0f);
+  EXPECT_EQ(gameState, STATE_RACE) << "the set-up leaves the game state alone";
+  gameState = STATE_MENUS;
+}
+
+TEST_F(RaceHooksTest, TheChampionshipsThirdStageFliesTheThirdTrackOfTheOrder) {
+  gameMode = MODE_CHAMPIONSHIP;
+  currentTrack = 3;
+  StartCycle();
+  EXPECT_EQ(raceTrackNumber, 9);
+  LoadTrackConfig(TrackFileName(9));
+  const std::string ninth = trackConfig.AIpoints.value_or("");
+  StartCycle();
+  EXPECT_EQ(trackConfig.AIpoints.value_or("?"), ninth);
+}
+
+TEST_F(RaceHooksTest, StartCyclesBuildTheSameWorldAndHoldNoMoreDeviceResources) {
+  StartCycle();
+  const WorldCounts first = Count();
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    StartCycle();
+    EXPECT_EQ(Count(), first) << "cycle " << cycle;
+  }
+}
+
+TEST_F(RaceHooksTest, TheCloseFreesEveryDeviceResourceAndASecondTeardownChangesNothing) {
+  gameApp.OnDeviceLost();
+  gameApp.OnDeviceDestroyed();
+  EXPECT_EQ(gameApp.device->LiveResourceCount(), 0u) << "a device resource outlived the world";
+  EXPECT_EQ(skyBox, nullptr);
+  EXPECT_EQ(trackTerrain, nullptr);
+  EXPECT_EQ(modelCache, nullptr);
+  EXPECT_TRUE(meshCache.empty());
+  EXPECT_TRUE(hudImages.empty() && rivalRadarDots.empty() && hudDecorations.empty());
+  EXPECT_TRUE(treeSprites.empty() && redRingSparks.empty() && blueRingSparks.empty());
+  EXPECT_TRUE(trackFigures.empty() && menuFigures.empty() && placards.empty());
+  EXPECT_TRUE(playingSounds.empty() && trackLights.empty());
+  EXPECT_EQ(effectDrawCount, 0);
+  EXPECT_FALSE(trackConfig.SkyBox.has_value());
+  EXPECT_EQ(gameApp.OnDeviceDestroyed(), platform::S_OK);
+  EXPECT_EQ(gameApp.device->LiveResourceCount(), 0u);
+  EXPECT_EQ(spriteTextureNames.Size(), 0u);
+}
+
+}  // namespace
