@@ -10,14 +10,45 @@
 
 namespace {
 
-void BareClearAndSwap(benchmark::State& state) {
+namespace gfx = platform::gfx;
+
+// Both are made once, and have drawn a few frames before they are timed, so
+// that no repetition pays for a context's first frames (its shaders).
+constexpr int WARM_UP_FRAMES = 5;
+
+struct Bare {
   platform::testing::RaceFrameScene scene;
   platform::testing::DirectGlFrame direct;
-  if (!direct.Create(scene)) {
+  bool ready = false;
+  Bare() {
+    ready = direct.Create(scene);
+    for (int i = 0; ready && i < WARM_UP_FRAMES; ++i) direct.ClearAndSwap();
+  }
+};
+
+struct Empty {
+  platform::testing::RenderFixture fixture;
+  bool ready = false;
+  Empty() {
+    ready = fixture.Create(800, 600);
+    for (int i = 0; ready && i < WARM_UP_FRAMES; ++i) Frame();
+  }
+  void Frame() {
+    gfx::Device& device = fixture.device();
+    device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    device.BeginScene();
+    device.EndScene();
+    device.Present();
+  }
+};
+
+void BareClearAndSwap(benchmark::State& state) {
+  static Bare bare;
+  if (!bare.ready) {
     state.SkipWithError("no GL context");
     return;
   }
-  for (auto _ : state) direct.ClearAndSwap();
+  for (auto _ : state) bare.direct.ClearAndSwap();
 }
 BENCHMARK(BareClearAndSwap)
     ->Unit(benchmark::kMicrosecond)
@@ -26,18 +57,12 @@ BENCHMARK(BareClearAndSwap)
     ->MinTime(bench::REPETITION_SECONDS);
 
 void EmptyFrame(benchmark::State& state) {
-  platform::testing::RenderFixture fixture;
-  if (!fixture.Create(800, 600)) {
-    state.SkipWithError(fixture.error().c_str());
+  static Empty empty;
+  if (!empty.ready) {
+    state.SkipWithError("no display");
     return;
   }
-  platform::gfx::Device& device = fixture.device();
-  for (auto _ : state) {
-    device.Clear(platform::gfx::CLEAR_TARGET | platform::gfx::CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-    device.BeginScene();
-    device.EndScene();
-    device.Present();
-  }
+  for (auto _ : state) empty.Frame();
 }
 BENCHMARK(EmptyFrame)
     ->Unit(benchmark::kMicrosecond)

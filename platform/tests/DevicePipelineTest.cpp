@@ -1,7 +1,8 @@
 // The device's pipeline as GL sees it: what each draw sends (counted through
 // the layer's GL wrappers), buffers as GL buffer objects, the streamed
-// user-pointer draws, the fill rule of screen vertices and the defaults of
-// enumerated states set outside Direct3D's lists.
+// user-pointer draws, the fill rule of screen vertices, the defaults of
+// enumerated states set outside Direct3D's lists, and where a frame is drawn
+// (the window or off screen) and what its present copies.
 
 #include <gtest/gtest.h>
 
