@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "race/RaceGlobals.h"
 #include "scene/AnimatedModel.h"
 #include "scene/ParticleSystem.h"
 #include "scene/ScreenSprite.h"

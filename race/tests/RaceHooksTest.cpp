@@ -2,9 +2,10 @@
 // world: start-up, later resets, window commands, Start cycles and the close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <utility>
+#include <iterator>
 
 #include "data/BroomInfo.h"
 #include "data/GameSettings.h"
@@ -76,10 +77,10 @@ class RaceHooksTest : public testing::Test {
     PlayerProfile& profile = playerProfiles.emplace_back();
     profile.currentBroom = 3;
     profile.schoolIndex = 17;
-    // An order beginning 5, 12, 9.
-    std::swap(profile.trackOrder[0], profile.trackOrder[4]);
-    std::swap(profile.trackOrder[1], profile.trackOrder[11]);
-    std::swap(profile.trackOrder[2], profile.trackOrder[8]);
+    // A championship order is a permutation of the 17 tracks (a stored one
+    // that is not reads as 1..17).
+    const int32_t order[TRACK_COUNT] = {5, 12, 9, 4, 1, 6, 7, 8, 3, 10, 11, 2, 13, 14, 15, 16, 17};
+    std::copy(std::begin(order), std::end(order), profile.trackOrder);
     ASSERT_TRUE(SavePlayerProfiles());
     playerProfiles.clear();
     ASSERT_EQ(gameApp.Create(), platform::S_OK);
