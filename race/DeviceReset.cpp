@@ -19,6 +19,7 @@
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "scene/ModelCache.h"
+#include "shell/DevControls.h"
 #include "shell/GameApp.h"
 #include "shell/Random.h"
 #include "shell/SoundBank.h"
@@ -126,7 +127,9 @@ Status GameApp::OnDeviceReset() {
   // The loading screens are drawn at the full-screen scale from the first:
   // the set-up's scale is the window's the device started in.
   SetScreenScale(*this);
-  SeedRandom(static_cast<uint32_t>(platform::clock::CalendarSeconds()));
+  const DevControls& controls = DevControls::Get();
+  SeedRandom(controls.seedGiven ? controls.seed
+                                : static_cast<uint32_t>(platform::clock::CalendarSeconds()));
   if (firstDeviceReset) LoadSettings();
   fieldOfView = RACE_FIELD_OF_VIEW;
   SetRaceStates(*this, RACE_FAR_DISTANCE, RACE_FOG_COLOUR, 1000.0f, 14000.0f);

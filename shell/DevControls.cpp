@@ -18,6 +18,9 @@ DevControls& DevControls::Get() {
     c.traceHooksPath = Env("ZEPHRIN_TRACE_HOOKS");
     c.screenshotPath = Env("ZEPHRIN_SCREENSHOT");
     c.quitAfterFrames = std::atoi(Env("ZEPHRIN_QUIT_AFTER_FRAMES").c_str());
+    const std::string seed = Env("ZEPHRIN_SEED");
+    c.seedGiven = !seed.empty();
+    c.seed = static_cast<uint32_t>(std::strtoull(seed.c_str(), nullptr, 10));
     return c;
   }();
   return controls;

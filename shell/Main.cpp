@@ -1,5 +1,6 @@
 // The game program's entry point.
 #include "platform/Status.h"
+#include "race/StartRaceControl.h"
 #include "scene/ModelDraw.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
@@ -20,5 +21,6 @@ int main() {
   // A failed start has shown its error (also on stderr) and closed the window.
   if (platform::Failed(gameApp.Create())) return 1;
   SetUpMouse();
+  StartRaceFromEnvironment();
   return gameApp.Run();
 }
