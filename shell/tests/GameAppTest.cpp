@@ -104,6 +104,8 @@ class GameAppDeviceTest : public testing::Test {
     ASSERT_EQ(app.Create(), platform::S_OK);
   }
   void TearDown() override {
+    // The device's teardown frees the race world the set-up built.
+    if (app.device) app.StopDevice();
     if (!previous_.empty()) std::filesystem::current_path(previous_);
     platform::clock::ClearScripted();
   }
