@@ -1,6 +1,7 @@
 #include "race/RaceFinish.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
+#include "shell/DevControls.h"
 #include "shell/GameApp.h"
+#include "shell/Random.h"
 
 int32_t failedAttempts = 0;
 
@@ -43,6 +46,40 @@ bool BeatRecord(TrackInfo& info, int32_t skillLevel, float average, const char* 
   return true;
 }
 
+std::string RaceReport(const PlayerRider& player) {
+  auto hundredths = [](const RaceClock& clock) {
+    return std::to_string(static_cast<int64_t>(RaceHundredths(clock)));
+  };
+  std::string report = "place " + std::to_string(player.place + 1) + "\n";
+  report +=
+      "laps " + std::to_string(player.lapsDone) + " of " + std::to_string(player.totalLaps) + "\n";
+  report += "race clock " + hundredths(raceClock) + "\n";
+  report += "lap clock " + hundredths(lapClock) + "\n";
+  report += "best lap " + hundredths(bestLap) + "\n";
+  for (size_t i = 0; i < rivalRiders.size(); ++i) {
+    const RivalRider* rival = rivalRiders[i];
+    if (!rival) continue;
+    report += "rival " + std::to_string(i + 1) + " laps " + std::to_string(rival->lapsDone) +
+              " place " + std::to_string(rival->place + 1) + "\n";
+  }
+  report += "random " + std::to_string(RandomState()) + "\n";
+  return report;
+}
+
+namespace {
+
+void WriteRaceReport(const PlayerRider& player) {
+  const std::string& path = DevControls::Get().raceReportPath;
+  if (path.empty()) return;
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  const std::string report = RaceReport(player);
+  if (!f || std::fwrite(report.data(), 1, report.size(), f) != report.size())
+    std::fprintf(stderr, "The race report %s cannot be written\n", path.c_str());
+  if (f) std::fclose(f);
+}
+
+}  // namespace
+
 void FinishRace(const PlayerRider& player) {
   finalPlace = player.place + 1;
   finishQualified = 0;
@@ -70,6 +107,7 @@ void FinishRace(const PlayerRider& player) {
   if (gameMode == MODE_SINGLE_RACE || gameMode == MODE_CHAMPIONSHIP)
     profile.balance += PlacePrize(finalPlace);
   SavePlayerProfiles();
+  WriteRaceReport(player);
 }
 
 void LeaveFinishedChampionship() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "race/RaceState.h"
 
@@ -24,6 +25,10 @@ bool BeatRecord(TrackInfo& info, int32_t skillLevel, float average, const char* 
 // the championship the record, the qualification and the total, the prize,
 // and the profiles saved.
 void FinishRace(const PlayerRider& player);
+// The race's outcome as the race report holds it, a line each: the place,
+// the laps, the race, lap and best-lap clocks in hundredths, each rival's
+// laps and place (from 1), the generator's state.
+std::string RaceReport(const PlayerRider& player);
 // ESC after a finished championship race: the TOP 10 once every stage is
 // done, else the track choice of the next (or the same) stage.
 void LeaveFinishedChampionship();

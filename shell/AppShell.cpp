@@ -144,6 +144,7 @@ void AppShell::PlaceWindow() {
 }
 
 Status AppShell::Create() {
+  DevControls::Get();  // a fixed frame time takes the counter before any timer reads it
   direct3D = gfx::System::Create();
   if (!direct3D) return ShowError(SHELL_ERR_NO_DIRECT3D, ERROR_MUST_EXIT);
 
@@ -212,6 +213,7 @@ Status AppShell::DrawFrame() {
   }
   if (platform::Failed(status)) return status;
 
+  StepDevControls();
   float now = static_cast<float>(ShellTimer(TIMER_APP_TIME));
   float elapsed = static_cast<float>(ShellTimer(TIMER_ELAPSED_TIME));
   if (elapsed == 0.0f) return platform::S_OK;
@@ -258,6 +260,7 @@ Status AppShell::StartDevice() {
   Status status = direct3D->CreateDevice(adapter.ordinal, record.type, focusWindow, mode.behaviour,
                                          &presentParams, &device);
   if (platform::Succeeded(status)) {
+    if (DevControls::Get().frameTime > 0.0f) device->SetFramePacing(false);
     PlaceWindow();
     RefreshBackBufferDesc();
     status = RunHook(Hook::CREATED);

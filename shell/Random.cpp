@@ -8,6 +8,10 @@ void SeedRandom(uint32_t seed) {
   randomState = seed;
 }
 
+uint32_t RandomState() {
+  return randomState;
+}
+
 int NextRandom() {
   randomState = randomState * 214013u + 2531011u;
   return static_cast<int>((randomState >> 16) & 32767u);

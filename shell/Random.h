@@ -9,6 +9,9 @@
 // Sets the generator's state (the game seeds it with the calendar time).
 void SeedRandom(uint32_t seed);
 
+// The generator's state now, as the race report records it.
+uint32_t RandomState();
+
 // The next raw value, 0 .. 32767.
 int NextRandom();
 

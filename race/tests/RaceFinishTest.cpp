@@ -5,6 +5,8 @@
 
 #include "data/TrackInfo.h"
 #include "race/RaceFinish.h"
+#include "race/Riders.h"
+#include "shell/Random.h"
 
 namespace {
 
@@ -50,6 +52,32 @@ TEST(RaceFinish, AnHourCountsAndThePrizeFallsWithThePlace) {
   for (int place = 1; place <= 7; ++place)
     EXPECT_EQ(PlacePrize(place), prizes[place - 1]) << "place " << place;
   EXPECT_EQ(PlacePrize(17), 0);
+}
+
+TEST(RaceFinish, TheReportHoldsThePlacesLapsClocksAndTheGeneratorState) {
+  PlayerRider player;
+  player.place = 2;
+  player.lapsDone = 3;
+  player.totalLaps = 3;
+  RivalRider first, second;
+  first.lapsDone = 3;
+  first.place = 0;
+  second.lapsDone = 2;
+  second.place = 16;
+  const std::vector<RivalRider*> keptRivals = rivalRiders;
+  const RaceClock keptRace = raceClock, keptLap = lapClock, keptBest = bestLap;
+  rivalRiders = {&first, &second};
+  raceClock = {0, 3, 7, 0.5f};
+  lapClock = {0, 1, 2, 0.25f};
+  bestLap = {0, 1, 0, 0.0625f};
+  SeedRandom(123456789u);
+  EXPECT_EQ(RaceReport(player),
+            "place 3\nlaps 3 of 3\nrace clock 18750\nlap clock 6225\nbest lap 6006\n"
+            "rival 1 laps 3 place 1\nrival 2 laps 2 place 17\nrandom 123456789\n");
+  rivalRiders = keptRivals;
+  raceClock = keptRace;
+  lapClock = keptLap;
+  bestLap = keptBest;
 }
 
 }  // namespace

@@ -92,4 +92,38 @@ TEST_F(ProgramRunTest, FailedStartEndsWithOneAndItsMessage) {
   EXPECT_NE(errors.find("This sample will now exit."), std::string::npos) << errors;
 }
 
+// A race of the sample world flown at a fixed frame time from a key script:
+// A (faster) held from the start, then the left key too. Two runs give
+// the same picture; without the keys the picture differs.
+TEST_F(ProgramRunTest, AFixedFrameTimeAndAKeyScriptFlyTheSameRaceEveryRun) {
+  if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
+  constexpr int FRAMES = 120;  // 7.5 s at 1/16 s: the countdown and some flying
+  const fs::path keys = folder / "keys.txt";
+  {
+    std::ofstream script(keys);
+    for (int frame = 0; frame < FRAMES; ++frame) script << (frame < 80 ? "65\n" : "65 37\n");
+  }
+  const fs::path still = folder / "still.txt";
+  std::ofstream(still).put('\n');
+  auto fly = [&](const fs::path& script, const char* shot) {
+    const fs::path png = folder / shot;
+    const int code = RunProgram(
+        "ZEPHRIN_START_RACE=0,1 ZEPHRIN_SEED=7 ZEPHRIN_FRAME_TIME=0.0625 "
+        "ZEPHRIN_KEY_SCRIPT='" +
+        script.string() + "' ZEPHRIN_QUIT_AFTER_FRAMES=" + std::to_string(FRAMES) +
+        " ZEPHRIN_SCREENSHOT='" + png.string() + "'");
+    EXPECT_EQ(code, 0) << "stderr:\n" << errors;
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    EXPECT_TRUE(platform::ReadPng(png.string(), &width, &height, &rgb)) << shot;
+    return rgb;
+  };
+  const std::vector<uint8_t> first = fly(keys, "first.png");
+  const std::vector<uint8_t> second = fly(keys, "second.png");
+  const std::vector<uint8_t> standing = fly(still, "standing.png");
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == second) << "the same keys at the same frame times fly the same race";
+  EXPECT_FALSE(first == standing) << "the key script steers the player";
+}
+
 }  // namespace
