@@ -1,5 +1,6 @@
 #include "race/Fireball.h"
 
+#include "platform/gfx/Types.h"
 #include "race/HitEffects.h"
 #include "race/RaceGlobals.h"
 #include "race/Riders.h"
@@ -11,6 +12,8 @@
 #include "shell/OneShotSound.h"
 
 namespace {
+
+namespace gfx = platform::gfx;
 
 // Only parts this near the fireball are tested.
 constexpr float OBSTACLE_REACH = 2000.0f;
@@ -38,7 +41,8 @@ void Fireball::Launch(const Vec3& start, const Vec3& aim, float speed, float new
   trail.alive = true;
   trail.visible = true;
   // Blended by its alpha, modulated.
-  ball.Setup(frame.position, 50.0f, 50.0f, "fire_ball0", "tga", 5, 6, 4, 4, {255, 255, 255, 255},
+  ball.Setup(frame.position, 50.0f, 50.0f, "fire_ball0", "tga", gfx::BLEND_SRCALPHA,
+             gfx::BLEND_INVSRCALPHA, gfx::TOP_MODULATE, gfx::TOP_MODULATE, {255, 255, 255, 255},
              {0, 0, 0, 0}, 1, 0.1f, 10000, {0, 0, 0}, 0.0f, 0.0f);
 }
 

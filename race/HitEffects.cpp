@@ -2,16 +2,14 @@
 
 #include <memory>
 
+#include "platform/gfx/Types.h"
 #include "race/RaceGlobals.h"
 #include "scene/SpriteParticle.h"
 #include "shell/Random.h"
 
 namespace {
 
-// Direct3D's blend factors.
-constexpr uint32_t BLEND_ONE = 2;
-constexpr uint32_t BLEND_SRC_ALPHA = 5;
-constexpr uint32_t BLEND_INV_SRC_ALPHA = 6;
+namespace gfx = platform::gfx;
 
 constexpr float EXPLOSION_HALF_SIZE = 200.0f;
 constexpr int32_t EXPLOSION_FRAMES = 17;
@@ -20,15 +18,16 @@ constexpr float EXPLOSION_FRAME_TIME = 0.03f;
 }  // namespace
 
 // Modulate for the fireball's bursts, modulate twice for a rival's.
-const HitBurst RIVAL_HIT_BURST = {5, 10.0f, 400, 1.5f};
-const HitBurst OBSTACLE_BURST = {4, 8.0f, 150, 1.0f};
-const HitBurst GROUND_BURST = {4, 10.0f, 400, 1.5f};
+const HitBurst RIVAL_HIT_BURST = {gfx::TOP_MODULATE2X, 10.0f, 400, 1.5f};
+const HitBurst OBSTACLE_BURST = {gfx::TOP_MODULATE, 8.0f, 150, 1.0f};
+const HitBurst GROUND_BURST = {gfx::TOP_MODULATE, 10.0f, 400, 1.5f};
 
 void AddExplosion(const Vec3& at, const HitBurst& burst) {
   auto explosion = std::make_unique<SpriteParticle>();
-  explosion->Setup(at, EXPLOSION_HALF_SIZE, EXPLOSION_HALF_SIZE, "blow00", "bmp", BLEND_SRC_ALPHA,
-                   BLEND_ONE, burst.stageOp, burst.stageOp, {255, 255, 255, 200}, {0, 0, 0, -10},
-                   EXPLOSION_FRAMES, EXPLOSION_FRAME_TIME, 1, {0, 0, 0}, 0.0f, 0.0f);
+  explosion->Setup(at, EXPLOSION_HALF_SIZE, EXPLOSION_HALF_SIZE, "blow00", "bmp",
+                   gfx::BLEND_SRCALPHA, gfx::BLEND_ONE, burst.stageOp, burst.stageOp,
+                   {255, 255, 255, 200}, {0, 0, 0, -10}, EXPLOSION_FRAMES, EXPLOSION_FRAME_TIME, 1,
+                   {0, 0, 0}, 0.0f, 0.0f);
   raceEffects.push_back(std::move(explosion));
 }
 
@@ -43,9 +42,10 @@ void AddSparks(ObjectFrame& aim, const Vec3& origin, const Vec3& away, const Vec
     aim.RotateAboutAxis(aim.up, static_cast<float>(RandomInt(0, 200) - 1) / 100.0f);
     const float speed = static_cast<float>(burst.sparkSpeed + RandomInt(0, burst.sparkSpeed));
     auto spark = std::make_unique<SpriteParticle>();
-    spark->Setup(at, burst.sparkHalfSize, burst.sparkHalfSize, "particle", "tga", BLEND_SRC_ALPHA,
-                 BLEND_INV_SRC_ALPHA, burst.stageOp, burst.stageOp, {255, 255, 255, 200},
-                 {0, 0, 0, -100}, 1, 1.0f, 10, aim.up, speed, burst.sparkFriction);
+    spark->Setup(at, burst.sparkHalfSize, burst.sparkHalfSize, "particle", "tga",
+                 gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA, burst.stageOp, burst.stageOp,
+                 {255, 255, 255, 200}, {0, 0, 0, -100}, 1, 1.0f, 10, aim.up, speed,
+                 burst.sparkFriction);
     raceEffects.push_back(std::move(spark));
   }
 }
