@@ -28,6 +28,7 @@
 #include "shell/GameApp.h"
 #include "shell/Random.h"
 #include "shell/ShellTimer.h"
+#include "shell/testing/SampleWorld.h"
 
 namespace {
 
@@ -89,9 +90,7 @@ class HeadlessRaceTest : public testing::Test {
     ShellTimer(TIMER_STOP);
     if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
     previous = fs::current_path();
-    folder = platform::testing::FreshTestFolder("headless_race");
-    for (const fs::directory_entry& entry : fs::directory_iterator(ZEPHRIN_BINARY_DIR "/world"))
-      fs::create_directory_symlink(entry.path(), folder / entry.path().filename());
+    folder = shell_testing::SampleWorldFolder("headless_race");
     report = folder / "report.txt";
     setenv("ZEPHRIN_SEED", std::to_string(SEED).c_str(), 1);
     setenv("ZEPHRIN_RACE_REPORT", report.c_str(), 1);

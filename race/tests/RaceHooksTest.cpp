@@ -25,6 +25,7 @@
 #include "shell/ShellTimer.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureNameList.h"
+#include "shell/testing/SampleWorld.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ WorldCounts Count() {
 // A folder that is the sample world but for its own "state0.dat" and
 // "players.dat": every entry of the world linked in.
 fs::path WorldWithOwnRecords(const std::string& prefix) {
-  const fs::path folder = platform::testing::FreshTestFolder(prefix);
-  for (const fs::directory_entry& entry : fs::directory_iterator(ZEPHRIN_BINARY_DIR "/world"))
-    fs::create_directory_symlink(entry.path(), folder / entry.path().filename());
-  return folder;
+  return shell_testing::SampleWorldFolder(prefix);
 }
 
 class RaceHooksTest : public testing::Test {

@@ -11,6 +11,7 @@
 #include "shell/GameApp.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
+#include "shell/testing/SampleWorld.h"
 #include "shell/tests/ShellTestSupport.h"
 
 namespace gfx = platform::gfx;
@@ -100,7 +101,7 @@ class GameAppDeviceTest : public testing::Test {
     StartScriptedClock(300.0);
     if (!gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
     previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(ZEPHRIN_BINARY_DIR "/world");
+    std::filesystem::current_path(shell_testing::SampleWorldFolder("game_app_world_"));
     ASSERT_EQ(app.Create(), platform::S_OK);
   }
   void TearDown() override {
@@ -199,7 +200,7 @@ TEST(GameAppStartTest, FirstFullScreenLoadingScreenFillsTheBackBuffer) {
   if (!gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
   // The loading screen's pictures come from the sample world.
   const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(ZEPHRIN_BINARY_DIR "/world");
+  std::filesystem::current_path(shell_testing::SampleWorldFolder("game_app_world_"));
   FirstLoadingScreenGame app;
   ASSERT_EQ(app.Create(), platform::S_OK);
   std::filesystem::current_path(before);

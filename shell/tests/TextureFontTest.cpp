@@ -9,6 +9,7 @@
 #include "platform/testing/RenderFixture.h"
 #include "shell/GameApp.h"
 #include "shell/TextureFont.h"
+#include "shell/testing/SampleWorld.h"
 #include "shell/tests/ShellTestSupport.h"
 
 using platform::E_FAIL;
@@ -291,7 +292,7 @@ TEST(GameAppFonts, DeviceHooksGiveTheTwoFontsTheirResourcesAndTakeThemBack) {
 
   // The race set-up reads the sample world's track.
   const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(ZEPHRIN_BINARY_DIR "/world");
+  std::filesystem::current_path(shell_testing::SampleWorldFolder("font_world_"));
   ASSERT_EQ(app.Create(), S_OK);
   std::filesystem::current_path(before);
   for (TextureFont* font : fontList) {

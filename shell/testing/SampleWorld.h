@@ -1,0 +1,29 @@
+#pragma once
+
+// Test support: a folder that is the sample world the build made, without
+// the files a game run saves there. Someone who played from build/<preset>/world
+// leaves "state0.dat", "players.dat" and "table.dat" behind; a test reads the
+// world as the content builder wrote it and writes its own records.
+
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/TestFolder.h"
+
+namespace shell_testing {
+
+inline std::filesystem::path SampleWorldFolder(const std::string& prefix) {
+  namespace fs = std::filesystem;
+  const fs::path folder = platform::testing::FreshTestFolder(prefix);
+  for (const fs::directory_entry& entry : fs::directory_iterator(ZEPHRIN_BINARY_DIR "/world")) {
+    const std::string name = entry.path().filename().string();
+    if (name == "state0.dat" || name == "players.dat" || name == "table.dat") continue;
+    if (entry.is_directory())
+      fs::create_directory_symlink(entry.path(), folder / name);
+    else
+      fs::create_symlink(entry.path(), folder / name);
+  }
+  return folder;
+}
+
+}  // namespace shell_testing
