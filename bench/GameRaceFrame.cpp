@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     std::printf(
         "drawn: %zu riders, %zu obstacle parts, %zu fireballs, %zu particles, %zu sorted "
         "effects\n",
-        rivalRiders.size() + playerRiders.size(), race.figureParts, race.fireballs, race.particles,
+        rivalRiders.size() + 1, race.figureParts, race.fireballs, race.particles,
         race.effects);
     bench::PrintGlCounts("game frame", race.counts);
     reporter.PrintRatio("time, game frame / its replay", "GameFrame", "ReplayedFrame", 1.25);
