@@ -1,13 +1,9 @@
-// A race of the sample world flown headless at a fixed frame time by a
-// steering routine: A held (Z instead while the aim lies far off the
-// heading, for a tighter turn), left or right towards a path point ahead, up
-// or down towards a height above it, each with a dead zone. The keys it held
-// make a key script; the same race started again from the same seed and
-// flown from that script gives the same report.
+// A race of the sample world flown headless at a fixed frame time by the
+// steering routine. The keys it held make a key script; the same race
+// started again from the same seed and flown from that script gives the same
+// report.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +21,7 @@
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
+#include "race/SteeringRoutine.h"
 #include "shell/GameApp.h"
 #include "shell/Random.h"
 #include "shell/ShellTimer.h"
@@ -38,38 +35,8 @@ namespace input = platform::input;
 constexpr uint32_t SEED = 7;
 constexpr double FRAME_TIME = 0.0625;
 constexpr int MAX_FRAMES = 4000;  // 250 s of race; one lap takes about 75
-constexpr int AHEAD = 4;          // path points
-constexpr float TURN_DEAD_ZONE = 0.1f;
-constexpr float WIDE_TURN = 0.5f;
-constexpr float FLIGHT_HEIGHT = 150.0f;  // above the path, clear of its hills
-constexpr float HEIGHT_CAP = 940.0f;     // under the ceiling
-constexpr float PITCH_DEAD_ZONE = 0.05f;
-constexpr float MAX_PITCH = 0.4f;
 
 using KeyLine = std::vector<int>;
-
-// The keys the routine holds for the player's rider now. Lap progress needs
-// the last path point passed within reach, so it is aimed at before the
-// points past the start line.
-KeyLine Steer(const PlayerRider& p) {
-  const ObjectFrame& f = p.riderModel.frame;
-  const int last = static_cast<int>(pathPoints.size()) - 1;
-  const int aim = p.pathPoint == last ? AHEAD % (last + 1) : std::min(p.pathPoint + AHEAD, last);
-  const Vec3& target = pathPoints[size_t(aim)].position;
-  const Vec3 d = target.Minus(f.position);
-  const float flat = std::sqrt(d.x * d.x + d.z * d.z) + 1.0f;
-  // The frame's right axis is the heading; above 0 the aim lies to the left.
-  const float side = (f.right.x * d.z - f.right.z * d.x) / flat;
-  KeyLine keys{std::fabs(side) > WIDE_TURN ? 'Z' : 'A'};
-  if (side > TURN_DEAD_ZONE) keys.push_back(input::VK_LEFT);
-  if (side < -TURN_DEAD_ZONE) keys.push_back(input::VK_RIGHT);
-  // With the keys unswapped, UP raises the nose.
-  const float climb = std::fmin(target.y + FLIGHT_HEIGHT, HEIGHT_CAP) - f.position.y;
-  const float wanted = std::clamp(climb / flat, -MAX_PITCH, MAX_PITCH);
-  if (f.right.y < wanted - PITCH_DEAD_ZONE) keys.push_back(input::VK_UP);
-  if (f.right.y > wanted + PITCH_DEAD_ZONE) keys.push_back(input::VK_DOWN);
-  return keys;
-}
 
 bool Finished() {
   return finalPlace >= 1 && finalPlace <= 17;
@@ -126,7 +93,7 @@ class HeadlessRaceTest : public testing::Test {
       if (script)
         line = size_t(frame) < script->size() ? (*script)[size_t(frame)] : KeyLine{};
       else if (!playerRiders.empty() && !pathPoints.empty())
-        line = Steer(*playerRiders[0]);
+        line = SteeringKeys(*playerRiders[0]);
       for (const int key : line) input::SetKeyDownForTesting(key, true);
       keys.push_back(line);
       platform::clock::AdvanceScriptedTime(FRAME_TIME);
