@@ -228,6 +228,7 @@ Status AppShell::DrawFrame() {
   if (platform::Failed(exitError)) return exitError;
   if (platform::Failed(status)) return status;
 
+  FinishDevControlsFrame(device.get());
   DevControls& controls = DevControls::Get();
   bool lastFrame =
       controls.quitAfterFrames > 0 && controls.framesPresented + 1 == controls.quitAfterFrames;
