@@ -13,8 +13,10 @@
 #include "menus/Widget.h"
 #include "platform/Input.h"
 #include "platform/gfx/Device.h"
+#include "race/RaceState.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
+#include "race/StartCountdown.h"
 #include "race/SteeringRoutine.h"
 #include "scene/ScreenSprite.h"
 #include "shell/DevControls.h"
@@ -292,6 +294,8 @@ void DescribeRace(std::ostringstream& out) {
   if (!playerRiders.empty() && playerRiders[0])
     out << "laps " << playerRiders[0]->lapsDone << " of " << playerRiders[0]->totalLaps << '\n';
   out << "final place " << finalPlace << '\n';
+  if (const CountdownStep* step = CountdownStepAt(raceTimers[RACE_TIMER_START].remaining))
+    out << "countdown \"" << step->text << "\"\n";
   // The radar's square: virtual x 780 to 980, y 540 to 740.
   const Widget radar = [] {
     Widget w;

@@ -116,7 +116,8 @@ class PlayScriptRunner {
 
 // The screen's elements, one line each (kind, text or image list, the box
 // in back-buffer pixels, the ARGB colour, visible, the picture), after a
-// first line naming the screen and the game state; in the race, its facts.
+// first line naming the screen and the game state; in the race, its facts:
+// the track, the laps, the final place, the countdown's text, the radar.
 std::string DescribeScreen();
 
 // With ZEPHRIN_SCRIPT set, reads and checks the script and installs its

@@ -324,7 +324,9 @@ TEST_F(PlaythroughTest, TheWholeGameFromTheMainMenuToExit) {
   const std::string trackName = m[1];
   EXPECT_TRUE(championship.Has("label", "Name: " + trackName))
       << "the track choice names the track raced";
+  EXPECT_NE(countdown.text.find("countdown \""), std::string::npos) << countdown.text;
   const Description flight = CheckShot("13-flight", -1);
+  EXPECT_EQ(flight.text.find("countdown"), std::string::npos) << flight.text;
   EXPECT_NE(flight.text.find("laps 0 of 3"), std::string::npos) << flight.text;
   const Description result = CheckShot("14-result", -1);
   EXPECT_NE(result.text.find("laps 3 of 3"), std::string::npos) << result.text;
