@@ -1,5 +1,5 @@
 // The game's global objects as the start-up leaves them, before anything else
-// has run, and the two ways the game ends. A program of its own: every other
+// has run, and the ways the game ends. A program of its own: every other
 // test program changes the globals before its tests run, this one only reads
 // them, and its ends run in child processes of their own.
 #include <gmock/gmock.h>
@@ -21,7 +21,6 @@
 #include "menus/MenuBackdrop.h"
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
-#include "menus/TextLabel.h"
 #include "menus/Widget.h"
 #include "platform/gfx/System.h"
 #include "race/Fireball.h"
@@ -32,7 +31,6 @@
 #include "scene/Primitive.h"
 #include "scene/SpriteParticle.h"
 #include "shell/GameApp.h"
-#include "shell/Input.h"
 #include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
@@ -163,8 +161,9 @@ TEST(StartAndEndTest, TheGlobalObjectsHoldTheirStartValuesWhenMainBegins) {
   EXPECT_EQ(skillFactors.stunTimeFactor, 1.0f);
 }
 
-// The game's two ends, each in a process of its own: under the sanitizers a
-// leak, or a clean-up that touches a device already gone, changes the code.
+// The game's ends, each in a process of its own: under the sanitizers a
+// leak, or a clean-up that touches a device already gone, changes the code
+// or writes its report.
 class GameEndTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -173,7 +172,22 @@ class GameEndTest : public testing::Test {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
   }
 
+  // Runs the game program in the world folder with these variables set;
+  // answers its exit code, with what it wrote to stderr in `errors`.
+  int RunGame(const std::string& variables) {
+    const fs::path errorFile = world / "stderr.txt";
+    const std::string command = "cd '" + world.string() + "' && env ZEPHRIN_HEADLESS=1 " +
+                                variables + " '" ZEPHRIN_BINARY_DIR "/zephrin' 2> '" +
+                                errorFile.string() + "'";
+    const int status = std::system(command.c_str());
+    std::stringstream text;
+    text << std::ifstream(errorFile).rdbuf();
+    errors = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   fs::path world;
+  std::string errors;
 };
 
 // What a clean end writes: nothing from the sanitizers (an address error ends
@@ -182,70 +196,34 @@ testing::Matcher<const std::string&> NoSanitizerReport() {
   return testing::Not(testing::HasSubstr("Sanitizer"));
 }
 
-// A frame of the game as its message loop runs it, with the left button
-// released over (x, y) when `click` is set.
-void RunFrame(bool click, int32_t x = 0, int32_t y = 0) {
-  if (click) {
-    mouseCursor.x = x;
-    mouseCursor.y = y;
-    mouseButtonUp = 1;
-  }
-  gameApp.DrawFrame();
-}
-
-// Clicks the text button `text` of the current screen, frame after frame
-// until the screen changes (a new screen ignores its first update).
-void ClickTextButton(const char* text) {
-  const int32_t screen = currentScreen;
-  for (int frame = 0; frame < 8 && currentScreen == screen; ++frame) {
-    const TextLabel* button = nullptr;
-    for (const auto& label : menuScreens.Find(currentScreen)->labels)
-      if (label->onClick && std::strcmp(label->text, text) == 0) button = label.get();
-    if (!button) {
-      RunFrame(false);
-      continue;
-    }
-    // A point inside its box, searched from its anchor.
-    int32_t x = 0, y = 0;
-    bool found = false;
-    for (int32_t dy = 0; dy < 200 && !found; ++dy)
-      for (int32_t dx = -600; dx <= 600 && !found; ++dx)
-        if (button->HitBoxContains(button->x + dx, button->y + dy)) {
-          x = button->x + dx;
-          y = button->y + dy;
-          found = true;
-        }
-    RunFrame(true, x, y);
-  }
-}
-
-// The game as the program starts it, then the main menu's Exit answered Yes.
-[[noreturn]] void QuitThroughTheMenus(const fs::path& world) {
-  fs::current_path(world);
-  if (platform::Failed(gameApp.Create())) std::exit(100);
-  mouseDevice.Acquire();
-  for (int frame = 0; frame < 3; ++frame) RunFrame(false);
-  if (currentScreen != SCREEN_MAIN_MENU) std::exit(101);
-  ClickTextButton("Exit");
-  if (currentScreen != SCREEN_QUIT_CONFIRM) std::exit(102);
-  ClickTextButton("Yes");
-  std::exit(103);  // the Quit did not end the game
-}
-
 TEST_F(GameEndTest, QuitThroughTheMainMenusExitEndsWithOneAndCleanly) {
-  EXPECT_EXIT(QuitThroughTheMenus(world), testing::ExitedWithCode(1), NoSanitizerReport())
-      << "100: no start, 101: no main menu, 102: no quit question, 103: no quit";
+  const fs::path script = world / "quit.txt";
+  std::ofstream(script) << "wait screen 1\n"
+                           "cursor \"Exit\"\n"
+                           "click\n"
+                           "wait screen 5\n"
+                           "cursor \"Yes\"\n"
+                           "click\n";
+  EXPECT_EQ(RunGame("ZEPHRIN_SCRIPT='" + script.string() + "'"), 1)
+      << "Quit ends the game with 1; stderr:\n"
+      << errors;
+  EXPECT_THAT(errors, NoSanitizerReport());
   EXPECT_TRUE(fs::exists(world / "state0.dat")) << "Quit saves the settings";
 }
 
-// The game started and shown, then ended without any of its releases: the
-// world's textures, buffers and sounds are still held when the globals go.
-// With `deviceFirst` the device and its system go before the process ends,
-// as they would if anything else freed them.
+TEST_F(GameEndTest, ClosingTheWindowEndsWithZeroAndCleanly) {
+  EXPECT_EQ(RunGame("ZEPHRIN_QUIT_AFTER_FRAMES=5"), 0) << errors;
+  EXPECT_THAT(errors, NoSanitizerReport());
+}
+
+// The game started and shown, then ended without any of its releases, as a
+// fatal exit ends it: the world's textures, buffers and sounds are still
+// held when the globals go. With `deviceFirst` the device and its system go
+// before the process ends, as if anything else had freed them.
 [[noreturn]] void EndWithTheWorldLoaded(const fs::path& world, bool deviceFirst, int code) {
   fs::current_path(world);
   if (platform::Failed(gameApp.Create())) std::exit(100);
-  for (int frame = 0; frame < 3; ++frame) RunFrame(false);
+  for (int frame = 0; frame < 3; ++frame) gameApp.DrawFrame();
   if (widgetTextureCount == 0 || modelTextureCount == 0) std::exit(101);
   if (deviceFirst) {
     gameApp.device.reset();
@@ -270,19 +248,6 @@ TEST_F(GameEndTest, GlobalsHoldingTheWorldEndCleanlyWithTheDeviceLiveOrGone) {
     setenv("ASAN_OPTIONS", options.c_str(), 1);
   else
     unsetenv("ASAN_OPTIONS");
-}
-
-TEST_F(GameEndTest, ClosingTheWindowEndsWithZeroAndCleanly) {
-  const fs::path errorFile = world / "stderr.txt";
-  const std::string command = "cd '" + world.string() +
-                              "' && env ZEPHRIN_HEADLESS=1 ZEPHRIN_QUIT_AFTER_FRAMES=5 '" +
-                              ZEPHRIN_BINARY_DIR "/zephrin' 2> '" + errorFile.string() + "'";
-  const int status = std::system(command.c_str());
-  std::stringstream errors;
-  errors << std::ifstream(errorFile).rdbuf();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << errors.str();
-  EXPECT_EQ(errors.str().find("Sanitizer"), std::string::npos) << errors.str();
 }
 
 }  // namespace
