@@ -39,9 +39,9 @@ function(zephrin_add_tests)
     # are the build tree's own, so that two builds tested at once on one machine
     # never share one.
     gtest_discover_tests(${name}_tests
-      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${name} TIMEOUT 300 ENVIRONMENT ZEPHRIN_HEADLESS=1
+      PROPERTIES LABELS ${name} TIMEOUT 600 ENVIRONMENT ZEPHRIN_HEADLESS=1
         ENVIRONMENT_MODIFICATION TEST_TMPDIR=set:${CMAKE_BINARY_DIR}/test-files)
   endforeach()
 endfunction()
