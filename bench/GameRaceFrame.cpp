@@ -3,15 +3,18 @@
 // the countdown, the player throwing fireballs, every rival and every
 // obstacle part drawn whatever the culling chose, and the heads-up display.
 // Against it, the same frame's GL calls recorded and replayed straight
-// through GL: the floor of what drawing that frame costs. The race update
-// alone is timed apart, once the frames are measured, since it moves the
-// race on.
+// through GL: the floor of what drawing that frame costs, timed apart and in
+// turn with the frame, pair by pair. The race update alone is timed apart,
+// once the frames are measured, since it moves the race on.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "bench/GlCountsPrint.h"
@@ -132,6 +135,43 @@ BENCHMARK(ReplayedFrame)
     ->Repetitions(bench::REPETITIONS)
     ->MinTime(bench::REPETITION_SECONDS);
 
+// The frame and its replay in turn, each timed: the two share the machine's
+// load of the moment, which on a shared machine moves the medians of the
+// separate runs apart by more than the layer's cost. The ratio of each pair.
+std::vector<double>& PairRatios() {
+  static std::vector<double> ratios;
+  return ratios;
+}
+
+void FrameThenReplay(benchmark::State& state) {
+  Race& race = TheRace();
+  if (!race.ready || !race.recording || !race.recording->Gap().empty()) {
+    state.SkipWithError("the frame could not be recorded whole");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    DrawOneFrame();
+    const auto drawn = Clock::now();
+    gfx::ReplayGlRecording(*gameApp.device, *race.recording);
+    const auto replayed = Clock::now();
+    PairRatios().push_back(std::chrono::duration<double>(drawn - start).count() /
+                           std::chrono::duration<double>(replayed - drawn).count());
+  }
+}
+BENCHMARK(FrameThenReplay)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(bench::REPETITIONS)
+    ->MinTime(bench::REPETITION_SECONDS);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 // The race update of a frame of 1/16 s, with A held: the race goes on, a
 // second of it a repetition.
 void GameUpdate(benchmark::State& state) {
@@ -159,17 +199,18 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   TheRace();
   // The frames first: the update moves the race on from the frame measured.
-  benchmark::RunSpecifiedBenchmarks(&reporter, "GameFrame|ReplayedFrame");
+  benchmark::RunSpecifiedBenchmarks(&reporter, "GameFrame|ReplayedFrame|FrameThenReplay");
   benchmark::RunSpecifiedBenchmarks(&reporter, "GameUpdate");
   const Race& race = TheRace();
   if (race.ready) {
     std::printf(
         "drawn: %zu riders, %zu obstacle parts, %zu fireballs, %zu particles, %zu sorted "
         "effects\n",
-        rivalRiders.size() + playerRiders.size(), race.figureParts, race.fireballs, race.particles,
-        race.effects);
+        rivalRiders.size() + 1, race.figureParts, race.fireballs, race.particles, race.effects);
     bench::PrintGlCounts("game frame", race.counts);
     reporter.PrintRatio("time, game frame / its replay", "GameFrame", "ReplayedFrame", 1.25);
+    std::printf("%-40s %6.2f (goal at most 1.25; median of %zu pairs)\n",
+                "time, frame / replay drawn in turn", Median(PairRatios()), PairRatios().size());
     const double update = reporter.Seconds("GameUpdate");
     const double frame = reporter.Seconds("GameFrame");
     if (update > 0 && frame > 0)

@@ -78,7 +78,8 @@ Status AppShell::ChooseDevice() {
     ShowError(SHELL_ERR_RESET_FAILED, ERROR_MUST_EXIT);
     return platform::E_FAIL;
   }
-  if (platform::ui::DialogBoxParam(window.get(), SelectDeviceDialog(), DeviceDialogProc,
+  if (platform::ui::DialogBoxParam(window.get(), device.get(), SelectDeviceDialog(),
+                                   DeviceDialogProc,
                                    reinterpret_cast<intptr_t>(this)) != platform::ui::IDOK)
     return platform::S_OK;
 
