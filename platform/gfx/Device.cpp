@@ -57,16 +57,29 @@ Status Device::ApplyParams(PresentParams* p) {
   if (p->enableAutoDepthStencil && !IsDepthFormat(p->autoDepthStencilFormat)) {
     return D3DERR_INVALIDCALL;
   }
+  // Two to sixteen samples, and only where the back buffer is discarded.
+  if (p->multiSampleType != MULTISAMPLE_NONE &&
+      (p->multiSampleType < 2 || p->multiSampleType > 16 || p->swapEffect != SWAPEFFECT_DISCARD)) {
+    return D3DERR_INVALIDCALL;
+  }
   if (p->backBufferCount == 0) p->backBufferCount = 1;
   if (!p->deviceWindow) p->deviceWindow = window_;
   params_ = *p;
+  // The game's picture is 4:3: a full-screen mode of another shape gets the
+  // largest 4:3 back buffer within it, letterboxed in the mode at presentation.
+  backBufferWidth_ = p->backBufferWidth;
+  backBufferHeight_ = p->backBufferHeight;
+  if (!p->windowed) {
+    const uint64_t w = p->backBufferWidth, h = p->backBufferHeight;
+    if (w * 3 > h * 4) backBufferWidth_ = static_cast<uint32_t>(h * 4 / 3);
+    if (w * 3 < h * 4) backBufferHeight_ = static_cast<uint32_t>(w * 3 / 4);
+  }
   window_->SetFullscreen(!p->windowed);
   return S_OK;
 }
 
 void Device::ResetState() {
-  SetDefaultState(&state_, params_.backBufferWidth, params_.backBufferHeight,
-                  params_.enableAutoDepthStencil);
+  SetDefaultState(&state_, backBufferWidth_, backBufferHeight_, params_.enableAutoDepthStencil);
   gl_->dirty = CONCERN_ALL;
   inScene_ = false;
 }
@@ -91,15 +104,10 @@ Status Device::Reset(PresentParams* params) {
                  defaultPool);
     return D3DERR_INVALIDCALL;
   }
+  if (!OffersSamples(params->multiSampleType)) return D3DERR_INVALIDCALL;
   const Status status = ApplyParams(params);
   if (Failed(status)) return status;
-  MakeCurrent();
-  uint32_t windowWidth = 0, windowHeight = 0;
-  window_->GetDrawableSize(&windowWidth, &windowHeight);
-  if (!CreateBackBuffer(gl_.get(), params_.backBufferWidth, params_.backBufferHeight,
-                        params_.enableAutoDepthStencil, windowWidth, windowHeight)) {
-    return D3DERR_OUTOFVIDEOMEMORY;
-  }
+  if (!MakeBackBuffer()) return D3DERR_OUTOFVIDEOMEMORY;
   recording_.reset();
   ResetState();
   lost_ = false;
@@ -114,12 +122,12 @@ Status Device::GetBackBufferDesc(SurfaceDesc* out) const {
   out->usage = USAGE_RENDERTARGET;
   out->pool = POOL_DEFAULT;
   out->size =
-      params_.backBufferWidth * params_.backBufferHeight *
+      backBufferWidth_ * backBufferHeight_ *
       (params_.backBufferFormat == FMT_X8R8G8B8 || params_.backBufferFormat == FMT_A8R8G8B8 ? 4
                                                                                             : 2);
   out->multiSampleType = params_.multiSampleType;
-  out->width = params_.backBufferWidth;
-  out->height = params_.backBufferHeight;
+  out->width = backBufferWidth_;
+  out->height = backBufferHeight_;
   return S_OK;
 }
 
@@ -203,9 +211,8 @@ Status Device::GetTransform(TransformState which, Matrix* out) const {
 }
 
 Status Device::SetViewport(const Viewport& v) {
-  if (v.width == 0 || v.height == 0 || v.x + v.width > params_.backBufferWidth ||
-      v.y + v.height > params_.backBufferHeight || v.minZ < 0.0f || v.maxZ > 1.0f ||
-      v.minZ > v.maxZ) {
+  if (v.width == 0 || v.height == 0 || v.x + v.width > backBufferWidth_ ||
+      v.y + v.height > backBufferHeight_ || v.minZ < 0.0f || v.maxZ > 1.0f || v.minZ > v.maxZ) {
     return D3DERR_INVALIDCALL;
   }
   if (recording_) recording_->mask.viewport = true;

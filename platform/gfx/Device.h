@@ -2,7 +2,8 @@
 
 // The graphics device: Direct3D 8's fixed-function pipeline on OpenGL. The
 // game draws into an off-screen back buffer of the size it asked for (no
-// alpha channel, so destination alpha reads 1); Present letterboxes that
+// alpha channel, so destination alpha reads 1; 4:3 within a full-screen mode
+// of another shape; multisampled when asked); Present letterboxes that
 // picture into the window through the gamma ramp and waits for the display's
 // refresh. Creation and every Reset put all state back to Direct3D 8's
 // defaults. States persist from draw to draw; filters and addressing belong
@@ -156,7 +157,11 @@ class Device {
 
  private:
   Device(win::Window* window, const PresentParams& params);
-  bool Init();
+  Status Init();
+  // Whether GL offers the multisample type for the back buffer.
+  bool OffersSamples(uint32_t multiSampleType);
+  // Makes the back buffer for the present parameters.
+  bool MakeBackBuffer();
   Status ApplyParams(PresentParams* params);
   void ResetState();
   DeviceState& Target() { return recording_ ? recording_->values : state_; }
@@ -177,6 +182,9 @@ class Device {
 
   win::Window* window_;
   PresentParams params_;
+  // The back buffer as made: the parameters' size, or in a full-screen mode
+  // that is not 4:3 the largest 4:3 size within it.
+  uint32_t backBufferWidth_ = 0, backBufferHeight_ = 0;
   DeviceState state_;
   std::unique_ptr<Gl> gl_;
   std::vector<Resource*> resources_;

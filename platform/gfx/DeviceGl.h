@@ -58,9 +58,19 @@ struct Device::Gl {
   int maxLights = 8;
 
   // The back buffer: an RGB frame buffer object, so destination alpha reads 1.
+  // With samples, `fbo` holds multisampled render buffers and `resolveFbo`
+  // the texture they are resolved into; without, `fbo` holds the texture.
   uint32_t fbo = 0, colorTexture = 0, depthBuffer = 0;
+  uint32_t resolveFbo = 0, colorBuffer = 0;
   uint32_t fbWidth = 0, fbHeight = 0;
+  uint32_t samples = 0;
   bool hasDepth = false;
+  // The area the picture is letterboxed into before the window: a full-screen
+  // mode's size, which the screen shows as a monitor in that mode would. In a
+  // window it is the back buffer's own.
+  uint32_t areaWidth = 0, areaHeight = 0;
+  // The frame buffer holding the single-sampled picture.
+  uint32_t PictureFbo() const { return resolveFbo ? resolveFbo : fbo; }
   // Draws go straight into the window (frame buffer 0) while it stands for
   // the back buffer exactly (see ChooseTarget), and to `fbo` otherwise.
   bool direct = false;
@@ -95,10 +105,23 @@ struct Device::Gl {
   std::vector<uint8_t> scratch;  // pre-transformed vertices made homogeneous
 };
 
-// Releases the GL objects of the back buffer and makes them for `params`.
-// Draws then go to the window if it has the back buffer's size.
-bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool depth,
-                      uint32_t windowWidth, uint32_t windowHeight);
+// What a back buffer is made of.
+struct BackBufferShape {
+  uint32_t width = 0, height = 0;
+  bool depth = false;
+  uint32_t samples = 0;                    // 0, or a multisample type GL offers
+  uint32_t areaWidth = 0, areaHeight = 0;  // see Device::Gl::areaWidth
+};
+
+// Releases the GL objects of the back buffer and makes them for `shape`.
+// Draws then go to the window if it can stand for the back buffer.
+bool CreateBackBuffer(Device::Gl* gl, const BackBufferShape& shape, uint32_t windowWidth,
+                      uint32_t windowHeight);
+// Copies the multisampled back buffer into its picture (nothing without samples).
+void ResolveBackBuffer(Device::Gl* gl);
+// The sample counts beyond one that GL offers for the back buffer's colour
+// format (RGB8, whatever the back buffer's format), on the current context.
+std::vector<uint32_t> OffscreenSampleCounts();
 // Whether the next frame draws straight into a window of this size.
 void ChooseTarget(Device::Gl* gl, uint32_t windowWidth, uint32_t windowHeight);
 

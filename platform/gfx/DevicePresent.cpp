@@ -85,12 +85,36 @@ GLuint MakePresentProgram() {
 
 void DeleteBackBuffer(Device::Gl* gl) {
   if (gl->fbo) glDeleteFramebuffers(1, &gl->fbo);
+  if (gl->resolveFbo) glDeleteFramebuffers(1, &gl->resolveFbo);
   if (gl->colorTexture) {
     glDeleteTextures(1, &gl->colorTexture);
     gl->state.ForgetTexture(gl->colorTexture);
   }
+  if (gl->colorBuffer) glDeleteRenderbuffers(1, &gl->colorBuffer);
   if (gl->depthBuffer) glDeleteRenderbuffers(1, &gl->depthBuffer);
-  gl->fbo = gl->colorTexture = gl->depthBuffer = 0;
+  gl->fbo = gl->resolveFbo = gl->colorTexture = gl->colorBuffer = gl->depthBuffer = 0;
+}
+
+// A render buffer of the back buffer's size, with `samples` (0: one).
+GLuint MakeRenderbuffer(GLenum format, uint32_t width, uint32_t height, uint32_t samples) {
+  GLuint buffer = 0;
+  glGenRenderbuffers(1, &buffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+  const auto w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);
+  if (samples) {
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), format, w, h);
+  } else {
+    glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  return buffer;
+}
+
+// Fits a picture of `w` x `h` into `intoW` x `intoH`, keeping its shape.
+void Fit(uint32_t w, uint32_t h, uint32_t intoW, uint32_t intoH, uint32_t* outW, uint32_t* outH) {
+  const double scale = std::min(static_cast<double>(intoW) / w, static_cast<double>(intoH) / h);
+  *outW = std::clamp<uint32_t>(static_cast<uint32_t>(w * scale + 0.5), 1, intoW);
+  *outH = std::clamp<uint32_t>(static_cast<uint32_t>(h * scale + 0.5), 1, intoH);
 }
 
 // Whether a swap waits for the display's refresh. The driver may say so
@@ -123,8 +147,9 @@ bool MeasureSwapWait(SDL_Window* window, bool intervalSet, double refreshSeconds
 // and stencil, one sample, and no ramp to apply on the way out. Otherwise they
 // go to the frame buffer object, which Present copies out.
 void ChooseTarget(Device::Gl* gl, uint32_t windowWidth, uint32_t windowHeight) {
-  gl->direct = gl->gammaIdentity && gl->windowPlain && windowWidth == gl->fbWidth &&
-               windowHeight == gl->fbHeight &&
+  gl->direct = gl->gammaIdentity && gl->windowPlain && gl->samples == 0 &&
+               windowWidth == gl->fbWidth && windowHeight == gl->fbHeight &&
+               gl->areaWidth == gl->fbWidth && gl->areaHeight == gl->fbHeight &&
                (gl->hasDepth ? gl->windowDepthStencil : gl->windowNoDepth);
 }
 
@@ -146,10 +171,12 @@ void LeaveWindow(Device::Gl* gl) {
   gl->direct = false;
 }
 
-bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool depth,
-                      uint32_t windowWidth, uint32_t windowHeight) {
+bool CreateBackBuffer(Device::Gl* gl, const BackBufferShape& shape, uint32_t windowWidth,
+                      uint32_t windowHeight) {
   DeleteBackBuffer(gl);
   GlState& g = gl->state;
+  const uint32_t width = shape.width, height = shape.height;
+  const bool depth = shape.depth;
   glGenTextures(1, &gl->colorTexture);
   g.BindTexture(0, GL_TEXTURE_2D, gl->colorTexture, CONCERN_STAGE0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
@@ -159,22 +186,36 @@ bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool dept
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  bool complete = true;
+  if (shape.samples) {
+    glGenFramebuffers(1, &gl->resolveFbo);
+    g.BindFramebuffer(gl->resolveFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl->colorTexture,
+                           0);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl->colorBuffer = MakeRenderbuffer(GL_RGB8, width, height, shape.samples);
+  }
   glGenFramebuffers(1, &gl->fbo);
   g.BindFramebuffer(gl->fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl->colorTexture, 0);
+  if (shape.samples) {
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              gl->colorBuffer);
+  } else {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl->colorTexture,
+                           0);
+  }
   if (depth) {
-    glGenRenderbuffers(1, &gl->depthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, gl->depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width),
-                          static_cast<GLsizei>(height));
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl->depthBuffer = MakeRenderbuffer(GL_DEPTH24_STENCIL8, width, height, shape.samples);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               gl->depthBuffer);
   }
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   gl->fbWidth = width;
   gl->fbHeight = height;
   gl->hasDepth = depth;
+  gl->samples = shape.samples;
+  gl->areaWidth = shape.areaWidth ? shape.areaWidth : width;
+  gl->areaHeight = shape.areaHeight ? shape.areaHeight : height;
   // The screen projection and the viewport follow the size.
   gl->dirty = CONCERN_ALL;
   // A fresh back buffer starts black, as a new device's does.
@@ -197,6 +238,15 @@ bool CreateBackBuffer(Device::Gl* gl, uint32_t width, uint32_t height, bool dept
   return complete;
 }
 
+void ResolveBackBuffer(Device::Gl* gl) {
+  if (!gl->resolveFbo) return;
+  const auto w = static_cast<GLint>(gl->fbWidth), h = static_cast<GLint>(gl->fbHeight);
+  gl->state.BindFramebuffers(gl->fbo, gl->resolveFbo);
+  gl->state.Enable(GL_SCISSOR_TEST, false, CONCERN_VIEWPORT);
+  gl->state.ColorMask(true, true, true, true, CONCERN_COLOR_WRITE);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 SDL_Window* Device::BeginReplay() {
   if (!gl_->context) return nullptr;
   MakeCurrent();
@@ -213,11 +263,11 @@ void Device::MakeCurrent() {
   currentDevice = this;
 }
 
-bool Device::Init() {
+Status Device::Init() {
   SDL_GLContext context = SDL_GL_CreateContext(window_->Sdl());
   if (!context) {
     std::fprintf(stderr, "No OpenGL context: %s\n", SDL_GetError());
-    return false;
+    return D3DERR_NOTAVAILABLE;
   }
   gl_->context = context;
   currentDevice = nullptr;
@@ -278,15 +328,34 @@ bool Device::Init() {
   }
   gl_->state.Forget();
 
-  uint32_t windowWidth = 0, windowHeight = 0;
-  window_->GetDrawableSize(&windowWidth, &windowHeight);
-  if (!CreateBackBuffer(gl_.get(), params_.backBufferWidth, params_.backBufferHeight,
-                        params_.enableAutoDepthStencil, windowWidth, windowHeight)) {
-    return false;
-  }
+  if (!OffersSamples(params_.multiSampleType)) return D3DERR_INVALIDCALL;
+  if (!MakeBackBuffer()) return D3DERR_NOTAVAILABLE;
   ResetState();
   gl_->lastPresentCounter = SDL_GetPerformanceCounter();
-  return true;
+  return S_OK;
+}
+
+bool Device::OffersSamples(uint32_t multiSampleType) {
+  if (multiSampleType == MULTISAMPLE_NONE) return true;
+  MakeCurrent();
+  const std::vector<uint32_t> counts = OffscreenSampleCounts();
+  return std::find(counts.begin(), counts.end(), multiSampleType) != counts.end();
+}
+
+bool Device::MakeBackBuffer() {
+  MakeCurrent();
+  BackBufferShape shape;
+  shape.width = backBufferWidth_;
+  shape.height = backBufferHeight_;
+  shape.depth = params_.enableAutoDepthStencil;
+  shape.samples = params_.multiSampleType;
+  if (!params_.windowed) {
+    shape.areaWidth = params_.backBufferWidth;
+    shape.areaHeight = params_.backBufferHeight;
+  }
+  uint32_t windowWidth = 0, windowHeight = 0;
+  window_->GetDrawableSize(&windowWidth, &windowHeight);
+  return CreateBackBuffer(gl_.get(), shape, windowWidth, windowHeight);
 }
 
 Device::~Device() {
@@ -446,6 +515,7 @@ Status Device::Present() {
   ++presentCount_;
 
   // Letterbox: the whole back buffer, scaled to fit and centred, black around.
+  // In full screen it fits the mode's area, which fits the window.
   uint32_t w = 0, h = 0;
   window_->GetDrawableSize(&w, &h);
   // Drawn straight into the window, the picture is in place already; unless
@@ -453,12 +523,12 @@ Status Device::Present() {
   // through the frame buffer object like any other.
   if (gl.direct && !(w == gl.fbWidth && h == gl.fbHeight && gl.gammaIdentity)) LeaveWindow(&gl);
   if (!gl.direct && w > 0 && h > 0) {
-    const double scale =
-        std::min(static_cast<double>(w) / gl.fbWidth, static_cast<double>(h) / gl.fbHeight);
-    const auto dw = std::clamp<uint32_t>(static_cast<uint32_t>(gl.fbWidth * scale + 0.5), 1, w);
-    const auto dh = std::clamp<uint32_t>(static_cast<uint32_t>(gl.fbHeight * scale + 0.5), 1, h);
+    uint32_t aw = 0, ah = 0, dw = 0, dh = 0;
+    Fit(gl.areaWidth, gl.areaHeight, w, h, &aw, &ah);
+    Fit(gl.fbWidth, gl.fbHeight, aw, ah, &dw, &dh);
     const uint32_t x = (w - dw) / 2, y = (h - dh) / 2;
-    g.BindFramebuffers(gl.fbo, 0);
+    ResolveBackBuffer(&gl);
+    g.BindFramebuffers(gl.PictureFbo(), 0);
     g.ColorMask(true, true, true, true, CONCERN_COLOR_WRITE);
     // Only the bars are cleared: the picture covers the rest.
     if (dw < w || dh < h) {
@@ -537,7 +607,8 @@ bool Device::ReadBackBuffer(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t
   MakeCurrent();
   const uint32_t w = gl_->fbWidth, h = gl_->fbHeight;
   std::vector<uint8_t> bottomUp(size_t{w} * h * 3);
-  gl_->state.BindFramebuffer(gl_->Target());
+  ResolveBackBuffer(gl_.get());
+  gl_->state.BindFramebuffer(gl_->direct ? 0 : gl_->PictureFbo());
   glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGB, GL_UNSIGNED_BYTE,
                bottomUp.data());
   rgb->resize(bottomUp.size());

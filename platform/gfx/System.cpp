@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/DeviceGl.h"
 #include "platform/gfx/GlCalls.h"
 #include "platform/win/SdlVideo.h"
 #include "platform/win/Window.h"
@@ -40,8 +41,8 @@ void AddMode(std::vector<DisplayMode>* modes, uint32_t w, uint32_t h, uint32_t r
   }
 }
 
-// The sample counts OpenGL offers for the off-screen target's colour format
-// (RGB8, whatever the back buffer's format), on the current context.
+}  // namespace
+
 std::vector<uint32_t> OffscreenSampleCounts() {
   std::vector<uint32_t> counts;
   if (!SDL_GL_GetCurrentContext()) return counts;
@@ -60,8 +61,6 @@ std::vector<uint32_t> OffscreenSampleCounts() {
   for (GLint c = 2; c <= number; c *= 2) counts.push_back(uint32_t(c));
   return counts;
 }
-
-}  // namespace
 
 System::~System() = default;
 
@@ -219,7 +218,8 @@ Status System::CreateDevice(uint32_t adapter, DeviceType type, win::Window* focu
   std::unique_ptr<Device> device(new Device(window, *params));
   Status status = device->ApplyParams(params);
   if (Failed(status)) return status;
-  if (!device->Init()) return D3DERR_NOTAVAILABLE;
+  status = device->Init();
+  if (Failed(status)) return status;
   *out = std::move(device);
   return S_OK;
 }

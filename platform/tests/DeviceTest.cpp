@@ -792,3 +792,160 @@ TEST(DeviceLifetimeTest, ResourcesAndDevicesMayOutliveWhatMadeThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A white triangle whose long edge runs across pixel centres at a slant, on
+// black; answers how many back-buffer pixels lie strictly between the two.
+uint32_t DrawSlantedEdge(Device& device, uint32_t width, uint32_t height) {
+  device.Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  const ScreenVertex v[3] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                             {w, 0.3f * h, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                             {0, h, 0.5f, 1, 0xFFFFFFFFu, 0, 0}};
+  device.SetVertexShader(SCREEN_FVF);
+  EXPECT_EQ(device.DrawPrimitiveUP(PT_TRIANGLELIST, 1, v, sizeof(ScreenVertex)), S_OK);
+  std::vector<uint8_t> rgb;
+  uint32_t rw = 0, rh = 0;
+  EXPECT_TRUE(device.ReadBackBuffer(&rgb, &rw, &rh));
+  return static_cast<uint32_t>(
+      std::count_if(rgb.begin(), rgb.end(), [](uint8_t c) { return c > 8 && c < 247; }));
+}
+
+// A multisampled back buffer is drawn with its samples and resolved for the
+// read-back and the picture; a type GL does not offer is refused at creation
+// and at a reset, as Direct3D refuses it, and a reset to none draws hard edges.
+TEST(MultisampleTest, OfferedTypesDrawSmoothEdgesAndOthersAreRefused) {
+  constexpr uint32_t SIZE = 64;
+  RenderFixture fixture;
+  if (!fixture.Create(SIZE, SIZE)) GTEST_SKIP() << fixture.error();
+  uint32_t offered = 0, refused = 0;
+  for (uint32_t type = 2; type <= 16; ++type) {
+    const bool ok = fixture.system().CheckDeviceMultiSampleType(0, DEVTYPE_HAL, FMT_X8R8G8B8, true,
+                                                                type) == S_OK;
+    if (ok && !offered) offered = type;
+    if (!ok && !refused) refused = type;
+  }
+  EXPECT_EQ(DrawSlantedEdge(fixture.device(), SIZE, SIZE), 0u) << "one sample: hard edges";
+
+  std::unique_ptr<win::Window> window = win::Window::Create("samples", SIZE, SIZE, true);
+  ASSERT_TRUE(window);
+  PresentParams params = platform::testing::TestPresentParams(window.get(), SIZE, SIZE);
+  std::unique_ptr<Device> device;
+  if (refused) {
+    params.multiSampleType = refused;
+    EXPECT_EQ(fixture.system().CreateDevice(0, DEVTYPE_HAL, window.get(), 0, &params, &device),
+              D3DERR_INVALIDCALL)
+        << refused << " samples are not offered";
+    EXPECT_FALSE(device);
+  }
+  if (!offered) GTEST_SKIP() << "GL offers no multisampling here";
+  params.multiSampleType = offered;
+  params.swapEffect = SWAPEFFECT_COPY;
+  EXPECT_EQ(fixture.system().CreateDevice(0, DEVTYPE_HAL, window.get(), 0, &params, &device),
+            D3DERR_INVALIDCALL)
+      << "samples need a discarded back buffer";
+  params.swapEffect = SWAPEFFECT_DISCARD;
+  device = platform::testing::CreateTestDevice(fixture.system(), &params);
+  ASSERT_TRUE(device);
+  SurfaceDesc desc{};
+  device->GetBackBufferDesc(&desc);
+  EXPECT_EQ(desc.multiSampleType, offered);
+  EXPECT_GT(DrawSlantedEdge(*device, SIZE, SIZE), SIZE / 2) << offered << " samples: a soft edge";
+  device->CapturePresents(true);
+  ASSERT_EQ(device->Present(), S_OK);
+  std::vector<uint8_t> presented;
+  ASSERT_TRUE(device->ReadPresented(&presented, nullptr, nullptr));
+  EXPECT_TRUE(std::any_of(presented.begin(), presented.end(), [](uint8_t c) {
+    return c > 8 && c < 247;
+  })) << "the picture shows the resolved edge";
+
+  if (refused) {
+    PresentParams bad = params;
+    bad.multiSampleType = refused;
+    EXPECT_EQ(device->Reset(&bad), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->GetPresentParams().multiSampleType, offered) << "the device is unchanged";
+  }
+  params.multiSampleType = MULTISAMPLE_NONE;
+  ASSERT_EQ(device->Reset(&params), S_OK);
+  device->GetBackBufferDesc(&desc);
+  EXPECT_EQ(desc.multiSampleType, MULTISAMPLE_NONE);
+  EXPECT_EQ(DrawSlantedEdge(*device, SIZE, SIZE), 0u) << "back to one sample";
+  EXPECT_EQ(device->Present(), S_OK);
+  params.multiSampleType = offered;
+  ASSERT_EQ(device->Reset(&params), S_OK) << "and to samples again";
+  EXPECT_GT(DrawSlantedEdge(*device, SIZE, SIZE), SIZE / 2);
+}
+
+// A full-screen mode of another shape than 4:3 gets the largest 4:3 back
+// buffer within it; the screen shows the mode as a monitor in that mode
+// would, and the picture centred in it between black bars.
+TEST(PresentTest, FullScreenModesOfOtherShapesLetterboxAFourByThreeBackBuffer) {
+  RenderFixture fixture;
+  if (!fixture.Create(64, 48)) GTEST_SKIP() << fixture.error();
+  TestDisplay display;
+  display.modes = {{1280, 720, 60, FMT_X8R8G8B8}, {1280, 1024, 60, FMT_X8R8G8B8}};
+  std::unique_ptr<System> system = System::CreateForTesting(display);
+  struct Case {
+    uint32_t backBufferWidth, backBufferHeight;
+  };
+  const Case cases[] = {{960, 720}, {1280, 960}};
+  ASSERT_EQ(system->GetAdapterModeCount(0), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    DisplayMode mode{};
+    ASSERT_EQ(system->EnumAdapterModes(0, i, &mode), S_OK);
+    SCOPED_TRACE(std::to_string(mode.width) + " x " + std::to_string(mode.height));
+    PresentParams params =
+        platform::testing::TestPresentParams(&fixture.window(), mode.width, mode.height);
+    params.windowed = false;
+    params.backBufferFormat = mode.format;
+    std::unique_ptr<Device> device = platform::testing::CreateTestDevice(*system, &params);
+    ASSERT_TRUE(device);
+    SurfaceDesc desc{};
+    device->GetBackBufferDesc(&desc);
+    EXPECT_EQ(desc.width, cases[i].backBufferWidth);
+    EXPECT_EQ(desc.height, cases[i].backBufferHeight);
+    Viewport viewport{};
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.width, desc.width);
+    EXPECT_EQ(viewport.height, desc.height);
+    DisplayMode shown{};
+    device->GetDisplayMode(&shown);
+    EXPECT_EQ(shown.width, mode.width) << "the display runs the mode";
+    EXPECT_EQ(shown.height, mode.height);
+
+    device->Clear(CLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+    device->CapturePresents(true);
+    ASSERT_EQ(device->Present(), S_OK);
+    std::vector<uint8_t> rgb;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(device->ReadPresented(&rgb, &w, &h));
+    // The mode fits the screen, the back buffer fits the mode.
+    const double areaScale = std::min(w / double(mode.width), h / double(mode.height));
+    const double areaWidth = mode.width * areaScale, areaHeight = mode.height * areaScale;
+    const double scale = std::min(areaWidth / desc.width, areaHeight / desc.height);
+    const double pictureWidth = desc.width * scale, pictureHeight = desc.height * scale;
+    uint32_t left = w, right = 0, top = h, bottom = 0, white = 0, other = 0;
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        const uint8_t* p = rgb.data() + (size_t{y} * w + x) * 3;
+        if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+        ++(p[0] == 255 && p[1] == 255 && p[2] == 255 ? white : other);
+        left = std::min(left, x);
+        right = std::max(right, x + 1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
+    }
+    EXPECT_EQ(other, 0u) << "only the picture and black bars";
+    EXPECT_EQ(white, size_t{right - left} * (bottom - top)) << "the picture is whole";
+    EXPECT_NEAR(right - left, pictureWidth, 1.0);
+    EXPECT_NEAR(bottom - top, pictureHeight, 1.0);
+    EXPECT_NEAR((right - left) * 3.0, (bottom - top) * 4.0, 4.0) << "the picture is 4:3";
+    EXPECT_LE(std::abs(int(left) - int(w - right)), 1) << "centred across";
+    EXPECT_LE(std::abs(int(top) - int(h - bottom)), 1) << "centred down";
+    EXPECT_GT(left + top, 0u) << "there are bars on a " << w << " x " << h << " screen";
+  }
+}
+
+}  // namespace

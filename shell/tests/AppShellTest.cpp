@@ -232,6 +232,14 @@ TEST_F(AppShellTest, DeviceChoiceFailuresAreMustExitErrors) {
     Hooks hooks;
   };
   const Case cases[] = {
+      {"full screen cannot give way to a window for the dialog",
+       [](RecordingShell& shell, std::unique_ptr<platform::gfx::Texture>&) {
+         ASSERT_EQ(shell.SwitchFullscreen(), platform::S_OK);
+         shell.TakeHooks();
+         for (AdapterRecord& adapter : shell.adapters)
+           for (DeviceRecord& device : adapter.devices) device.canDoWindowed = false;
+       },
+       {"lost", "destroyed", "shutdown"}},
       {"a resource outlives the device",
        [](RecordingShell& shell, std::unique_ptr<platform::gfx::Texture>& kept) {
          ASSERT_EQ(shell.device->CreateTexture(4, 4, 1, 0, platform::gfx::FMT_A8R8G8B8, 1, &kept),
