@@ -13,8 +13,11 @@
 #include "menus/Widget.h"
 #include "platform/Input.h"
 #include "platform/gfx/Device.h"
+#include "race/RaceState.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
+#include "race/StartCountdown.h"
+#include "race/SteeringRoutine.h"
 #include "scene/ScreenSprite.h"
 #include "shell/DevControls.h"
 #include "shell/GameApp.h"
@@ -34,6 +37,8 @@ constexpr int32_t UPDATES_AFTER_END = 64;
 constexpr int32_t TYPE_UPDATES_PER_CHARACTER = 3;
 // The menu screen's virtual size.
 constexpr int32_t VIRTUAL_WIDTH = 1000, VIRTUAL_HEIGHT = 750;
+// The player's place at the finish, among the sixteen rivals.
+constexpr int32_t MAX_PLACE = 17;
 
 struct KeyName {
   const char* name;
@@ -194,6 +199,10 @@ bool ParseWords(const std::vector<Word>& w, PlayCommand& c, std::string& error) 
     const std::string& file = c.text;
     return file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0;
   }
+  if (verb == "fly" && w.size() >= 2 && !w[1].quoted && w[1].text == "for") {
+    c.op = PlayOp::FLY_FOR;
+    return w.size() == 3 && ParseNumber(w[2], 1, MOST_UPDATES, c.count);
+  }
   if (verb == "fly") {
     c.op = PlayOp::FLY;
     return ParseOptional(w, 1, 1, MOST_UPDATES, DEFAULT_FLY_LIMIT, c.limit);
@@ -207,17 +216,30 @@ void PressKey(std::vector<int>& held, int key) {
   held.push_back(key);
 }
 
-// The box of a label as drawn, in back-buffer pixels: its measured extent
-// placed by its alignment.
-void LabelBox(const TextLabel& label, int32_t box[4]) {
+// The box of a label in back-buffer pixels, `width` by `height` placed by
+// its alignment.
+void LabelBox(const TextLabel& label, float width, float height, int32_t box[4]) {
   float left = float(label.x) * screenScaleX;
-  if (label.alignment == int32_t(TEXT_ALIGN_CENTER)) left -= label.measuredWidth / 2.0f;
-  if (label.alignment == int32_t(TEXT_ALIGN_RIGHT)) left -= label.measuredWidth;
+  if (label.alignment == int32_t(TEXT_ALIGN_CENTER)) left -= width / 2.0f;
+  if (label.alignment == int32_t(TEXT_ALIGN_RIGHT)) left -= width;
   const float top = float(label.y) * screenScaleY;
   box[0] = int32_t(left);
   box[1] = int32_t(top);
-  box[2] = int32_t(left + label.measuredWidth);
-  box[3] = int32_t(top + label.measuredHeight);
+  box[2] = int32_t(left + width);
+  box[3] = int32_t(top + height);
+}
+
+// Where a text button takes clicks: the extent measured when it was made.
+void HitBox(const TextLabel& label, int32_t box[4]) {
+  LabelBox(label, label.measuredWidth, label.measuredHeight, box);
+}
+
+// Where the text is drawn: a text changed since it was made (a status line)
+// keeps its old measure for clicks, so it is measured again.
+void DrawnBox(const TextLabel& label, int32_t box[4]) {
+  if (!label.font) return HitBox(label, box);
+  LabelBox(label, label.font->TextWidth(label.text, label.xScale, label.yScale),
+           label.font->MinGlyphHeight(label.text, label.xScale, label.yScale), box);
 }
 
 void WidgetBox(const Widget& widget, int32_t box[4]) {
@@ -244,8 +266,10 @@ std::vector<const Widget*> ScreenWidgets(const MenuScreen& screen) {
 
 const Widget* FindWidget(const MenuScreen& screen, const std::string& list, int32_t occurrence) {
   int32_t seen = 0;
+  // Pictures (backgrounds, frames, the arrows' shadows) take no clicks.
   for (const Widget* widget : ScreenWidgets(screen))
-    if (widget->imageList == list && ++seen == occurrence) return widget;
+    if (widget->kind != WIDGET_PICTURE && widget->imageList == list && ++seen == occurrence)
+      return widget;
   return nullptr;
 }
 
@@ -270,6 +294,8 @@ void DescribeRace(std::ostringstream& out) {
   if (!playerRiders.empty() && playerRiders[0])
     out << "laps " << playerRiders[0]->lapsDone << " of " << playerRiders[0]->totalLaps << '\n';
   out << "final place " << finalPlace << '\n';
+  if (const CountdownStep* step = CountdownStepAt(raceTimers[RACE_TIMER_START].remaining))
+    out << "countdown \"" << step->text << "\"\n";
   // The radar's square: virtual x 780 to 980, y 540 to 740.
   const Widget radar = [] {
     Widget w;
@@ -424,7 +450,7 @@ int PlayScriptRunner::Advance(bool& done) {
           if (!label)
             return Fail(PLAY_ELEMENT_MISSING, "screen " + std::to_string(currentScreen) +
                                                   " has no text \"" + c.text + "\"");
-          LabelBox(*label, box);
+          HitBox(*label, box);
           tx = int32_t(float(box[0] + box[2]) / 2.0f / screenScaleX);
           ty = int32_t(float(box[1] + box[3]) / 2.0f / screenScaleY);
         } else {
@@ -499,7 +525,18 @@ int PlayScriptRunner::Advance(bool& done) {
       pendingShot = c.text;
       break;
     case PlayOp::FLY:
-      return Fail(PLAY_SCRIPT_BAD, "this build cannot fly the race");
+    case PlayOp::FLY_FOR:
+      // The keys only while the race runs: the countdown and the finish too.
+      if (c.op == PlayOp::FLY ? finalPlace >= 1 && finalPlace <= MAX_PLACE : frame == c.count) {
+        done = true;
+        return 0;
+      }
+      if (c.op == PlayOp::FLY && frame == c.limit)
+        return Fail(PLAY_WAIT_TIMED_OUT,
+                    "the race was not finished after " + std::to_string(c.limit) + " updates");
+      if (gameState == STATE_RACE && !playerRiders.empty() && playerRiders[0])
+        for (const int key : SteeringKeys(*playerRiders[0])) PressKey(held, key);
+      break;
   }
   ++frame;
   return 0;
@@ -526,7 +563,7 @@ std::string DescribeScreen() {
   }
   for (const auto& label : screen->labels) {
     out << (label->onClick ? "button" : "label") << " \"" << label->text << '"';
-    LabelBox(*label, box);
+    DrawnBox(*label, box);
     AppendBox(out, box);
     AppendColour(out, label->currentColor);
     out << " visible " << int(label->visible) << '\n';

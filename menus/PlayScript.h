@@ -9,7 +9,8 @@
 //   cursor X Y                 the cursor moves to the point
 //   cursor "Text"              ... to the middle of the text button of that text
 //   cursor widget FILE [N]     ... to the middle of the Nth (1 by default)
-//                              element of the screen showing that image list
+//                              element of the screen showing that image list,
+//                              pictures (which take no clicks) left out
 //   click                      left button: pressed one update, released the next
 //   key KEY [N]                KEY held for N updates (1 by default), then let go;
 //                              KEY is a decimal virtual-key code or one of ESC,
@@ -26,6 +27,7 @@
 //                              screen's elements are described in FILE.txt
 //   fly [T]                    the race flown by the steering routine, its keys
 //                              only, until the player has finished
+//   fly for N                  ... for N updates
 //
 // Every command takes at least one update; a wait met at once takes none. T
 // is 320 updates (20 s at 1/16 s) unless given, 8000 for fly.
@@ -57,6 +59,7 @@ enum class PlayOp {
   WAIT_STATE,
   SHOT,
   FLY,
+  FLY_FOR,
 };
 
 struct PlayCommand {
@@ -113,7 +116,8 @@ class PlayScriptRunner {
 
 // The screen's elements, one line each (kind, text or image list, the box
 // in back-buffer pixels, the ARGB colour, visible, the picture), after a
-// first line naming the screen and the game state; in the race, its facts.
+// first line naming the screen and the game state; in the race, its facts:
+// the track, the laps, the final place, the countdown's text, the radar.
 std::string DescribeScreen();
 
 // With ZEPHRIN_SCRIPT set, reads and checks the script and installs its

@@ -36,6 +36,7 @@ TEST(PlayScriptParse, EachCommandReadsItsWords) {
       {"shot shots/main.png", {PlayOp::SHOT, 0, 0, 1, 0, "shots/main.png", 0}},
       {"fly", {PlayOp::FLY, 0, 0, 1, 8000, "", 0}},
       {"fly 4000", {PlayOp::FLY, 0, 0, 1, 4000, "", 0}},
+      {"fly for 120", {PlayOp::FLY_FOR, 0, 0, 120, 0, "", 0}},
   };
   for (const Case& c : cases) {
     PlayCommand command;

@@ -207,11 +207,13 @@ TEST_F(RaceScreenshotTest, AfterTheCountdownTheFrameShowsTheSceneTheRiderAndTheH
   // stands as far ahead of him, looking back.
   const ObjectFrame chase = camera;
   const Vec3& at = player.riderModel.frame.position;
-  camera.position = at.Plus(at.Minus(chase.position));
-  camera.TurnTowards(camera.forward, at);
-  const Picture ahead = Capture("ahead.png");
+  ObjectFrame ahead;  // turned from rest, so that it stays upright
+  ahead.position = at.Plus(at.Minus(chase.position));
+  ahead.TurnTowards(ahead.forward, at);
+  camera = ahead;
+  const Picture front = Capture("ahead.png");
   camera = chase;
-  const size_t backSkin = frame.Count(RIDER_TOP, Skin), faceSkin = ahead.Count(RIDER_TOP, Skin);
+  const size_t backSkin = frame.Count(RIDER_TOP, Skin), faceSkin = front.Count(RIDER_TOP, Skin);
   EXPECT_GT(faceSkin, 150u) << "the face is drawn";
   EXPECT_GT(faceSkin, 2 * backSkin)
       << backSkin << " skin pixels from behind, " << faceSkin << " from ahead";

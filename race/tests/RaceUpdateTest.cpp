@@ -263,4 +263,33 @@ TEST_F(RaceUpdateTest, AHeldDigitKeyStepsItsStateEveryTenthAndAHalfAndWraps) {
   }
 }
 
+TEST_F(RaceUpdateTest, EscapeLeavesForTheMainMenuOnceAndTheFrameRunsOn) {
+  struct Case {
+    const char* what;
+    int32_t finalPlace;
+    uint8_t paused;
+  };
+  for (const Case& c : {Case{"racing", NO_INDEX, 1}, Case{"finished single race", 2, 0}}) {
+    gameMode = MODE_SINGLE_RACE;
+    gameState = STATE_RACE;
+    finalPlace = c.finalPlace;
+    rider_->lapsDone = c.finalPlace == NO_INDEX ? 0 : rider_->totalLaps;
+    keyDelay = 0.0f;
+    camera.position = {1.0f, 2.0f, 3.0f};
+    const float x = rider_->riderModel.frame.position.x;
+    Frame(DT, {0x1B});
+    EXPECT_EQ(gameState, STATE_MENUS) << c.what;
+    EXPECT_EQ(racePaused, c.paused) << c.what;
+    EXPECT_FLOAT_EQ(keyDelay, 0.3f - DT) << c.what << ": ESC is read again after 0.3 s";
+    EXPECT_GT(rider_->riderModel.frame.position.x, x) << c.what << ": the frame ran on";
+    EXPECT_EQ(savedRaceCamera.position.x, 1.0f) << c.what << ": the camera as ESC found it";
+    gameState = STATE_RACE;
+    Frame(DT, {0x1B});
+    EXPECT_EQ(gameState, STATE_RACE) << c.what << ": held, it leaves once";
+  }
+  gameMode = MODE_NONE;
+  gameState = STATE_RACE;
+  camera = savedRaceCamera = ObjectFrame();
+}
+
 }  // namespace
