@@ -177,6 +177,50 @@ TEST_F(GameAppDeviceTest, F2WithAnotherModeMakesANewDeviceAndOkUnchangedKeepsIt)
   EXPECT_EQ(app.device, nullptr);
 }
 
+// F2 with no answer given, outside a headless run: the dialog is drawn in
+// the game's window; Esc, pressed once it shows, cancels and keeps the device.
+TEST_F(GameAppDeviceTest, F2DrawsTheDialogInTheWindowAndEscKeepsTheDevice) {
+  const std::string ci = std::getenv("CI") ? std::getenv("CI") : "";
+  unsetenv("CI");
+  setenv("ZEPHRIN_HEADLESS", "0", 1);
+  // The dialog's face colour fills most of the middle of a frame it shows.
+  auto dialogShown = [](const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height) {
+    size_t face = 0;
+    for (uint32_t y = height / 2 - 60; y < height / 2 + 60; ++y)
+      for (uint32_t x = width / 2 - 150; x < width / 2 + 150; ++x) {
+        const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+        face += p[0] == 0xD4 && p[1] == 0xD0 && p[2] == 0xC8 ? 1 : 0;
+      }
+    return face > 300u * 120u / 2;
+  };
+  std::vector<uint8_t> shown;
+  uint32_t width = 0, height = 0;
+  // Frames come before the dialog's (the reset's loading screen): Esc goes
+  // in once the dialog shows.
+  app.device->SetPresentObserver([&](gfx::Device& device) {
+    if (!shown.empty()) return;
+    std::vector<uint8_t> rgb;
+    device.ReadBackBuffer(&rgb, &width, &height);
+    if (!dialogShown(rgb, width, height)) return;
+    shown = std::move(rgb);
+    win::inject::PushKeyPress(*app.window, platform::input::VK_ESCAPE, 0);
+  });
+  const gfx::Device* before = app.device.get();
+  const uint64_t presents = app.device->PresentCount();
+  win::inject::PushKeyPress(*app.window, platform::input::VK_F2, 0);
+  win::Message message;
+  while (win::PeekMessage(&message)) win::DispatchMessage(message);
+  setenv("ZEPHRIN_HEADLESS", "1", 1);
+  if (!ci.empty()) setenv("CI", ci.c_str(), 1);
+
+  ASSERT_FALSE(shown.empty()) << "the dialog was never shown";
+  platform::WritePng("game_device_dialog.png", width, height, shown);
+  ASSERT_EQ(app.device.get(), before);
+  EXPECT_GT(app.device->PresentCount(), presents);
+  EXPECT_TRUE(app.ready);
+  app.device->SetPresentObserver(nullptr);
+}
+
 TEST_F(GameAppDeviceTest, AltEnterEndsBackInFullScreen) {
   app.HandleMessage(app.window.get(), win::WM_COMMAND, win::CMD_TOGGLE_FULLSCREEN, 0);
   EXPECT_FALSE(app.windowed) << "the reset hook switches the window back to full screen";
