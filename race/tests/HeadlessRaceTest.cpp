@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,6 +156,53 @@ TEST_F(HeadlessRaceTest, TheSteeredRaceFinishesAndItsScriptFliesItAgainToTheSame
   ASSERT_TRUE(Finished()) << "the script did not fly the race again";
   EXPECT_EQ(ReadFile(report), first);
   EXPECT_EQ(replayed, steered);
+}
+
+// The digit keys step the five translucent states, one step each time the key
+// delay has run out: '1' the alpha operation, '2' the colour operation, '3'
+// and '4' the source and destination blend, each 0 to 26, and '5' the alpha
+// comparison, 1 to 8. Held through a whole cycle, every value a key reaches,
+// in Direct3D's lists or not, draws its race frame without a GL error.
+TEST_F(HeadlessRaceTest, TheDigitKeysWholeCyclesOfTheTranslucentStatesDrawWithoutAGlError) {
+  ASSERT_TRUE(created);
+  SeedRandom(SEED);
+  gameMode = MODE_SINGLE_RACE;
+  currentTrack = 1;
+  ShowTrackChoice();
+  OnStartRace(nullptr);
+  ASSERT_EQ(gameState, STATE_RACE);
+  platform::gfx::Device& device = *gameApp.device;
+  auto frame = [&] {
+    platform::clock::AdvanceScriptedTime(0.125);
+    gameApp.DrawFrame();
+    return device.TakeGlError();
+  };
+  EXPECT_EQ(frame(), 0u) << "the race's first frame";
+  struct Cycle {
+    int key;
+    int* value;
+    int length;
+  };
+  const Cycle cycles[] = {{'1', &translucentAlphaOp, 27},
+                          {'2', &translucentColorOp, 27},
+                          {'3', &translucentSrcBlend, 27},
+                          {'4', &translucentDestBlend, 27},
+                          {'5', &translucentAlphaFunc, 8}};
+  for (const Cycle& c : cycles) {
+    SCOPED_TRACE(std::string("key ") + char(c.key));
+    const int start = *c.value;
+    std::set<int> reached;
+    input::SetKeyDownForTesting(c.key, true);
+    for (int frames = 0; frames < 4 * c.length; ++frames) {
+      const uint32_t error = frame();
+      reached.insert(*c.value);
+      EXPECT_EQ(error, 0u) << "value " << *c.value;
+      if (reached.size() == size_t(c.length) && *c.value == start) break;
+    }
+    input::SetKeyDownForTesting(c.key, false);
+    EXPECT_EQ(reached.size(), size_t(c.length)) << "values the key stepped through";
+    EXPECT_EQ(*c.value, start) << "the cycle comes round";
+  }
 }
 
 }  // namespace
