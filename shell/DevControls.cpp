@@ -8,6 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/audio/Device.h"
 
 namespace {
 
@@ -90,7 +91,10 @@ bool ParseKeyScriptLine(const std::string& line, std::vector<int>& keys) {
 
 void StepDevControls() {
   const DevControls& controls = DevControls::Get();
-  if (controls.frameTime > 0.0f) platform::clock::AdvanceScriptedTime(controls.frameTime);
+  if (controls.frameTime > 0.0f) {
+    platform::clock::AdvanceScriptedTime(controls.frameTime);
+    platform::audio::AdvancePacedClock(controls.frameTime);
+  }
   if (controls.keyScriptPath.empty()) return;
   KeyScript& script = Script();
   if (!script.loaded) {
