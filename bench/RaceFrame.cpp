@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/GlCountsPrint.h"
 #include "bench/Ratio.h"
 #include "platform/gfx/GlTrace.h"
 #include "platform/testing/RenderFixture.h"
@@ -109,17 +110,6 @@ BENCHMARK(ReplayedFrame)
     ->Repetitions(bench::REPETITIONS)
     ->MinTime(bench::REPETITION_SECONDS);
 
-void PrintCounts(const char* what, const gfx::GlCounts& c) {
-  std::printf("%s: %llu GL calls, %llu bytes handed to GL; most called:", what,
-              static_cast<unsigned long long>(c.calls),
-              static_cast<unsigned long long>(c.bytesUploaded));
-  for (size_t i = 0; i < c.byFunction.size() && i < 6; ++i) {
-    std::printf(" %s %llu", c.byFunction[i].function.c_str(),
-                static_cast<unsigned long long>(c.byFunction[i].calls));
-  }
-  std::printf("\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,8 +118,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   Frames& f = TheFrames();
   if (f.ready) {
-    PrintCounts("layer frame ", f.layerCounts);
-    PrintCounts("direct frame", f.directCounts);
+    bench::PrintGlCounts("layer frame ", f.layerCounts);
+    bench::PrintGlCounts("direct frame", f.directCounts);
     std::printf(
         "%-40s %6.2f (goal at most 1.50)\n", "GL calls, layer / direct",
         static_cast<double>(f.layerCounts.calls) / static_cast<double>(f.directCounts.calls));

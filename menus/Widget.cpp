@@ -55,6 +55,7 @@ void Widget::LoadImages(const char* fileName, WidgetBlend newBlend, WidgetKind n
   magFilter = mag;
   Release();
   const std::string name = fileName ? fileName : "";
+  imageList = name;
   std::vector<uint8_t> bytes;
   if (!platform::files::ReadAll(name, bytes, IMAGE_FOLDER)) {
     ReportOnce(name, "cannot be read; the widget has no pictures");

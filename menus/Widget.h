@@ -66,6 +66,7 @@ class Widget {
   int32_t x = 0, y = 0;
   int32_t width = 0, height = 0;
   float z = 0.0f;
+  std::string imageList;  // the image-list file last loaded
   std::vector<std::string> onFreeImages;
   std::vector<std::string> onMouseImages;
   std::vector<std::string> onClickImages;

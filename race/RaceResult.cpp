@@ -8,7 +8,6 @@
 #include "data/PlayerProfile.h"
 #include "data/TableFile.h"
 #include "platform/Clock.h"
-#include "race/RaceWorld.h"
 #include "shell/GameApp.h"
 
 std::string ResultDate(int64_t calendarSeconds) {
@@ -32,10 +31,14 @@ std::string ResultLine(const std::string& date, const char* playerName, int32_t 
 }
 
 void GameApp::RecordRaceResult() {
-  const PlayerProfile& profile = RaceProfile();
+  // Without a current profile the finish added its total to a stand-in that
+  // keeps nothing: a line would list nobody with no time.
+  const PlayerProfile* profile = CurrentPlayerProfile();
+  if (!profile) return;
   topTenTable.Clear();
   topTenTable.Load("table.dat");
-  topTenTable.AddLine(ResultLine(ResultDate(platform::clock::CalendarSeconds()), profile.playerName,
-                                 gameSettings.skillLevel, profile.championshipTime));
+  topTenTable.AddLine(ResultLine(ResultDate(platform::clock::CalendarSeconds()),
+                                 profile->playerName, gameSettings.skillLevel,
+                                 profile->championshipTime));
   topTenTable.Save("table.dat");
 }

@@ -78,7 +78,8 @@ Status AppShell::ChooseDevice() {
     ShowError(SHELL_ERR_RESET_FAILED, ERROR_MUST_EXIT);
     return platform::E_FAIL;
   }
-  if (platform::ui::DialogBoxParam(window.get(), SelectDeviceDialog(), DeviceDialogProc,
+  if (platform::ui::DialogBoxParam(window.get(), device.get(), SelectDeviceDialog(),
+                                   DeviceDialogProc,
                                    reinterpret_cast<intptr_t>(this)) != platform::ui::IDOK)
     return platform::S_OK;
 
@@ -227,6 +228,7 @@ Status AppShell::DrawFrame() {
   if (platform::Failed(exitError)) return exitError;
   if (platform::Failed(status)) return status;
 
+  FinishDevControlsFrame(device.get());
   DevControls& controls = DevControls::Get();
   bool lastFrame =
       controls.quitAfterFrames > 0 && controls.framesPresented + 1 == controls.quitAfterFrames;

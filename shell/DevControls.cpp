@@ -42,6 +42,28 @@ KeyScript& Script() {
   return script;
 }
 
+// With a key script, lets go of the keys of its last line and holds those
+// of its next one.
+void StepKeyScript(const DevControls& controls) {
+  if (controls.keyScriptPath.empty()) return;
+  KeyScript& script = Script();
+  if (!script.loaded) {
+    script.loaded = true;
+    script.file.open(controls.keyScriptPath);
+    if (!script.file)
+      std::fprintf(stderr, "The key script %s cannot be read\n", controls.keyScriptPath.c_str());
+  }
+  for (int key : script.held) platform::input::SetKeyDownForTesting(key, false);
+  script.held.clear();
+  std::string line;
+  if (!script.file || !std::getline(script.file, line)) return;
+  ++script.lineNumber;
+  if (!ParseKeyScriptLine(line, script.held))
+    std::fprintf(stderr, "Key script line %ld is not a list of key codes: no keys held\n",
+                 script.lineNumber);
+  for (int key : script.held) platform::input::SetKeyDownForTesting(key, true);
+}
+
 }  // namespace
 
 DevControls& DevControls::Get() {
@@ -56,6 +78,7 @@ DevControls& DevControls::Get() {
     c.frameTime = ParseFrameTime(Env("ZEPHRIN_FRAME_TIME"));
     c.keyScriptPath = Env("ZEPHRIN_KEY_SCRIPT");
     c.raceReportPath = Env("ZEPHRIN_RACE_REPORT");
+    c.playScriptPath = Env("ZEPHRIN_SCRIPT");
     // A fixed frame time runs the counter from 0, before any timer reads it.
     if (c.frameTime > 0.0f) platform::clock::SetScriptedTime(0.0);
     return c;
@@ -89,27 +112,16 @@ bool ParseKeyScriptLine(const std::string& line, std::vector<int>& keys) {
   return true;
 }
 
+void FinishDevControlsFrame(platform::gfx::Device* device) {
+  if (const auto afterDraw = DevControls::Get().afterDraw) afterDraw(device);
+}
+
 void StepDevControls() {
   const DevControls& controls = DevControls::Get();
   if (controls.frameTime > 0.0f) {
     platform::clock::AdvanceScriptedTime(controls.frameTime);
     platform::audio::AdvancePacedClock(controls.frameTime);
   }
-  if (controls.keyScriptPath.empty()) return;
-  KeyScript& script = Script();
-  if (!script.loaded) {
-    script.loaded = true;
-    script.file.open(controls.keyScriptPath);
-    if (!script.file)
-      std::fprintf(stderr, "The key script %s cannot be read\n", controls.keyScriptPath.c_str());
-  }
-  for (int key : script.held) platform::input::SetKeyDownForTesting(key, false);
-  script.held.clear();
-  std::string line;
-  if (!script.file || !std::getline(script.file, line)) return;
-  ++script.lineNumber;
-  if (!ParseKeyScriptLine(line, script.held))
-    std::fprintf(stderr, "Key script line %ld is not a list of key codes: no keys held\n",
-                 script.lineNumber);
-  for (int key : script.held) platform::input::SetKeyDownForTesting(key, true);
+  StepKeyScript(controls);
+  if (controls.beforeUpdate) controls.beforeUpdate();
 }

@@ -13,6 +13,11 @@
 //                                   sounds (played silently), pacing off
 //   ZEPHRIN_KEY_SCRIPT=file         the keys held in each update, a line per update
 //   ZEPHRIN_RACE_REPORT=file        the finish writes the race's outcome there
+//   ZEPHRIN_SCRIPT=file             a play script drives the game (menus/PlayScript.h)
+namespace platform::gfx {
+class Device;
+}
+
 struct DevControls {
   std::string traceHooksPath;
   std::string screenshotPath;
@@ -23,6 +28,11 @@ struct DevControls {
   float frameTime = 0.0f;  // above 0 when fixed
   std::string keyScriptPath;
   std::string raceReportPath;
+  std::string playScriptPath;
+  // A driver of the game installed by the program: called at the end of
+  // StepDevControls, and once each frame is drawn, before it is shown.
+  void (*beforeUpdate)() = nullptr;
+  void (*afterDraw)(platform::gfx::Device* device) = nullptr;
 
   static DevControls& Get();
 };
@@ -38,3 +48,6 @@ bool ParseKeyScriptLine(const std::string& line, std::vector<int>& keys);
 // (none once the lines run out); with a fixed frame time, moves the counter
 // and the sounds' paced clock on by it. Called once before every update.
 void StepDevControls();
+
+// Runs the installed driver's afterDraw, if any, on the frame just drawn.
+void FinishDevControlsFrame(platform::gfx::Device* device);

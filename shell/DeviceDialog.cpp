@@ -25,7 +25,7 @@ const ui::DialogTemplate& SelectDeviceDialog() {
           {DialogControl::DROP_DOWN_LIST, IDC_DEVICE_COMBO, "", 90, 30, 105, 100},
           {DialogControl::GROUP_BOX, 0, "Rendering mode", 5, 52, 200, 45},
           {DialogControl::RADIO_BUTTON, IDC_WINDOW, "Use desktop &window", 10, 62, 85, 15},
-          {DialogControl::RADIO_BUTTON, IDC_FULLSCREEN, "&Fullscreen mode:", 10, 77, 75, 15},
+          {DialogControl::RADIO_BUTTON, IDC_FULLSCREEN, "&Fullscreen mode:", 10, 77, 78, 15},
           {DialogControl::DROP_DOWN_LIST, IDC_FULLSCREENMODES_COMBO, "", 90, 77, 105, 100},
           {DialogControl::GROUP_BOX, 0, "Multisample", 5, 101, 200, 28},
           {DialogControl::LABEL, 0, "&Multisample Type:", 22, 113, 62, 10},

@@ -1,4 +1,5 @@
 // The game program's entry point.
+#include "menus/PlayScript.h"
 #include "platform/Status.h"
 #include "race/StartRaceControl.h"
 #include "scene/ModelDraw.h"
@@ -21,6 +22,10 @@ int main() {
   // A failed start has shown its error (also on stderr) and closed the window.
   if (platform::Failed(gameApp.Create())) return 1;
   SetUpMouse();
+  if (const int code = StartPlayScriptFromEnvironment()) {
+    gameApp.OnShutdown();
+    return code;
+  }
   StartRaceFromEnvironment();
   return gameApp.Run();
 }

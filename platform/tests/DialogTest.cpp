@@ -66,7 +66,8 @@ TEST(DialogTest, AScriptPicksClicksAndEndsThroughTheProcedure) {
     received.clear();
     setenv("ZEPHRIN_TEST_DIALOG", c.script, 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ui::DialogBoxParam(nullptr, Layout(), RecordingProc, 0), c.result) << c.script;
+    EXPECT_EQ(ui::DialogBoxParam(nullptr, nullptr, Layout(), RecordingProc, 0), c.result)
+        << c.script;
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(received, c.messages) << c.script;
   }

@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
+#include "platform/gfx/Device.h"
+#include "platform/ui/DrawnDialog.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/SdlVideo.h"
 
 namespace platform::ui {
 
@@ -174,17 +178,24 @@ void RunScriptedDialog(Dialog& dialog, const std::string& script) {
   if (!dialog.Ended()) dialog.EndDialog(IDCANCEL);
 }
 
-intptr_t DialogBoxParam(win::Window*, const DialogTemplate& layout, DialogProc proc,
-                        intptr_t param) {
+intptr_t DialogBoxParam(win::Window* owner, gfx::Device* device, const DialogTemplate& layout,
+                        DialogProc proc, intptr_t param) {
   if (!proc) return -1;
   Dialog dialog(layout, proc, param);
   dialog.Send(WM_INITDIALOG, 0, param);
   if (dialog.Ended()) return dialog.Result();
   const char* script = layout.scriptVariable ? std::getenv(layout.scriptVariable) : nullptr;
   if (!script && !win::IsHeadless()) {
+    std::unique_ptr<DrawnDialog> drawn;
+    if (device && owner && device->GetWindow() == owner && win::IsLiveWindow(owner))
+      drawn = DrawnDialog::Create(dialog, *device);
+    if (drawn) {
+      drawn->Run();
+      return dialog.Result();
+    }
     // No way to answer the dialog here: it is left as Esc leaves it.
-    std::fprintf(stderr, "%s: no answer given (%s); cancelled\n", layout.caption.c_str(),
-                 layout.scriptVariable ? layout.scriptVariable : "no script");
+    std::fprintf(stderr, "%s: the dialog cannot be drawn (%s); cancelled\n", layout.caption.c_str(),
+                 device ? "no face for its text" : "no device");
   }
   RunScriptedDialog(dialog, script ? script : "");
   return dialog.Result();

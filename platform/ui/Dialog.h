@@ -7,6 +7,9 @@
 namespace platform::win {
 class Window;
 }
+namespace platform::gfx {
+class Device;
+}
 
 namespace platform::ui {
 
@@ -122,12 +125,14 @@ class Dialog {
 // does ends it as Esc would.
 void RunScriptedDialog(Dialog& dialog, const std::string& script);
 
-// Shows the dialog over `owner`, modal, with its own loop, and answers the
-// result the procedure ended it with (IDCANCEL for Esc or a closed window),
-// or -1 when it could not be shown. When the template's script variable is
-// set, or the run is headless, the script answers instead of the user (an
-// empty script is Esc at once).
-intptr_t DialogBoxParam(win::Window* owner, const DialogTemplate& layout, DialogProc proc,
-                        intptr_t param);
+// Shows the dialog over `owner`, modal, with its own loop, drawn by
+// `device` in the owner's window (see DrawnDialog), and answers the result
+// the procedure ended it with (IDCANCEL for Esc or a closed window), or -1
+// when it could not be shown. When the template's script variable is set,
+// or the run is headless, the script answers instead of the user (an empty
+// script is Esc at once); so it does where the dialog cannot be drawn (no
+// device, no face), said on stderr.
+intptr_t DialogBoxParam(win::Window* owner, gfx::Device* device, const DialogTemplate& layout,
+                        DialogProc proc, intptr_t param);
 
 }  // namespace platform::ui

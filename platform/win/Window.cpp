@@ -495,6 +495,8 @@ void PushKeyPress(Window& window, int virtualKey, uint32_t modifiers) {
   if (virtualKey == input::VK_RETURN) key = SDLK_RETURN;
   if (virtualKey == input::VK_ESCAPE) key = SDLK_ESCAPE;
   if (virtualKey == input::VK_SPACE) key = SDLK_SPACE;
+  if (virtualKey == input::VK_UP) key = SDLK_UP;
+  if (virtualKey == input::VK_DOWN) key = SDLK_DOWN;
   Uint16 mods = KMOD_NONE;
   if (modifiers & MOD_CTRL) mods |= KMOD_LCTRL;
   if (modifiers & MOD_ALT) mods |= KMOD_LALT;

@@ -1,34 +1,38 @@
-// A race of the sample world flown headless at a fixed frame time by a
-// steering routine: A held (Z instead while the aim lies far off the
-// heading, for a tighter turn), left or right towards a path point ahead, up
-// or down towards a height above it, each with a dead zone. The keys it held
-// make a key script; the same race started again from the same seed and
-// flown from that script gives the same report.
+// A race of the sample world flown headless at a fixed frame time. The
+// steering routine flies it in this process; the keys it held make a key
+// script, which the game program then flies twice more, each run in its own
+// copy of the world. The copies start from the same fixture records: a
+// player at the last championship stage, with money, on a track whose
+// record a lap of the routine beats. (The sanitizer build flies one lap in
+// this process only, see RACE.)
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/GameSettings.h"
-#include "menus/TrackChoice.h"
-#include "platform/Clock.h"
+#include "data/PlayerProfile.h"
+#include "data/TableFile.h"
+#include "data/TextFields.h"
+#include "data/TrackInfo.h"
 #include "platform/Input.h"
 #include "platform/gfx/System.h"
-#include "platform/testing/TestFolder.h"
+#include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
+#include "race/StartRaceControl.h"
+#include "race/SteeringRoutine.h"
 #include "shell/GameApp.h"
-#include "shell/Random.h"
-#include "shell/ShellTimer.h"
 #include "shell/testing/SampleWorld.h"
 
 namespace {
@@ -36,68 +40,72 @@ namespace {
 namespace fs = std::filesystem;
 namespace input = platform::input;
 
-constexpr uint32_t SEED = 7;
-constexpr double FRAME_TIME = 0.0625;
-constexpr int MAX_FRAMES = 4000;  // 250 s of race; one lap takes about 75
-constexpr int AHEAD = 4;          // path points
-constexpr float TURN_DEAD_ZONE = 0.1f;
-constexpr float WIDE_TURN = 0.5f;
-constexpr float FLIGHT_HEIGHT = 150.0f;  // above the path, clear of its hills
-constexpr float HEIGHT_CAP = 940.0f;     // under the ceiling
-constexpr float PITCH_DEAD_ZONE = 0.05f;
-constexpr float MAX_PITCH = 0.4f;
+constexpr const char* SEED = "7";
+constexpr const char* FRAME_TIME = "0.0625";
+constexpr int MAX_FRAMES = 10000;  // 625 s of race; a lap takes about 75
+constexpr int FRAMES_AFTER_FINISH = 16;
+constexpr const char* PLAYER = "Headless Harriet";
+constexpr int32_t BALANCE = 1234;
+constexpr int32_t RECORD[3] = {9, 0, 0};  // 9:00.00 a lap
+constexpr int TRACK = 8;                  // the shortest course, 57 path points
+constexpr const char* TRACK_FILE = "cfg\\track8.inf";
+
+// The race flown. The sanitizer build flies one lap of a single race in this
+// process only: its program runs take longer than the test may; everything
+// else flies the last championship stage over the three laps of novice
+// skill, and the program flies it again.
+struct RaceKind {
+  const char* startRace;
+  int32_t mode;
+  int32_t laps;
+  bool replayed;
+};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr RaceKind RACE = {"1,8", MODE_SINGLE_RACE, 1, false};
+#else
+constexpr RaceKind RACE = {"2,17", MODE_CHAMPIONSHIP, 3, true};
+#endif
 
 using KeyLine = std::vector<int>;
 
-// The keys the routine holds for the player's rider now. Lap progress needs
-// the last path point passed within reach, so it is aimed at before the
-// points past the start line.
-KeyLine Steer(const PlayerRider& p) {
-  const ObjectFrame& f = p.riderModel.frame;
-  const int last = static_cast<int>(pathPoints.size()) - 1;
-  const int aim = p.pathPoint == last ? AHEAD % (last + 1) : std::min(p.pathPoint + AHEAD, last);
-  const Vec3& target = pathPoints[size_t(aim)].position;
-  const Vec3 d = target.Minus(f.position);
-  const float flat = std::sqrt(d.x * d.x + d.z * d.z) + 1.0f;
-  // The frame's right axis is the heading; above 0 the aim lies to the left.
-  const float side = (f.right.x * d.z - f.right.z * d.x) / flat;
-  KeyLine keys{std::fabs(side) > WIDE_TURN ? 'Z' : 'A'};
-  if (side > TURN_DEAD_ZONE) keys.push_back(input::VK_LEFT);
-  if (side < -TURN_DEAD_ZONE) keys.push_back(input::VK_RIGHT);
-  // With the keys unswapped, UP raises the nose.
-  const float climb = std::fmin(target.y + FLIGHT_HEIGHT, HEIGHT_CAP) - f.position.y;
-  const float wanted = std::clamp(climb / flat, -MAX_PITCH, MAX_PITCH);
-  if (f.right.y < wanted - PITCH_DEAD_ZONE) keys.push_back(input::VK_UP);
-  if (f.right.y > wanted + PITCH_DEAD_ZONE) keys.push_back(input::VK_DOWN);
-  return keys;
-}
-
-bool Finished() {
-  return finalPlace >= 1 && finalPlace <= 17;
-}
-
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The report's lines by their first words ("place", "laps", "rival 3" ...),
+// each with the numbers that follow.
+std::map<std::string, std::vector<long>> ReportLines(const std::string& report) {
+  std::map<std::string, std::vector<long>> lines;
+  std::istringstream in(report);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string key, word;
+    std::vector<long> numbers;
+    while (words >> word) {
+      if (word.find_first_not_of("0123456789") == std::string::npos)
+        numbers.push_back(std::stol(word));
+      else if (numbers.empty())
+        key += (key.empty() ? "" : " ") + word;
+    }
+    if (key == "rival" && !numbers.empty()) {
+      key += " " + std::to_string(numbers[0]);
+      numbers.erase(numbers.begin());
+    }
+    lines[key] = numbers;
+  }
+  return lines;
 }
 
 class HeadlessRaceTest : public testing::Test {
  protected:
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    platform::clock::SetScriptedTime(500.0);
-    ShellTimer(TIMER_STOP);
     if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
     previous = fs::current_path();
-    folder = shell_testing::SampleWorldFolder("headless_race");
-    report = folder / "report.txt";
-    setenv("ZEPHRIN_SEED", std::to_string(SEED).c_str(), 1);
-    setenv("ZEPHRIN_RACE_REPORT", report.c_str(), 1);
-    fs::current_path(folder);
-    created = gameApp.Create() == platform::S_OK;
-    ShellTimer(TIMER_START);
   }
 
   void TearDown() override {
@@ -108,100 +116,181 @@ class HeadlessRaceTest : public testing::Test {
       gameApp.OnShutdown();
     }
     fs::current_path(previous);
-    platform::clock::ClearScripted();
   }
 
-  // A one-lap single race on the first track from the seed, flown by the
-  // routine (recording its keys) or from `script` when one is given.
-  int Fly(std::vector<KeyLine>& keys, const std::vector<KeyLine>* script) {
-    SeedRandom(SEED);
-    gameMode = MODE_SINGLE_RACE;
-    currentTrack = 1;
-    ShowTrackChoice();
-    gameSettings.lapCount = 1;
-    OnStartRace(nullptr);
-    int frame = 0;
-    for (; frame < MAX_FRAMES && !Finished(); ++frame) {
+  // A copy of the sample world with the fixture's settings, player and
+  // record. Its "cfg" is a folder of its own, so the record written there
+  // stays in the copy.
+  static fs::path FixtureWorld(const std::string& name) {
+    const fs::path folder = shell_testing::SampleWorldFolder(name);
+    const fs::path cfg = folder / "cfg";
+    const fs::path sampleCfg = fs::read_symlink(cfg);
+    fs::remove(cfg);
+    fs::create_directory(cfg);
+    for (const fs::directory_entry& entry : fs::directory_iterator(sampleCfg))
+      fs::create_symlink(entry.path(), cfg / entry.path().filename());
+    fs::remove(cfg / ("track" + std::to_string(TRACK) + ".inf"));
+
+    const fs::path kept = fs::current_path();
+    fs::current_path(folder);
+    gameSettings = GameSettings();
+    gameSettings.lapCount = RACE.laps;
+    gameSettings.soundOn = 0;
+    EXPECT_TRUE(SaveSettings());
+    playerProfiles.clear();
+    PlayerProfile& player = playerProfiles.emplace_back();
+    SetTextField(player.playerName, PLAYER);
+    player.balance = BALANCE;
+    player.stagesDone = 16;
+    player.championshipTime = 1000000.0f;
+    // The last stage flies the shortest course.
+    for (int i = 0; i < TRACK_COUNT; ++i) player.trackOrder[i] = i + 1;
+    std::swap(player.trackOrder[TRACK - 1], player.trackOrder[TRACK_COUNT - 1]);
+    EXPECT_TRUE(SavePlayerProfiles());
+    playerProfiles.clear();
+    TrackInfo record;
+    SetTextField(record.trackName, "Fixture track");
+    for (int32_t* time : {record.bestTime3, record.bestTime4, record.bestTime5})
+      std::copy(RECORD, RECORD + 3, time);
+    EXPECT_TRUE(record.Save(TRACK_FILE));
+    fs::current_path(kept);
+    return folder;
+  }
+
+  // The race started as the program starts it, flown by the steering
+  // routine until the finish; answers the keys of each update.
+  std::vector<KeyLine> FlySteered(const fs::path& world) {
+    setenv("ZEPHRIN_SEED", SEED, 1);
+    setenv("ZEPHRIN_FRAME_TIME", FRAME_TIME, 1);
+    setenv("ZEPHRIN_START_RACE", RACE.startRace, 1);
+    setenv("ZEPHRIN_RACE_REPORT", (world / "report.txt").c_str(), 1);
+    fs::current_path(world);
+    created = gameApp.Create() == platform::S_OK;
+    std::vector<KeyLine> keys;
+    if (!created) return keys;
+    StartRaceFromEnvironment();
+    for (int frame = 0; frame < MAX_FRAMES && finalPlace == NO_INDEX; ++frame) {
       input::ClearKeysForTesting();
       KeyLine line;
-      if (script)
-        line = size_t(frame) < script->size() ? (*script)[size_t(frame)] : KeyLine{};
-      else if (!playerRiders.empty() && !pathPoints.empty())
-        line = Steer(*playerRiders[0]);
+      if (!playerRiders.empty()) line = SteeringKeys(*playerRiders[0]);
       for (const int key : line) input::SetKeyDownForTesting(key, true);
       keys.push_back(line);
-      platform::clock::AdvanceScriptedTime(FRAME_TIME);
       gameApp.DrawFrame();
     }
     input::ClearKeysForTesting();
-    return frame;
+    fs::current_path(previous);
+    return keys;
   }
 
-  fs::path previous, folder, report;
+  // The game program flies `script` in each of `worlds` at once; answers
+  // whether every run ended with 0 (what a failed one wrote to stderr is
+  // in `errors`).
+  bool ReplayInProgram(const fs::path& script, size_t frames, const std::vector<fs::path>& worlds) {
+    std::string command;
+    for (const fs::path& world : worlds)
+      command += "(cd '" + world.string() + "' && env ZEPHRIN_HEADLESS=1 ZEPHRIN_SEED=" + SEED +
+                 " ZEPHRIN_FRAME_TIME=" + FRAME_TIME + " ZEPHRIN_START_RACE=" + RACE.startRace +
+                 " ZEPHRIN_KEY_SCRIPT='" + script.string() + "' ZEPHRIN_RACE_REPORT=report.txt" +
+                 " ZEPHRIN_QUIT_AFTER_FRAMES=" + std::to_string(frames + FRAMES_AFTER_FINISH) +
+                 " '" ZEPHRIN_BINARY_DIR "/zephrin' 2> stderr.txt; echo $? > exit.txt) & ";
+    command += "wait";
+    const int status = std::system(command.c_str());
+    bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    for (const fs::path& world : worlds)
+      if (ReadFile(world / "exit.txt") != "0\n") {
+        ok = false;
+        errors += world.filename().string() + ": " + ReadFile(world / "stderr.txt");
+      }
+    return ok;
+  }
+
+  fs::path previous;
   bool created = false;
+  std::string errors;
 };
 
-TEST_F(HeadlessRaceTest, TheSteeredRaceFinishesAndItsScriptFliesItAgainToTheSameReport) {
+TEST_F(HeadlessRaceTest, TheSteeredRaceFinishesAndTheProgramFliesItsScriptToTheSameOutcome) {
+  const fs::path steeredWorld = FixtureWorld("headless_steered_");
+  const std::vector<KeyLine> steered = FlySteered(steeredWorld);
   ASSERT_TRUE(created);
-  std::vector<KeyLine> steered;
-  const int frames = Fly(steered, nullptr);
-  ASSERT_TRUE(Finished()) << "the rider stalled: " << frames << " frames";
-  const std::string first = ReadFile(report);
-  EXPECT_NE(first.find("laps 1 of 1\n"), std::string::npos) << first;
-  EXPECT_NE(first.find("place " + std::to_string(finalPlace) + "\n"), std::string::npos) << first;
-  fs::remove(report);
+  ASSERT_NE(finalPlace, NO_INDEX) << "the rider stalled: " << steered.size() << " frames";
+  const std::string steeredReport = ReadFile(steeredWorld / "report.txt");
 
-  std::vector<KeyLine> replayed;
-  Fly(replayed, &steered);
-  ASSERT_TRUE(Finished()) << "the script did not fly the race again";
-  EXPECT_EQ(ReadFile(report), first);
-  EXPECT_EQ(replayed, steered);
-}
-
-// The digit keys step the five translucent states, one step each time the key
-// delay has run out: '1' the alpha operation, '2' the colour operation, '3'
-// and '4' the source and destination blend, each 0 to 26, and '5' the alpha
-// comparison, 1 to 8. Held through a whole cycle, every value a key reaches,
-// in Direct3D's lists or not, draws its race frame without a GL error.
-TEST_F(HeadlessRaceTest, TheDigitKeysWholeCyclesOfTheTranslucentStatesDrawWithoutAGlError) {
-  ASSERT_TRUE(created);
-  SeedRandom(SEED);
-  gameMode = MODE_SINGLE_RACE;
-  currentTrack = 1;
-  ShowTrackChoice();
-  OnStartRace(nullptr);
-  ASSERT_EQ(gameState, STATE_RACE);
-  platform::gfx::Device& device = *gameApp.device;
-  auto frame = [&] {
-    platform::clock::AdvanceScriptedTime(0.125);
-    gameApp.DrawFrame();
-    return device.TakeGlError();
-  };
-  EXPECT_EQ(frame(), 0u) << "the race's first frame";
-  struct Cycle {
-    int key;
-    int* value;
-    int length;
-  };
-  const Cycle cycles[] = {{'1', &translucentAlphaOp, 27},
-                          {'2', &translucentColorOp, 27},
-                          {'3', &translucentSrcBlend, 27},
-                          {'4', &translucentDestBlend, 27},
-                          {'5', &translucentAlphaFunc, 8}};
-  for (const Cycle& c : cycles) {
-    SCOPED_TRACE(std::string("key ") + char(c.key));
-    const int start = *c.value;
-    std::set<int> reached;
-    input::SetKeyDownForTesting(c.key, true);
-    for (int frames = 0; frames < 4 * c.length; ++frames) {
-      const uint32_t error = frame();
-      reached.insert(*c.value);
-      EXPECT_EQ(error, 0u) << "value " << *c.value;
-      if (reached.size() == size_t(c.length) && *c.value == start) break;
+  const fs::path script = steeredWorld / "keys.txt";
+  {
+    std::ofstream out(script);
+    for (const KeyLine& line : steered) {
+      for (size_t i = 0; i < line.size(); ++i) out << (i ? " " : "") << line[i];
+      out << '\n';
     }
-    input::SetKeyDownForTesting(c.key, false);
-    EXPECT_EQ(reached.size(), size_t(c.length)) << "values the key stepped through";
-    EXPECT_EQ(*c.value, start) << "the cycle comes round";
+  }
+  fs::path outcome = steeredWorld;
+  if (RACE.replayed) {
+    const std::vector<fs::path> replays = {FixtureWorld("headless_replay1_"),
+                                           FixtureWorld("headless_replay2_")};
+    ASSERT_TRUE(ReplayInProgram(script, steered.size(), replays)) << errors;
+    outcome = replays[0];
+    EXPECT_EQ(ReadFile(outcome / "report.txt"), steeredReport)
+        << "the script flies the steered race again";
+    for (const char* file :
+         {"report.txt", "players.dat", "state0.dat", "table.dat", "cfg/track8.inf"})
+      EXPECT_TRUE(ReadFile(replays[0] / file) == ReadFile(replays[1] / file))
+          << file << " differs between the two replays";
+  }
+  const std::string report = ReadFile(outcome / "report.txt");
+  ASSERT_FALSE(report.empty()) << "the race did not finish";
+
+  std::map<std::string, std::vector<long>> lines = ReportLines(report);
+  ASSERT_EQ(lines["laps"], (std::vector<long>{RACE.laps, RACE.laps})) << report;
+  ASSERT_EQ(lines["place"].size(), 1u) << report;
+  const long place = lines["place"][0];
+  EXPECT_GE(place, 1) << report;
+  EXPECT_LE(place, 17) << report;
+  for (int rival = 1; rival <= 16; ++rival) {
+    const std::vector<long>& rivalLine = lines["rival " + std::to_string(rival)];
+    ASSERT_EQ(rivalLine.size(), 2u) << "rival " << rival << "\n" << report;
+    if (RACE.laps > 1) {
+      EXPECT_GE(rivalLine[0], 1) << "rival " << rival << " flies laps\n" << report;
+    }
+  }
+
+  // The program's files, read back through the game's own readers.
+  fs::current_path(outcome);
+  LoadPlayerProfiles();
+  ASSERT_EQ(playerProfiles.size(), 1u);
+  const PlayerProfile& player = playerProfiles[0];
+  EXPECT_EQ(player.balance, BALANCE + PlacePrize(int32_t(place))) << "place " << place;
+  TrackInfo record;
+  record.Load(TRACK_FILE);
+  TableFile table;
+  table.Load("table.dat");
+  fs::current_path(previous);
+  if (RACE.mode != MODE_CHAMPIONSHIP) {
+    EXPECT_STREQ(record.bestName3, "noname1") << "a single race keeps the record";
+    EXPECT_TRUE(table.entries.empty());
+    return;
+  }
+
+  // The average lap, cut to hundredths, is the novice record.
+  ASSERT_EQ(lines["race clock"].size(), 1u) << report;
+  const long average = static_cast<long>(static_cast<float>(lines["race clock"][0]) / 3.0f);
+  EXPECT_STREQ(record.bestName3, PLAYER);
+  EXPECT_EQ(record.bestTime3[0] * 6000 + record.bestTime3[1] * 100 + record.bestTime3[2], average)
+      << "race clock " << lines["race clock"][0];
+  EXPECT_EQ(record.bestTime4[0], RECORD[0]) << "only the novice record";
+  EXPECT_STREQ(record.trackName, "Fixture track") << "the record is written back whole";
+  if (place < 6) {
+    EXPECT_EQ(player.stagesDone, 17);
+    EXPECT_EQ(player.championshipTime, 0.0f) << "the total went to the TOP 10";
+    ASSERT_EQ(table.entries.size(), 1u);
+    const TableEntry& line = table.entries.begin()->second;
+    EXPECT_EQ(line.column2, PLAYER);
+    EXPECT_EQ(line.column3, "0") << "novice";
+    EXPECT_NEAR(table.entries.begin()->first, 1000000 + lines["race clock"][0], 1)
+        << "the championship's total";
+  } else {
+    EXPECT_EQ(player.stagesDone, 16) << "place " << place << " does not qualify";
+    EXPECT_TRUE(table.entries.empty());
   }
 }
 

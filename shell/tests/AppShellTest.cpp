@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Screenshot.h"
+#include "platform/ui/DrawnDialog.h"
 #include "platform/win/Window.h"
 #include "shell/AppShell.h"
+#include "shell/DeviceDialog.h"
 #include "shell/tests/ShellTestSupport.h"
 
 namespace win = platform::win;
@@ -184,6 +188,41 @@ TEST_F(AppShellTest, ChosenDeviceIsCreatedAnewInTheChosenMode) {
   EXPECT_EQ(app.TakeHooks(), (Hooks{"lost", "reset windowed"}))
       << "the window it switched to is already the choice: OK changed nothing";
   EXPECT_TRUE(app.windowed);
+}
+
+// The "Select Device" dialog drawn over the shell's device: the window's
+// choice leaves the mode list greyed (its field in the dialog's face colour)
+// while the adapter's list is white; Esc cancels.
+TEST_F(AppShellTest, SelectDeviceIsDrawnWithTheModeListGreyedInAWindow) {
+  ASSERT_TRUE(app.windowed);
+  namespace ui = platform::ui;
+  ui::Dialog dialog(SelectDeviceDialog(), DeviceDialogProc, reinterpret_cast<intptr_t>(&app));
+  dialog.Send(ui::WM_INITDIALOG, 0, dialog.Param());
+  std::vector<uint8_t> shown;
+  uint32_t width = 0, height = 0;
+  app.device->SetPresentObserver(
+      [&](platform::gfx::Device& device) { device.ReadBackBuffer(&shown, &width, &height); });
+  {
+    auto drawn = ui::DrawnDialog::Create(dialog, *app.device);
+    ASSERT_NE(drawn, nullptr);
+    drawn->HandleWaitingEvents();
+    ASSERT_FALSE(shown.empty());
+    platform::WritePng("select_device.png", width, height, shown);
+    auto fieldOf = [&](uint32_t id) {
+      size_t at = 0;
+      while (SelectDeviceDialog().controls[at].id != id) ++at;
+      const platform::gfx::Rect box = drawn->ControlBox(at);
+      const uint8_t* p = &shown[(size_t(box.top + 4) * width + size_t(box.left + 4)) * 3];
+      return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    EXPECT_EQ(fieldOf(IDC_FULLSCREENMODES_COMBO), 0xD4D0C8) << "greyed";
+    EXPECT_EQ(fieldOf(IDC_ADAPTER_COMBO), 0xFFFFFF);
+    win::inject::PushKeyPress(*app.window, platform::input::VK_ESCAPE, 0);
+    drawn->Run();
+  }
+  app.device->SetPresentObserver(nullptr);
+  EXPECT_EQ(dialog.Result(), ui::IDCANCEL);
+  EXPECT_EQ(app.TakeHooks(), Hooks{});
 }
 
 TEST_F(AppShellTest, DeviceChoiceFailuresAreMustExitErrors) {

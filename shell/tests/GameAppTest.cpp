@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/Input.h"
 #include "platform/Screenshot.h"
 #include "platform/gfx/System.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Window.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
@@ -124,6 +127,54 @@ TEST_F(GameAppDeviceTest, ResetHookSwitchesToFullScreenWithTheBrightnessRamp) {
   app.device->GetGammaRamp(&ramp);
   EXPECT_EQ(ramp.red[255], 65025);
   EXPECT_EQ(ramp.blue[2], 510);
+}
+
+// F2 pressed in the game, the dialog answered from ZEPHRIN_DEVICE_DIALOG:
+// another full-screen mode makes a new device in that mode, OK with nothing
+// changed keeps the device there was. A device counts its presents from its
+// making, so the one kept has at least those it had. Closing the window then
+// ends the loop with 0.
+TEST_F(GameAppDeviceTest, F2WithAnotherModeMakesANewDeviceAndOkUnchangedKeepsIt) {
+  const AdapterRecord& adapter = app.adapters[app.currentAdapter];
+  const DeviceRecord& record = adapter.devices[adapter.currentDevice];
+  uint32_t other = record.modes.size();
+  for (uint32_t m = 0; m < record.modes.size(); ++m)
+    if (record.modes[m].width != app.backBufferDesc.width) other = m;
+  ASSERT_LT(other, record.modes.size()) << "no mode of another size to choose";
+
+  auto pressF2 = [&](const std::string& answer) {
+    setenv("ZEPHRIN_DEVICE_DIALOG", answer.c_str(), 1);
+    win::inject::PushKeyPress(*app.window, platform::input::VK_F2, 0);
+    win::Message message;
+    while (win::PeekMessage(&message)) win::DispatchMessage(message);
+    unsetenv("ZEPHRIN_DEVICE_DIALOG");
+    ASSERT_NE(app.device, nullptr) << answer;
+    EXPECT_EQ(app.exitError, platform::S_OK) << answer;
+    EXPECT_TRUE(app.ready) << answer << ": the pause around the dialog ends";
+  };
+  constexpr uint64_t FRAMES = 40;
+  for (uint64_t i = 0; i < FRAMES; ++i) app.device->Present();
+
+  pressF2("1018 1003=" + std::to_string(other) + " OK");
+  EXPECT_LT(app.device->PresentCount(), FRAMES) << "a new device";
+  gfx::SurfaceDesc desc{};
+  app.device->GetBackBufferDesc(&desc);
+  EXPECT_EQ(desc.width, record.modes[other].width);
+  EXPECT_EQ(desc.height, record.modes[other].height);
+  EXPECT_FALSE(app.device->GetPresentParams().windowed);
+
+  const gfx::Device* kept = app.device.get();
+  for (uint64_t i = 0; i < FRAMES; ++i) app.device->Present();
+  const uint64_t presents = app.device->PresentCount();
+  pressF2("OK");
+  EXPECT_EQ(app.device.get(), kept);
+  EXPECT_GE(app.device->PresentCount(), presents) << "the same device, not a new one";
+  app.device->GetBackBufferDesc(&desc);
+  EXPECT_EQ(desc.width, record.modes[other].width) << "in the mode chosen before";
+
+  win::inject::PushWindowEvent(*app.window, win::inject::WindowEvent::Close);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.device, nullptr);
 }
 
 TEST_F(GameAppDeviceTest, AltEnterEndsBackInFullScreen) {

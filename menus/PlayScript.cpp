@@ -1,0 +1,596 @@
+#include "menus/PlayScript.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "data/TrackInfo.h"
+#include "menus/MenuScreen.h"
+#include "menus/Widget.h"
+#include "platform/Input.h"
+#include "platform/gfx/Device.h"
+#include "race/RaceState.h"
+#include "race/RaceWorld.h"
+#include "race/Riders.h"
+#include "race/StartCountdown.h"
+#include "race/SteeringRoutine.h"
+#include "scene/ScreenSprite.h"
+#include "shell/DevControls.h"
+#include "shell/GameApp.h"
+#include "shell/Input.h"
+#include "shell/TextureFont.h"
+
+namespace input = platform::input;
+
+namespace {
+
+constexpr int32_t DEFAULT_WAIT_LIMIT = 320;
+constexpr int32_t DEFAULT_FLY_LIMIT = 8000;
+constexpr int32_t MOST_UPDATES = 1000000;
+constexpr int32_t UPDATES_AFTER_END = 64;
+// Typing holds a key for one update, then none for two: the edit box takes
+// no key for 0.15 s after one has acted, two and a half updates at 1/16 s.
+constexpr int32_t TYPE_UPDATES_PER_CHARACTER = 3;
+// The menu screen's virtual size.
+constexpr int32_t VIRTUAL_WIDTH = 1000, VIRTUAL_HEIGHT = 750;
+// The player's place at the finish, among the sixteen rivals.
+constexpr int32_t MAX_PLACE = 17;
+
+struct KeyName {
+  const char* name;
+  int key;
+};
+constexpr KeyName KEY_NAMES[] = {
+    {"ESC", input::VK_ESCAPE},  {"ENTER", input::VK_RETURN}, {"SHIFT", input::VK_SHIFT},
+    {"SPACE", input::VK_SPACE}, {"BACK", input::VK_BACK},    {"LEFT", input::VK_LEFT},
+    {"RIGHT", input::VK_RIGHT}, {"UP", input::VK_UP},        {"DOWN", input::VK_DOWN},
+    {"F1", input::VK_F1},       {"F2", input::VK_F2},
+};
+
+// The words of a line: blank-separated, or a double-quoted text (which holds
+// no quote) as one word, marked quoted.
+struct Word {
+  std::string text;
+  bool quoted = false;
+};
+
+bool SplitWords(const std::string& line, std::vector<Word>& words, std::string& error) {
+  size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      const size_t close = line.find('"', i + 1);
+      if (close == std::string::npos) {
+        error = "a text has no closing quote";
+        return false;
+      }
+      words.push_back({line.substr(i + 1, close - i - 1), true});
+      i = close + 1;
+      continue;
+    }
+    size_t end = i;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
+           line[end] != '"')
+      ++end;
+    words.push_back({line.substr(i, end - i), false});
+    i = end;
+  }
+  return true;
+}
+
+bool ParseNumber(const Word& word, int32_t low, int32_t high, int32_t& value) {
+  if (word.quoted || word.text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(word.text.c_str(), &end, 10);
+  if (*end != '\0' || errno != 0 || n < low || n > high) return false;
+  value = static_cast<int32_t>(n);
+  return true;
+}
+
+bool ParseKey(const Word& word, int32_t& key) {
+  for (const KeyName& name : KEY_NAMES)
+    if (!word.quoted && word.text == name.name) {
+      key = name.key;
+      return true;
+    }
+  return ParseNumber(word, 1, 255, key);
+}
+
+// An optional last number: absent gives `fallback`.
+bool ParseOptional(const std::vector<Word>& words, size_t at, int32_t low, int32_t high,
+                   int32_t fallback, int32_t& value) {
+  if (words.size() <= at) {
+    value = fallback;
+    return true;
+  }
+  return words.size() == at + 1 && ParseNumber(words[at], low, high, value);
+}
+
+bool IsPlainWord(const Word& word) {
+  return !word.quoted && !word.text.empty();
+}
+
+bool ParseCursor(const std::vector<Word>& w, PlayCommand& c) {
+  if (w.size() == 2 && w[1].quoted && !w[1].text.empty()) {
+    c.op = PlayOp::CURSOR_TEXT;
+    c.text = w[1].text;
+    return true;
+  }
+  if (w.size() >= 3 && !w[1].quoted && w[1].text == "widget") {
+    c.op = PlayOp::CURSOR_WIDGET;
+    c.text = w[2].text;
+    return !c.text.empty() && ParseOptional(w, 3, 1, 1000, 1, c.count);
+  }
+  c.op = PlayOp::CURSOR_POINT;
+  return w.size() == 3 && ParseNumber(w[1], 0, VIRTUAL_WIDTH - 1, c.x) &&
+         ParseNumber(w[2], 0, VIRTUAL_HEIGHT - 1, c.y);
+}
+
+bool ParseWait(const std::vector<Word>& w, PlayCommand& c) {
+  if (w.size() == 2) {
+    c.op = PlayOp::WAIT_FRAMES;
+    return ParseNumber(w[1], 1, MOST_UPDATES, c.count);
+  }
+  if (w.size() < 3 || w[1].quoted) return false;
+  if (w[1].text == "screen") {
+    c.op = PlayOp::WAIT_SCREEN;
+    return ParseNumber(w[2], 1, 18, c.count) && menuScreens.Find(c.count) &&
+           ParseOptional(w, 3, 1, MOST_UPDATES, DEFAULT_WAIT_LIMIT, c.limit);
+  }
+  if (w[1].text == "state") {
+    c.op = PlayOp::WAIT_STATE;
+    if (w[2].quoted) return false;
+    if (w[2].text == "menus")
+      c.count = STATE_MENUS;
+    else if (w[2].text == "race")
+      c.count = STATE_RACE;
+    else
+      return false;
+    return ParseOptional(w, 3, 1, MOST_UPDATES, DEFAULT_WAIT_LIMIT, c.limit);
+  }
+  return false;
+}
+
+bool ParseType(const std::vector<Word>& w, PlayCommand& c, std::string& error) {
+  c.op = PlayOp::TYPE;
+  if (w.size() != 2 || !w[1].quoted || w[1].text.empty()) return false;
+  c.text = w[1].text;
+  for (const char ch : c.text) {
+    int key = 0;
+    bool shift = false;
+    if (!KeyForCharacter(ch, key, shift)) {
+      error = std::string("type cannot type '") + ch + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ParseWords(const std::vector<Word>& w, PlayCommand& c, std::string& error) {
+  const std::string& verb = w[0].text;
+  if (verb == "cursor") return ParseCursor(w, c);
+  if (verb == "click") {
+    c.op = PlayOp::CLICK;
+    return w.size() == 1;
+  }
+  if (verb == "key") {
+    c.op = PlayOp::KEY;
+    return w.size() >= 2 && ParseKey(w[1], c.x) && ParseOptional(w, 2, 1, MOST_UPDATES, 1, c.count);
+  }
+  if (verb == "type") return ParseType(w, c, error);
+  if (verb == "drag") {
+    c.op = PlayOp::DRAG;
+    return w.size() >= 2 && ParseNumber(w[1], -VIRTUAL_WIDTH, VIRTUAL_WIDTH, c.x) &&
+           ParseOptional(w, 2, -VIRTUAL_HEIGHT, VIRTUAL_HEIGHT, 0, c.y);
+  }
+  if (verb == "wait") return ParseWait(w, c);
+  if (verb == "shot") {
+    c.op = PlayOp::SHOT;
+    c.text = w.size() == 2 ? w[1].text : "";
+    const std::string& file = c.text;
+    return file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0;
+  }
+  if (verb == "fly" && w.size() >= 2 && !w[1].quoted && w[1].text == "for") {
+    c.op = PlayOp::FLY_FOR;
+    return w.size() == 3 && ParseNumber(w[2], 1, MOST_UPDATES, c.count);
+  }
+  if (verb == "fly") {
+    c.op = PlayOp::FLY;
+    return ParseOptional(w, 1, 1, MOST_UPDATES, DEFAULT_FLY_LIMIT, c.limit);
+  }
+  error = "unknown command \"" + verb + "\"";
+  return false;
+}
+
+void PressKey(std::vector<int>& held, int key) {
+  input::SetKeyDownForTesting(key, true);
+  held.push_back(key);
+}
+
+// The box of a label in back-buffer pixels, `width` by `height` placed by
+// its alignment.
+void LabelBox(const TextLabel& label, float width, float height, int32_t box[4]) {
+  float left = float(label.x) * screenScaleX;
+  if (label.alignment == int32_t(TEXT_ALIGN_CENTER)) left -= width / 2.0f;
+  if (label.alignment == int32_t(TEXT_ALIGN_RIGHT)) left -= width;
+  const float top = float(label.y) * screenScaleY;
+  box[0] = int32_t(left);
+  box[1] = int32_t(top);
+  box[2] = int32_t(left + width);
+  box[3] = int32_t(top + height);
+}
+
+// Where a text button takes clicks: the extent measured when it was made.
+void HitBox(const TextLabel& label, int32_t box[4]) {
+  LabelBox(label, label.measuredWidth, label.measuredHeight, box);
+}
+
+// Where the text is drawn: a text changed since it was made (a status line)
+// keeps its old measure for clicks, so it is measured again.
+void DrawnBox(const TextLabel& label, int32_t box[4]) {
+  if (!label.font) return HitBox(label, box);
+  LabelBox(label, label.font->TextWidth(label.text, label.xScale, label.yScale),
+           label.font->MinGlyphHeight(label.text, label.xScale, label.yScale), box);
+}
+
+void WidgetBox(const Widget& widget, int32_t box[4]) {
+  box[0] = int32_t(float(widget.x) * screenScaleX);
+  box[1] = int32_t(float(widget.y) * screenScaleY);
+  box[2] = int32_t(float(widget.x + widget.width) * screenScaleX);
+  box[3] = int32_t(float(widget.y + widget.height) * screenScaleY);
+}
+
+// Every image widget of the screen in drawing order: widgets, radio
+// buttons, edit boxes, then each slider's track and knob.
+std::vector<const Widget*> ScreenWidgets(const MenuScreen& screen) {
+  std::vector<const Widget*> all;
+  for (const auto& widget : screen.widgets) all.push_back(widget.get());
+  for (const auto& group : screen.radioGroups)
+    for (const auto& button : group) all.push_back(button.get());
+  for (const auto& box : screen.editBoxes) all.push_back(box.get());
+  for (const auto& slider : screen.sliders) {
+    all.push_back(&slider->track);
+    all.push_back(&slider->knob);
+  }
+  return all;
+}
+
+const Widget* FindWidget(const MenuScreen& screen, const std::string& list, int32_t occurrence) {
+  int32_t seen = 0;
+  // Pictures (backgrounds, frames, the arrows' shadows) take no clicks.
+  for (const Widget* widget : ScreenWidgets(screen))
+    if (widget->kind != WIDGET_PICTURE && widget->imageList == list && ++seen == occurrence)
+      return widget;
+  return nullptr;
+}
+
+const TextLabel* FindLabel(const MenuScreen& screen, const std::string& text) {
+  for (const auto& label : screen.labels)
+    if (label->visible && text == label->text) return label.get();
+  return nullptr;
+}
+
+void AppendBox(std::ostringstream& out, const int32_t box[4]) {
+  out << " box " << box[0] << ' ' << box[1] << ' ' << box[2] << ' ' << box[3];
+}
+
+void AppendColour(std::ostringstream& out, uint32_t argb) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08X", argb);
+  out << " colour " << hex;
+}
+
+void DescribeRace(std::ostringstream& out) {
+  out << "track \"" << trackInfo.trackName << "\"\n";
+  if (!playerRiders.empty() && playerRiders[0])
+    out << "laps " << playerRiders[0]->lapsDone << " of " << playerRiders[0]->totalLaps << '\n';
+  out << "final place " << finalPlace << '\n';
+  if (const CountdownStep* step = CountdownStepAt(raceTimers[RACE_TIMER_START].remaining))
+    out << "countdown \"" << step->text << "\"\n";
+  // The radar's square: virtual x 780 to 980, y 540 to 740.
+  const Widget radar = [] {
+    Widget w;
+    w.x = 780;
+    w.y = 540;
+    w.width = w.height = 200;
+    return w;
+  }();
+  int32_t box[4];
+  WidgetBox(radar, box);
+  out << "radar";
+  AppendBox(out, box);
+  out << '\n';
+}
+
+std::unique_ptr<PlayScriptRunner> installedRunner;
+
+void RunnerBeforeUpdate() {
+  if (!installedRunner) return;
+  if (const int code = installedRunner->Step()) {
+    gameApp.OnShutdown();
+    std::exit(code);
+  }
+}
+
+void RunnerAfterDraw(platform::gfx::Device* device) {
+  if (installedRunner) installedRunner->AfterDraw(device);
+}
+
+}  // namespace
+
+bool KeyForCharacter(char c, int& key, bool& shift) {
+  shift = c >= 'A' && c <= 'Z';
+  if (shift || (c >= '0' && c <= '9')) {
+    key = c;
+    return true;
+  }
+  if (c >= 'a' && c <= 'z') {
+    key = c - 'a' + 'A';
+    return true;
+  }
+  if (c == ' ') {
+    key = input::VK_SPACE;
+    return true;
+  }
+  return false;
+}
+
+bool ParsePlayLine(const std::string& line, PlayCommand& command, bool& skip, std::string& error) {
+  command = PlayCommand{};
+  skip = false;
+  error.clear();
+  std::vector<Word> words;
+  if (!SplitWords(line, words, error)) return false;
+  if (words.empty() || (!words[0].quoted && words[0].text[0] == '#')) {
+    skip = true;
+    return true;
+  }
+  if (!IsPlainWord(words[0])) {
+    error = "a line starts with its command";
+    return false;
+  }
+  if (ParseWords(words, command, error)) return true;
+  if (error.empty()) error = "\"" + words[0].text + "\" is not followed by what it takes";
+  return false;
+}
+
+bool ParsePlayScript(const std::string& text, std::vector<PlayCommand>& commands, int32_t& badLine,
+                     std::string& error) {
+  commands.clear();
+  std::istringstream lines(text);
+  std::string line;
+  int32_t number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    PlayCommand command;
+    bool skip = false;
+    if (!ParsePlayLine(line, command, skip, error)) {
+      badLine = number;
+      commands.clear();
+      return false;
+    }
+    if (skip) continue;
+    command.line = number;
+    commands.push_back(std::move(command));
+  }
+  badLine = 0;
+  return true;
+}
+
+PlayScriptRunner::PlayScriptRunner(std::vector<PlayCommand> newCommands)
+    : commands(std::move(newCommands)) {}
+
+int PlayScriptRunner::Fail(int code, const std::string& why) const {
+  const int32_t line = next < commands.size() ? commands[next].line : 0;
+  std::fprintf(stderr, "ZEPHRIN_SCRIPT line %d: %s\n", line, why.c_str());
+  return code;
+}
+
+void PlayScriptRunner::LetGo() {
+  for (const int key : held) input::SetKeyDownForTesting(key, false);
+  held.clear();
+}
+
+int PlayScriptRunner::Step() {
+  LetGo();
+  pendingShot.clear();
+  while (next < commands.size()) {
+    bool done = false;
+    if (const int code = Advance(done)) return code;
+    if (!done) return 0;
+    // A command is found done at the start of the update after its last
+    // one (a wait already met: at once), and the next one has this update.
+    ++next;
+    frame = 0;
+  }
+  if (++updatesAfterEnd > UPDATES_AFTER_END)
+    return Fail(PLAY_SCRIPT_ENDED, "the script has ended and the game still runs");
+  return 0;
+}
+
+bool PlayScriptRunner::AfterDraw(platform::gfx::Device* device) {
+  if (pendingShot.empty()) return true;
+  bool saved = device && device->SaveScreenshot(pendingShot);
+  const std::string text = pendingShot.substr(0, pendingShot.size() - 4) + ".txt";
+  std::ofstream out(text);
+  out << DescribeScreen();
+  saved = saved && bool(out);
+  if (!saved) std::fprintf(stderr, "ZEPHRIN_SCRIPT: %s was not saved\n", pendingShot.c_str());
+  pendingShot.clear();
+  return saved;
+}
+
+int PlayScriptRunner::Advance(bool& done) {
+  const PlayCommand& c = commands[next];
+  MenuScreen* screen = menuScreens.Find(currentScreen);
+  done = false;
+  switch (c.op) {
+    case PlayOp::CURSOR_POINT:
+    case PlayOp::CURSOR_TEXT:
+    case PlayOp::CURSOR_WIDGET: {
+      if (frame == 1) {
+        done = true;
+        return 0;
+      }
+      int32_t tx = c.x, ty = c.y;
+      if (c.op != PlayOp::CURSOR_POINT) {
+        if (!screen) return Fail(PLAY_ELEMENT_MISSING, "no menu screen is shown");
+        int32_t box[4];
+        if (c.op == PlayOp::CURSOR_TEXT) {
+          const TextLabel* label = FindLabel(*screen, c.text);
+          if (!label)
+            return Fail(PLAY_ELEMENT_MISSING, "screen " + std::to_string(currentScreen) +
+                                                  " has no text \"" + c.text + "\"");
+          HitBox(*label, box);
+          tx = int32_t(float(box[0] + box[2]) / 2.0f / screenScaleX);
+          ty = int32_t(float(box[1] + box[3]) / 2.0f / screenScaleY);
+        } else {
+          const Widget* widget = FindWidget(*screen, c.text, c.count);
+          if (!widget)
+            return Fail(PLAY_ELEMENT_MISSING, "screen " + std::to_string(currentScreen) +
+                                                  " has no element " + std::to_string(c.count) +
+                                                  " of " + c.text);
+          tx = widget->x + widget->width / 2;
+          ty = widget->y + widget->height / 2;
+        }
+      }
+      input::AddMouseMotionForTesting(tx - mouseCursor.x, ty - mouseCursor.y, 0);
+      break;
+    }
+    case PlayOp::CLICK:
+      if (frame == 0) mouseButtonDown = 1;
+      if (frame == 1) mouseButtonUp = 1;
+      if (frame == 2) done = true;
+      break;
+    case PlayOp::KEY:
+      if (frame == c.count) {
+        done = true;
+        return 0;
+      }
+      PressKey(held, c.x);
+      break;
+    case PlayOp::TYPE: {
+      const int32_t at = frame / TYPE_UPDATES_PER_CHARACTER;
+      if (size_t(at) == c.text.size()) {
+        done = true;
+        return 0;
+      }
+      if (frame % TYPE_UPDATES_PER_CHARACTER == 0) {
+        int key = 0;
+        bool shift = false;
+        KeyForCharacter(c.text[size_t(at)], key, shift);
+        if (shift) PressKey(held, input::VK_SHIFT);
+        PressKey(held, key);
+      }
+      break;
+    }
+    case PlayOp::DRAG:
+      if (frame == 0) mouseButtonDown = 1;
+      if (frame == 1) input::AddMouseMotionForTesting(c.x, c.y, 0);
+      if (frame == 2) mouseButtonUp = 1;
+      if (frame == 3) done = true;
+      break;
+    case PlayOp::WAIT_FRAMES:
+      done = frame == c.count;
+      if (done) return 0;
+      break;
+    case PlayOp::WAIT_SCREEN:
+    case PlayOp::WAIT_STATE: {
+      const bool met =
+          c.op == PlayOp::WAIT_SCREEN ? currentScreen == c.count : gameState == c.count;
+      if (met) {
+        done = true;
+        return 0;
+      }
+      if (frame == c.limit)
+        return Fail(PLAY_WAIT_TIMED_OUT, "the wait timed out after " + std::to_string(c.limit) +
+                                             " updates (screen " + std::to_string(currentScreen) +
+                                             ", state " + std::to_string(gameState) + ")");
+      break;
+    }
+    case PlayOp::SHOT:
+      if (frame == 1) {
+        done = true;
+        return 0;
+      }
+      pendingShot = c.text;
+      break;
+    case PlayOp::FLY:
+    case PlayOp::FLY_FOR:
+      // The keys only while the race runs: the countdown and the finish too.
+      if (c.op == PlayOp::FLY ? finalPlace >= 1 && finalPlace <= MAX_PLACE : frame == c.count) {
+        done = true;
+        return 0;
+      }
+      if (c.op == PlayOp::FLY && frame == c.limit)
+        return Fail(PLAY_WAIT_TIMED_OUT,
+                    "the race was not finished after " + std::to_string(c.limit) + " updates");
+      if (gameState == STATE_RACE && !playerRiders.empty() && playerRiders[0])
+        for (const int key : SteeringKeys(*playerRiders[0])) PressKey(held, key);
+      break;
+  }
+  ++frame;
+  return 0;
+}
+
+std::string DescribeScreen() {
+  std::ostringstream out;
+  out << "screen " << currentScreen << " state "
+      << (gameState == STATE_RACE    ? "race"
+          : gameState == STATE_MENUS ? "menus"
+                                     : "other")
+      << '\n';
+  if (gameState == STATE_RACE) DescribeRace(out);
+  const MenuScreen* screen = gameState == STATE_MENUS ? menuScreens.Find(currentScreen) : nullptr;
+  if (!screen) return out.str();
+  int32_t box[4];
+  for (const Widget* widget : ScreenWidgets(*screen)) {
+    out << (widget->kind == WIDGET_PICTURE ? "picture" : "widget") << " \"" << widget->imageList
+        << '"';
+    WidgetBox(*widget, box);
+    AppendBox(out, box);
+    AppendColour(out, widget->currentColor.ToArgb());
+    out << " visible " << int(widget->visible) << " image \"" << widget->currentImage << "\"\n";
+  }
+  for (const auto& label : screen->labels) {
+    out << (label->onClick ? "button" : "label") << " \"" << label->text << '"';
+    DrawnBox(*label, box);
+    AppendBox(out, box);
+    AppendColour(out, label->currentColor);
+    out << " visible " << int(label->visible) << '\n';
+  }
+  for (const auto& edit : screen->editBoxes) out << "edit text \"" << edit->text << "\"\n";
+  return out.str();
+}
+
+int StartPlayScriptFromEnvironment() {
+  DevControls& controls = DevControls::Get();
+  if (controls.playScriptPath.empty()) return 0;
+  std::ifstream file(controls.playScriptPath, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  if (!file) {
+    std::fprintf(stderr, "ZEPHRIN_SCRIPT %s cannot be read\n", controls.playScriptPath.c_str());
+    return PLAY_SCRIPT_BAD;
+  }
+  std::vector<PlayCommand> commands;
+  int32_t badLine = 0;
+  std::string error;
+  if (!ParsePlayScript(text.str(), commands, badLine, error)) {
+    std::fprintf(stderr, "ZEPHRIN_SCRIPT line %d: %s\n", badLine, error.c_str());
+    return PLAY_SCRIPT_BAD;
+  }
+  installedRunner = std::make_unique<PlayScriptRunner>(std::move(commands));
+  controls.beforeUpdate = RunnerBeforeUpdate;
+  controls.afterDraw = RunnerAfterDraw;
+  return 0;
+}

@@ -1,0 +1,226 @@
+// A race frame of the sample world after the countdown, read back from the
+// game's own device: a picture that a blank or broken frame cannot pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "menus/TrackChoice.h"
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/gfx/System.h"
+#include "race/RaceGlobals.h"
+#include "race/RaceState.h"
+#include "race/RaceWorld.h"
+#include "race/Riders.h"
+#include "shell/GameApp.h"
+#include "shell/Random.h"
+#include "shell/ShellTimer.h"
+#include "shell/testing/SampleWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace input = platform::input;
+
+constexpr double FRAME_TIME = 0.0625;
+constexpr int COUNTDOWN_FRAMES = 104;  // 6.5 s: the countdown is over
+constexpr int SECOND = 16;             // frames
+
+struct Rect {
+  uint32_t left, top, right, bottom;  // right and bottom outside
+};
+
+struct Picture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+
+  const uint8_t* At(uint32_t x, uint32_t y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+  template <typename Test>
+  size_t Count(const Rect& r, Test test) const {
+    size_t n = 0;
+    for (uint32_t y = r.top; y < r.bottom; ++y)
+      for (uint32_t x = r.left; x < r.right; ++x) n += test(At(x, y)) ? 1 : 0;
+    return n;
+  }
+  // How many different colours (to 4 bits a channel) the rectangle shows.
+  size_t Colours(const Rect& r) const {
+    std::set<int> seen;
+    for (uint32_t y = r.top; y < r.bottom; ++y)
+      for (uint32_t x = r.left; x < r.right; ++x) {
+        const uint8_t* p = At(x, y);
+        seen.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | p[2] >> 4);
+      }
+    return seen.size();
+  }
+  double Brightness(const Rect& r) const {
+    double sum = 0;
+    Count(r, [&](const uint8_t* p) {
+      sum += p[0] + p[1] + p[2];
+      return true;
+    });
+    return sum / 3.0 / double((r.right - r.left) * (r.bottom - r.top));
+  }
+};
+
+bool Red(const uint8_t* p) {
+  return p[0] > 180 && p[1] < 70 && p[2] < 70;
+}
+
+class RaceScreenshotTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    platform::clock::SetScriptedTime(500.0);
+    ShellTimer(TIMER_STOP);
+    if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
+    previous = fs::current_path();
+    folder = shell_testing::SampleWorldFolder("race_screenshot");
+    fs::current_path(folder);
+    created = gameApp.Create() == platform::S_OK;
+    ShellTimer(TIMER_START);
+  }
+
+  void TearDown() override {
+    if (previous.empty()) return;
+    input::ClearKeysForTesting();
+    if (created) {
+      gameApp.StopDevice();
+      gameApp.OnShutdown();
+    }
+    fs::current_path(previous);
+    platform::clock::ClearScripted();
+  }
+
+  void Fly(int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+      input::ClearKeysForTesting();
+      input::SetKeyDownForTesting('A', true);
+      platform::clock::AdvanceScriptedTime(FRAME_TIME);
+      gameApp.DrawFrame();
+    }
+    input::ClearKeysForTesting();
+  }
+
+  // The frame as it stands drawn again, read back before it is presented,
+  // and saved beside the test's world to be looked at.
+  Picture Capture(const std::string& name) {
+    Picture picture;
+    gameApp.OnDraw();
+    gameApp.device->ReadBackBuffer(&picture.rgb, &picture.width, &picture.height);
+    gameApp.device->SaveScreenshot((folder / name).string());
+    gameApp.device->Present();
+    return picture;
+  }
+
+  fs::path previous, folder;
+  bool created = false;
+};
+
+// Pixels that differ between two pictures of one size, and where they lie.
+struct Difference {
+  size_t count = 0;
+  double x = 0, y = 0;  // their centre
+
+  Difference(const Picture& a, const Picture& b, const Rect& r) {
+    for (uint32_t py = r.top; py < r.bottom; ++py)
+      for (uint32_t px = r.left; px < r.right; ++px) {
+        const uint8_t *p = a.At(px, py), *q = b.At(px, py);
+        if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) < 24) continue;
+        ++count;
+        x += px;
+        y += py;
+      }
+    if (count) x /= double(count), y /= double(count);
+  }
+};
+
+size_t Area(const Rect& r) {
+  return size_t(r.right - r.left) * (r.bottom - r.top);
+}
+
+// On the 800 x 600 back buffer (the HUD's places are given on a virtual
+// 1000 x 750 screen).
+constexpr Rect WHOLE{0, 0, 800, 600};
+constexpr Rect SKY{220, 40, 780, 130};
+constexpr Rect GROUND{200, 380, 600, 480};
+constexpr Rect RADAR{632, 440, 776, 584};      // the map round (880, 640), 100 each way
+constexpr Rect MAGIC_BAR{52, 10, 168, 22};     // from 60 to 60 + 2 x 100 / 1.3 at full power
+constexpr Rect RIDER_TOP{350, 100, 450, 240};  // his head and hands from the chase camera
+constexpr Rect CLOCK_TEXTS{8, 528, 215, 585};  // race time, lap time and place, from 15 across
+
+// The rider's face and hands, lit or in shade.
+bool Skin(const uint8_t* p) {
+  return p[0] > 150 && p[0] > p[1] + 20 && p[1] > p[2] + 10 && p[2] > 70;
+}
+
+bool Green(const uint8_t* p) {
+  return p[1] > p[0] + 40 && p[1] > p[2] + 40;
+}
+
+TEST_F(RaceScreenshotTest, AfterTheCountdownTheFrameShowsTheSceneTheRiderAndTheHud) {
+  ASSERT_TRUE(created);
+  SeedRandom(7);
+  gameMode = MODE_SINGLE_RACE;
+  currentTrack = 1;
+  ShowTrackChoice();
+  OnStartRace(nullptr);
+  Fly(COUNTDOWN_FRAMES);
+  ASSERT_EQ(gameState, STATE_RACE);
+  ASSERT_FALSE(playerRiders.empty());
+  ASSERT_FALSE(raceTimers[RACE_TIMER_START].remaining > 0.0f) << "the countdown is over";
+  const Picture frame = Capture("race.png");
+  ASSERT_EQ(frame.width, 800u);
+  ASSERT_EQ(frame.height, 600u);
+
+  for (const Rect& scene : {SKY, GROUND}) {
+    EXPECT_GT(frame.Brightness(scene), 40.0) << "black at " << scene.left << ", " << scene.top;
+    EXPECT_GT(frame.Colours(scene), 12u) << "flat at " << scene.left << ", " << scene.top;
+  }
+
+  // The rider: what leaves the picture when his models are not drawn.
+  PlayerRider& player = *playerRiders[0];
+  player.riderModel.visible = player.broomModel.visible = 0;
+  const Picture noRider = Capture("no-rider.png");
+  player.riderModel.visible = player.broomModel.visible = 1;
+  const Difference rider(frame, noRider, WHOLE);
+  EXPECT_GT(rider.count, 1500u) << "the rider is drawn";
+  EXPECT_NEAR(rider.x, 400.0, 60.0) << "the rider is near the centre";
+  EXPECT_NEAR(rider.y, 260.0, 80.0) << "the rider is near the centre";
+
+  // The HUD: what leaves the picture when it is not drawn.
+  ScreenSpriteList images;
+  std::swap(images, hudImages);
+  const Picture noHud = Capture("no-hud.png");
+  std::swap(images, hudImages);
+  EXPECT_GT(Difference(frame, noHud, RADAR).count, Area(RADAR) / 2) << "the radar is drawn";
+  EXPECT_GT(frame.Count(MAGIC_BAR, Green), Area(MAGIC_BAR) * 3 / 4) << "the full magic bar";
+  EXPECT_GT(frame.Count(CLOCK_TEXTS, Red), 300u) << "the red texts";
+  EXPECT_LT(noHud.Count(CLOCK_TEXTS, Red), 10u) << "the red is the texts'";
+
+  // The chase camera sees the rider's back: his face shows when the camera
+  // stands as far ahead of him, looking back.
+  const ObjectFrame chase = camera;
+  const Vec3& at = player.riderModel.frame.position;
+  ObjectFrame ahead;  // turned from rest, so that it stays upright
+  ahead.position = at.Plus(at.Minus(chase.position));
+  ahead.TurnTowards(ahead.forward, at);
+  camera = ahead;
+  const Picture front = Capture("ahead.png");
+  camera = chase;
+  const size_t backSkin = frame.Count(RIDER_TOP, Skin), faceSkin = front.Count(RIDER_TOP, Skin);
+  EXPECT_GT(faceSkin, 150u) << "the face is drawn";
+  EXPECT_GT(faceSkin, 2 * backSkin)
+      << backSkin << " skin pixels from behind, " << faceSkin << " from ahead";
+
+  Fly(SECOND);
+  const Picture later = Capture("race-later.png");
+  EXPECT_GT(Difference(frame, later, WHOLE).count, Area(WHOLE) / 10) << "a second later";
+}
+
+}  // namespace
