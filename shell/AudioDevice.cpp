@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/DevControls.h"
+
 using platform::E_FAIL;
 using platform::E_INVALIDARG;
 using platform::S_OK;
@@ -10,7 +12,8 @@ using platform::Status;
 using platform::audio::CO_E_NOTINITIALIZED;
 
 Status AudioDevice::Open(int channels, int samplesPerSecond, int bitsPerSample) {
-  const Status opened = device.Open();
+  // At a fixed frame time the sounds keep the frames' time, not the machine's.
+  const Status opened = DevControls::Get().frameTime > 0.0f ? device.OpenPaced() : device.Open();
   if (platform::Failed(opened)) return opened;
   SetOutputFormat(channels, samplesPerSecond, bitsPerSample);
   return S_OK;

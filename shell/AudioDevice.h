@@ -12,7 +12,9 @@
 class AudioDevice {
  public:
   // Opens the default output (a previous one is let go first) and asks for
-  // the mixing format; only a failure to open is returned.
+  // the mixing format; only a failure to open is returned. With a fixed frame
+  // time (ZEPHRIN_FRAME_TIME) the output is the silent mix paced by the
+  // frames, which StepDevControls moves on.
   platform::Status Open(int channels, int samplesPerSecond, int bitsPerSample);
   // CO_E_NOTINITIALIZED before Open.
   platform::Status SetOutputFormat(int channels, int samplesPerSecond, int bitsPerSample);

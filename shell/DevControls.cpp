@@ -8,6 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/audio/Device.h"
 
 namespace {
 
@@ -117,7 +118,10 @@ void FinishDevControlsFrame(platform::gfx::Device* device) {
 
 void StepDevControls() {
   const DevControls& controls = DevControls::Get();
-  if (controls.frameTime > 0.0f) platform::clock::AdvanceScriptedTime(controls.frameTime);
+  if (controls.frameTime > 0.0f) {
+    platform::clock::AdvanceScriptedTime(controls.frameTime);
+    platform::audio::AdvancePacedClock(controls.frameTime);
+  }
   StepKeyScript(controls);
   if (controls.beforeUpdate) controls.beforeUpdate();
 }

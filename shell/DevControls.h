@@ -9,7 +9,8 @@
 //   ZEPHRIN_QUIT_AFTER_FRAMES=N     closes the window after N presented frames
 //   ZEPHRIN_SCREENSHOT=file.png     saves the back buffer of frame N first
 //   ZEPHRIN_SEED=n                  the seed of every device reset, for the calendar's
-//   ZEPHRIN_FRAME_TIME=seconds      every frame lasts that long on the counter, pacing off
+//   ZEPHRIN_FRAME_TIME=seconds      every frame lasts that long on the counter and for the
+//                                   sounds (played silently), pacing off
 //   ZEPHRIN_KEY_SCRIPT=file         the keys held in each update, a line per update
 //   ZEPHRIN_RACE_REPORT=file        the finish writes the race's outcome there
 //   ZEPHRIN_SCRIPT=file             a play script drives the game (menus/PlayScript.h)
@@ -45,7 +46,7 @@ bool ParseKeyScriptLine(const std::string& line, std::vector<int>& keys);
 
 // With a key script, holds the keys of its next line for the coming update
 // (none once the lines run out); with a fixed frame time, moves the counter
-// on by it. Called once before every update.
+// and the sounds' paced clock on by it. Called once before every update.
 void StepDevControls();
 
 // Runs the installed driver's afterDraw, if any, on the frame just drawn.

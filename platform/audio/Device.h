@@ -23,6 +23,12 @@ class Listener {
 // none (no sound card, as on a build machine) the voices are mixed without an
 // output at the pace of the clock, so that they start and finish as they would
 // aloud. Setting OpenAL's ALSOFT_DRIVERS chooses another output (null, wave).
+// The clock of the paced outputs (Device::OpenPaced), from 0: it moves by
+// what its caller gives and by nothing else. Every paced output mixes up to it
+// before its voices are looked at or started.
+void AdvancePacedClock(double seconds);
+double PacedClockSeconds();
+
 class Device {
  public:
   Device() = default;
@@ -32,6 +38,11 @@ class Device {
 
   // DSERR_NODRIVER when not even the silent mix can be made.
   Status Open();
+  // The silent mix paced by its caller instead of the machine's clock: the
+  // voices move on only as AdvancePacedClock moves the paced clock, so that
+  // when they start and finish depends on no machine's speed. DSERR_NODRIVER
+  // when the silent mix cannot be made.
+  Status OpenPaced();
   // The mixing format of the output: the rate becomes the output frequency.
   Status SetOutputFormat(int channels, int samplesPerSecond, int bitsPerSample);
   // Lets the output go; it closes when the last voice and listener are gone.

@@ -23,6 +23,8 @@ constexpr double MAX_CATCH_UP_SECONDS = 5.0;
 constexpr int MIX_CHUNK_FRAMES = 1024;
 constexpr int SILENT_MIX_FREQUENCY = 22050;
 
+double pacedClock = 0.0;
+
 void ClearAlErrors() {
   while (alGetError() != AL_NO_ERROR) {
   }
@@ -59,11 +61,14 @@ struct DeviceState {
   LPALCRESETDEVICESOFT reset = nullptr;
   ListenerParams listener;
 
-  // The silent mix: a loopback device rendered into scratch at the clock's pace.
+  // The silent mix: a loopback device rendered into scratch at the pace of
+  // the machine's clock, or of the paced clock.
   LPALCRENDERSAMPLESSOFT render = nullptr;
   int mixChannels = 2;
   int mixBytesPerSample = 2;
+  bool paced = false;
   std::chrono::steady_clock::time_point mixedUntil;
+  double pacedMixedUntil = 0;
   double pendingFrames = 0;
   std::vector<uint8_t> scratch;
 
@@ -96,12 +101,21 @@ struct DeviceState {
     return frequency;
   }
 
+  // The paced clock moves by what its caller gives: all of it is mixed, so
+  // that no voice falls behind it.
   void MixElapsed() {
     if (!render) return;
-    const auto now = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(now - mixedUntil).count();
-    mixedUntil = now;
-    pendingFrames += std::min(seconds, MAX_CATCH_UP_SECONDS) * Frequency();
+    double seconds = 0;
+    if (paced) {
+      seconds = pacedClock - pacedMixedUntil;
+      pacedMixedUntil = pacedClock;
+    } else {
+      const auto now = std::chrono::steady_clock::now();
+      seconds =
+          std::min(std::chrono::duration<double>(now - mixedUntil).count(), MAX_CATCH_UP_SECONDS);
+      mixedUntil = now;
+    }
+    pendingFrames += seconds * Frequency();
     const size_t frameBytes = static_cast<size_t>(mixChannels * mixBytesPerSample);
     scratch.resize(frameBytes * MIX_CHUNK_FRAMES);
     while (pendingFrames >= 1.0) {
@@ -148,6 +162,50 @@ struct SampleStore {
 
 // ---- Device ----
 
+namespace {
+
+// The silent mix: a loopback device rendering stereo 16-bit at 22050 Hz.
+Status OpenSilentMix(DeviceState& made) {
+  auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+      alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  made.render =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (!openLoopback || !made.render) return DSERR_NODRIVER;
+  made.device = openLoopback(nullptr);
+  if (!made.device) return DSERR_NODRIVER;
+  const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                          ALC_STEREO_SOFT,
+                          ALC_FORMAT_TYPE_SOFT,
+                          ALC_SHORT_SOFT,
+                          ALC_FREQUENCY,
+                          SILENT_MIX_FREQUENCY,
+                          0};
+  made.context = alcCreateContext(made.device, attrs);
+  if (!made.context) return DSERR_NODRIVER;
+  made.mixedUntil = std::chrono::steady_clock::now();
+  made.pacedMixedUntil = pacedClock;
+  return DS_OK;
+}
+
+// What an output offers beyond the basics, once it is open.
+void FindExtensions(DeviceState& made) {
+  made.hasDisconnect = alcIsExtensionPresent(made.device, "ALC_EXT_disconnect") == ALC_TRUE;
+  if (alcIsExtensionPresent(made.device, "ALC_SOFT_HRTF") == ALC_TRUE)
+    made.reset = reinterpret_cast<LPALCRESETDEVICESOFT>(
+        alcGetProcAddress(made.device, "alcResetDeviceSOFT"));
+  made.MakeCurrent();
+}
+
+}  // namespace
+
+void AdvancePacedClock(double seconds) {
+  if (seconds > 0) pacedClock += seconds;
+}
+
+double PacedClockSeconds() {
+  return pacedClock;
+}
+
 Status Device::Open() {
   Close();
   auto made = std::make_shared<DeviceState>();
@@ -165,29 +223,21 @@ Status Device::Open() {
       std::fprintf(stderr, "No sound output device: the sounds are mixed silently.\n");
       told = true;
     }
-    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    made->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
-        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    if (!openLoopback || !made->render) return DSERR_NODRIVER;
-    made->device = openLoopback(nullptr);
-    if (!made->device) return DSERR_NODRIVER;
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
-                            ALC_STEREO_SOFT,
-                            ALC_FORMAT_TYPE_SOFT,
-                            ALC_SHORT_SOFT,
-                            ALC_FREQUENCY,
-                            SILENT_MIX_FREQUENCY,
-                            0};
-    made->context = alcCreateContext(made->device, attrs);
-    if (!made->context) return DSERR_NODRIVER;
-    made->mixedUntil = std::chrono::steady_clock::now();
+    const Status opened = OpenSilentMix(*made);
+    if (Failed(opened)) return opened;
   }
-  made->hasDisconnect = alcIsExtensionPresent(made->device, "ALC_EXT_disconnect") == ALC_TRUE;
-  if (alcIsExtensionPresent(made->device, "ALC_SOFT_HRTF") == ALC_TRUE)
-    made->reset = reinterpret_cast<LPALCRESETDEVICESOFT>(
-        alcGetProcAddress(made->device, "alcResetDeviceSOFT"));
-  made->MakeCurrent();
+  FindExtensions(*made);
+  state = std::move(made);
+  return DS_OK;
+}
+
+Status Device::OpenPaced() {
+  Close();
+  auto made = std::make_shared<DeviceState>();
+  const Status opened = OpenSilentMix(*made);
+  if (Failed(opened)) return opened;
+  made->paced = true;
+  FindExtensions(*made);
   state = std::move(made);
   return DS_OK;
 }

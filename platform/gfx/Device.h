@@ -139,6 +139,9 @@ class Device {
   }
   // Presents that reached the window since the device was made.
   uint64_t PresentCount() const { return presentCount_; }
+  // For checks: the first error GL raised on this device's context since the
+  // last look (GL_NO_ERROR, 0, when none), every other one cleared with it.
+  uint32_t TakeGlError();
 
   // Resources of this device still alive (the shell's check that nothing
   // holds on to a device it releases).

@@ -621,6 +621,16 @@ bool Device::ReadBackBuffer(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t
   return true;
 }
 
+uint32_t Device::TakeGlError() {
+  if (!gl_->context) return GL_NO_ERROR;
+  MakeCurrent();
+  const GLenum first = glGetError();
+  // A lost context keeps answering; the loop ends there.
+  for (int more = 0; first != GL_NO_ERROR && more < 32 && glGetError() != GL_NO_ERROR; ++more) {
+  }
+  return first;
+}
+
 bool Device::SwapWaitsForRefresh() const {
   return gl_->vsync;
 }

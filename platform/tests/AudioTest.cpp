@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/Device.h"
 #include "platform/tests/NullAudioOutput.h"
@@ -30,6 +33,64 @@ TEST(AudioTest, MixingFormatSetsTheOutputFrequency) {
   EXPECT_EQ(device.SetOutputFormat(3, 22050, 16), DSERR_INVALIDPARAM) << "three channels";
   device.Close();
   EXPECT_EQ(device.SetOutputFormat(2, 22050, 16), DSERR_UNINITIALIZED) << "after Close";
+}
+
+// A mono 16-bit voice of `seconds` at 22050 Hz.
+Voice MonoVoice(Device& device, double seconds) {
+  VoiceDesc desc;
+  desc.format.formatTag = WAVE_FORMAT_PCM;
+  desc.format.channels = 1;
+  desc.format.samplesPerSecond = 22050;
+  desc.format.avgBytesPerSecond = 44100;
+  desc.format.blockAlign = 2;
+  desc.format.bitsPerSample = 16;
+  desc.bufferBytes = static_cast<uint32_t>(seconds * 22050) * 2;
+  Voice voice;
+  EXPECT_EQ(device.CreateVoice(desc, voice), DS_OK);
+  return voice;
+}
+
+bool Playing(const Voice& voice) {
+  uint32_t status = 0;
+  return voice.GetStatus(status) == DS_OK && (status & DSBSTATUS_PLAYING);
+}
+
+// On the paced output a voice sounds for as long as the paced clock says,
+// whatever time the machine takes meanwhile: a second's sound still plays
+// after 15 steps of 1/16 s and has finished after 17, and a voice never moves
+// while the clock stands.
+TEST(AudioTest, APacedOutputPlaysItsVoicesByThePacedClockAlone) {
+  Device device;
+  ASSERT_EQ(device.OpenPaced(), DS_OK);
+  ASSERT_EQ(device.SetOutputFormat(2, 22050, 16), DS_OK);
+  Voice second = MonoVoice(device, 1.0);
+  Voice blip = MonoVoice(device, 0.0625);
+  ASSERT_EQ(second.Play(0, 0), DS_OK);
+  ASSERT_EQ(blip.Play(0, 0), DS_OK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_TRUE(Playing(blip)) << "the machine's time moved the voice";
+  const double start = PacedClockSeconds();
+  for (int step = 1; step <= 17; ++step) {
+    AdvancePacedClock(0.0625);
+    if (step == 2) {
+      EXPECT_FALSE(Playing(blip)) << "a 1/16 s voice after 2 steps";
+    }
+    if (step == 15) {
+      EXPECT_TRUE(Playing(second)) << "a 1 s voice after 15 steps";
+    }
+  }
+  EXPECT_FALSE(Playing(second)) << "a 1 s voice after 17 steps";
+  EXPECT_DOUBLE_EQ(PacedClockSeconds() - start, 17 * 0.0625);
+
+  // A loop goes on; started again, a voice plays its whole length again.
+  ASSERT_EQ(blip.Play(0, DSBPLAY_LOOPING), DS_OK);
+  AdvancePacedClock(1.0);
+  EXPECT_TRUE(Playing(blip));
+  ASSERT_EQ(second.Play(0, 0), DS_OK);
+  AdvancePacedClock(0.9375);
+  EXPECT_TRUE(Playing(second));
+  AdvancePacedClock(0.125);
+  EXPECT_FALSE(Playing(second));
 }
 
 }  // namespace

@@ -241,7 +241,8 @@ TEST_F(DevicePipelineTest, BoundTextureIsTheObjectTheStageDrawsWith) {
 
 // Each case sets a scene in which the state matters, then draws it with the
 // state at its default, at another listed value, and at a value outside the
-// list: the last must look as the first, and the second must not.
+// list: the last must look as the first, and the second must not. The device
+// answers back the value as it was set, and GL raises no error on any draw.
 TEST_F(DevicePipelineTest, EnumeratedStatesOutsideTheirListsDrawAsTheirDefaults) {
   std::unique_ptr<Texture> texture;
   ASSERT_EQ(device().CreateTexture(2, 1, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &texture), S_OK);
@@ -252,22 +253,29 @@ TEST_F(DevicePipelineTest, EnumeratedStatesOutsideTheirListsDrawAsTheirDefaults)
   std::memcpy(lock.bits, texels, sizeof texels);
   ASSERT_EQ(texture->UnlockRect(0), S_OK);
 
-  using Set = std::function<void(uint32_t)>;
-  auto render = [&](RenderState state) {
-    return Set([&, state](uint32_t v) { device().SetRenderState(state, v); });
+  // A render state, or a state of stage 0.
+  struct State {
+    bool stage;
+    uint32_t id;
   };
-  auto stage = [&](TextureStageState state) {
-    return Set([&, state](uint32_t v) { device().SetTextureStageState(0, state, v); });
-  };
+  auto render = [](RenderState state) { return State{false, state}; };
+  auto stage = [](TextureStageState state) { return State{true, state}; };
   struct Case {
     const char* name;
     std::function<void()> scene;
-    Set set;
+    State state;
     uint32_t defaultValue, otherValue, unlisted;
+    // Drawn after the textured quad, with the state as set.
+    std::function<void()> after = [] {};
   };
   auto blending = [&] {
     device().SetRenderState(RS_ALPHABLENDENABLE, 1);
     device().SetTexture(0, texture.get());
+  };
+  auto alphaBlending = [&] {
+    blending();
+    device().SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+    device().SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
   };
   auto textured = [&] { device().SetTexture(0, texture.get()); };
   auto alphaTested = [&] {
@@ -281,45 +289,136 @@ TEST_F(DevicePipelineTest, EnumeratedStatesOutsideTheirListsDrawAsTheirDefaults)
     Quad(v, -0.5f, -0.5f, WIDTH - 0.5f, HEIGHT - 0.5f, 0xFF808080u, 0.5f);
     device().DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex));
   };
+  auto stencilled = [&] {
+    device().SetRenderState(RS_STENCILENABLE, 1);
+    device().SetRenderState(RS_STENCILREF, 1);
+  };
+  // A green quad where the stencil holds 1: shows what the first quad wrote.
+  auto greenWhereStencilled = [&] {
+    device().SetTexture(0, nullptr);
+    device().SetRenderState(RS_STENCILFUNC, CMP_EQUAL);
+    device().SetRenderState(RS_STENCILPASS, STENCILOP_KEEP);
+    ScreenVertex v[4];
+    Quad(v, -0.5f, -0.5f, WIDTH - 0.5f, HEIGHT - 0.5f, 0xFF00FF00u, 0.25f);
+    device().DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex));
+  };
+  // A quad red at the top and blue at the bottom, left to right across a strip.
+  auto gradient = [&] {
+    device().SetTexture(0, nullptr);
+    ScreenVertex v[4];
+    Quad(v, -0.5f, -0.5f, WIDTH - 0.5f, HEIGHT - 0.5f, 0xFFFF0000u, 0.25f);
+    v[2].color = v[3].color = 0xFF0000FFu;
+    device().DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex));
+  };
+  auto fogged = [&] {
+    device().SetRenderState(RS_FOGENABLE, 1);
+    device().SetRenderState(RS_FOGCOLOR, 0xFF00FF00u);
+  };
+  // An untransformed grey quad filling the view at depth 0.5: fog reaches it.
+  auto untransformed = [&] {
+    struct Vertex {
+      float x, y, z;
+      uint32_t color;
+    };
+    const Vertex v[4] = {{-1, 1, 0.5f, 0xFF808080u},
+                         {1, 1, 0.5f, 0xFF808080u},
+                         {-1, -1, 0.5f, 0xFF808080u},
+                         {1, -1, 0.5f, 0xFF808080u}};
+    device().SetTexture(0, nullptr);
+    device().SetRenderState(RS_LIGHTING, 0);
+    device().SetRenderState(RS_CULLMODE, CULL_NONE);
+    device().SetVertexShader(FVF_XYZ | FVF_DIFFUSE);
+    device().DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(Vertex));
+    device().SetVertexShader(SCREEN_FVF);
+  };
   const Case cases[] = {
       {"source blend 14", blending, render(RS_SRCBLEND), BLEND_ONE, BLEND_SRCALPHA, 14},
       {"source blend 0", blending, render(RS_SRCBLEND), BLEND_ONE, BLEND_SRCALPHA, 0},
       {"destination blend 99", blending, render(RS_DESTBLEND), BLEND_ZERO, BLEND_ONE, 99},
+      {"destination blend 14", blending, render(RS_DESTBLEND), BLEND_ZERO, BLEND_ONE, 14},
       {"blend operation 6",
        [&] {
          blending();
          device().SetRenderState(RS_DESTBLEND, BLEND_ONE);
        },
        render(RS_BLENDOP), BLENDOP_ADD, BLENDOP_REVSUBTRACT, 6},
+      {"blend operation 0",
+       [&] {
+         blending();
+         device().SetRenderState(RS_DESTBLEND, BLEND_ONE);
+       },
+       render(RS_BLENDOP), BLENDOP_ADD, BLENDOP_REVSUBTRACT, 0},
       {"alpha comparison 9", alphaTested, render(RS_ALPHAFUNC), CMP_ALWAYS, CMP_GREATEREQUAL, 9},
       {"alpha comparison 0", alphaTested, render(RS_ALPHAFUNC), CMP_ALWAYS, CMP_GREATEREQUAL, 0},
       {"depth comparison 9", depthTested, render(RS_ZFUNC), CMP_LESSEQUAL, CMP_GREATER, 9},
+      {"depth buffering 3", depthTested, render(RS_ZENABLE), ZB_TRUE, ZB_FALSE, 3},
+      {"stencil comparison 9", stencilled, render(RS_STENCILFUNC), CMP_ALWAYS, CMP_NEVER, 9},
+      {"stencil pass operation 9", stencilled, render(RS_STENCILPASS), STENCILOP_KEEP,
+       STENCILOP_REPLACE, 9, greenWhereStencilled},
+      {"stencil pass operation 0", stencilled, render(RS_STENCILPASS), STENCILOP_KEEP,
+       STENCILOP_REPLACE, 0, greenWhereStencilled},
+      {"stencil failure operation 9",
+       [&] {
+         stencilled();
+         device().SetRenderState(RS_STENCILFUNC, CMP_NEVER);
+       },
+       render(RS_STENCILFAIL), STENCILOP_KEEP, STENCILOP_REPLACE, 9, greenWhereStencilled},
+      {"stencil depth failure operation 9",
+       [&] {
+         depthTested();
+         stencilled();
+         device().SetRenderState(RS_ZFUNC, CMP_NEVER);
+       },
+       render(RS_STENCILZFAIL), STENCILOP_KEEP, STENCILOP_REPLACE, 9,
+       [&] {
+         device().SetRenderState(RS_ZFUNC, CMP_ALWAYS);
+         greenWhereStencilled();
+       }},
       {"colour operation 27", textured, stage(TSS_COLOROP), TOP_MODULATE, TOP_SELECTARG2, 27},
       {"colour operation 0", textured, stage(TSS_COLOROP), TOP_MODULATE, TOP_SELECTARG2, 0},
       {"colour argument 7", textured, stage(TSS_COLORARG1), TA_TEXTURE, TA_TFACTOR, 7},
-      {"alpha operation 30",
-       [&] {
-         blending();
-         device().SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
-         device().SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
-       },
-       stage(TSS_ALPHAOP), TOP_SELECTARG1, TOP_SELECTARG2, 30},
+      {"alpha operation 30", alphaBlending, stage(TSS_ALPHAOP), TOP_SELECTARG1, TOP_SELECTARG2, 30},
+      {"alpha operation 0", alphaBlending, stage(TSS_ALPHAOP), TOP_SELECTARG1, TOP_SELECTARG2, 0},
+      {"alpha argument 7", alphaBlending, stage(TSS_ALPHAARG1), TA_TEXTURE, TA_DIFFUSE, 7},
       {"magnification filter 6", textured, stage(TSS_MAGFILTER), TEXF_POINT, TEXF_LINEAR, 6},
       {"address mode 6", textured, stage(TSS_ADDRESSU), TADDRESS_WRAP, TADDRESS_CLAMP, 6},
+      {"address mode 0", textured, stage(TSS_ADDRESSU), TADDRESS_WRAP, TADDRESS_CLAMP, 0},
       {"fill mode 4", [] {}, render(RS_FILLMODE), FILL_SOLID, FILL_WIREFRAME, 4},
+      {"fill mode 0", [] {}, render(RS_FILLMODE), FILL_SOLID, FILL_WIREFRAME, 0},
       {"cull mode 4", [] {}, render(RS_CULLMODE), CULL_CCW, CULL_CW, 4},
+      {"cull mode 0", [] {}, render(RS_CULLMODE), CULL_CCW, CULL_CW, 0},
+      {"shading 4", [] {}, render(RS_SHADEMODE), SHADE_GOURAUD, SHADE_FLAT, 4, gradient},
+      {"shading 0", [] {}, render(RS_SHADEMODE), SHADE_GOURAUD, SHADE_FLAT, 0, gradient},
+      {"table fog 4", fogged, render(RS_FOGTABLEMODE), FOG_NONE, FOG_LINEAR, 4, untransformed},
+      {"vertex fog 4", fogged, render(RS_FOGVERTEXMODE), FOG_NONE, FOG_LINEAR, 4, untransformed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    auto set = [&](uint32_t value) {
+      if (c.state.stage) {
+        device().SetTextureStageState(0, static_cast<TextureStageState>(c.state.id), value);
+      } else {
+        device().SetRenderState(static_cast<RenderState>(c.state.id), value);
+      }
+    };
+    auto get = [&] {
+      uint32_t value = 0;
+      if (c.state.stage) {
+        device().GetTextureStageState(0, static_cast<TextureStageState>(c.state.id), &value);
+      } else {
+        device().GetRenderState(static_cast<RenderState>(c.state.id), &value);
+      }
+      return value;
+    };
     std::vector<uint8_t> pictures[3];
     const uint32_t values[3] = {c.defaultValue, c.otherValue, c.unlisted};
     for (int i = 0; i < 3; ++i) {
       PresentParams params = device().GetPresentParams();
       ASSERT_EQ(device().Reset(&params), S_OK);
-      device().Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF400000u, 1.0f, 0);
+      device().Clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, 0xFF400000u, 1.0f, 0);
       device().SetVertexShader(SCREEN_FVF);
       c.scene();
-      c.set(values[i]);
+      set(values[i]);
       // The texture stretched across the screen one and a half times, from
       // a quarter in, so that filters and addressing show.
       ScreenVertex v[4];
@@ -327,6 +426,11 @@ TEST_F(DevicePipelineTest, EnumeratedStatesOutsideTheirListsDrawAsTheirDefaults)
       v[0].u = v[2].u = 0.25f;
       v[1].u = v[3].u = 1.75f;
       ASSERT_EQ(device().DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), S_OK);
+      if (i == 2) {
+        EXPECT_EQ(get(), c.unlisted) << "the device keeps the value as set";
+      }
+      c.after();
+      EXPECT_EQ(device().TakeGlError(), 0u) << "value " << values[i];
       uint32_t w = 0, h = 0;
       ASSERT_TRUE(device().ReadBackBuffer(&pictures[i], &w, &h));
     }

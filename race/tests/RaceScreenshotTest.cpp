@@ -97,6 +97,15 @@ class RaceScreenshotTest : public testing::Test {
     platform::clock::ClearScripted();
   }
 
+  // A single race on the first track from seed 7, as the track choice starts it.
+  static void StartRace() {
+    SeedRandom(7);
+    gameMode = MODE_SINGLE_RACE;
+    currentTrack = 1;
+    ShowTrackChoice();
+    OnStartRace(nullptr);
+  }
+
   void Fly(int frames) {
     for (int frame = 0; frame < frames; ++frame) {
       input::ClearKeysForTesting();
@@ -165,11 +174,7 @@ bool Green(const uint8_t* p) {
 
 TEST_F(RaceScreenshotTest, AfterTheCountdownTheFrameShowsTheSceneTheRiderAndTheHud) {
   ASSERT_TRUE(created);
-  SeedRandom(7);
-  gameMode = MODE_SINGLE_RACE;
-  currentTrack = 1;
-  ShowTrackChoice();
-  OnStartRace(nullptr);
+  StartRace();
   Fly(COUNTDOWN_FRAMES);
   ASSERT_EQ(gameState, STATE_RACE);
   ASSERT_FALSE(playerRiders.empty());
@@ -221,6 +226,49 @@ TEST_F(RaceScreenshotTest, AfterTheCountdownTheFrameShowsTheSceneTheRiderAndTheH
   Fly(SECOND);
   const Picture later = Capture("race-later.png");
   EXPECT_GT(Difference(frame, later, WHOLE).count, Area(WHOLE) / 10) << "a second later";
+}
+
+// The digit keys of a race step the five translucent states through their
+// cycles, into values outside Direct3D's lists too. '1' steps the alpha operation, '2' the colour
+// operation, '3' and '4' the source and destination blend, each 0 to 26, and '5' the alpha
+// comparison, 1 to 8, one step each time the key delay has run out. Held through a whole cycle,
+// every value a key reaches, listed or not, draws its race frame without a GL error.
+TEST_F(RaceScreenshotTest, TheDigitKeysWholeCyclesOfTheTranslucentStatesDrawWithoutAGlError) {
+  ASSERT_TRUE(created);
+  StartRace();
+  ASSERT_EQ(gameState, STATE_RACE);
+  platform::gfx::Device& device = *gameApp.device;
+  auto frame = [&] {
+    platform::clock::AdvanceScriptedTime(0.125);
+    gameApp.DrawFrame();
+    return device.TakeGlError();
+  };
+  EXPECT_EQ(frame(), 0u) << "the race's first frame";
+  struct Cycle {
+    int key;
+    int* value;
+    int length;
+  };
+  const Cycle cycles[] = {{'1', &translucentAlphaOp, 27},
+                          {'2', &translucentColorOp, 27},
+                          {'3', &translucentSrcBlend, 27},
+                          {'4', &translucentDestBlend, 27},
+                          {'5', &translucentAlphaFunc, 8}};
+  for (const Cycle& c : cycles) {
+    SCOPED_TRACE(std::string("key ") + char(c.key));
+    const int start = *c.value;
+    std::set<int> reached;
+    input::SetKeyDownForTesting(c.key, true);
+    for (int frames = 0; frames < 4 * c.length; ++frames) {
+      const uint32_t error = frame();
+      reached.insert(*c.value);
+      EXPECT_EQ(error, 0u) << "value " << *c.value;
+      if (reached.size() == size_t(c.length) && *c.value == start) break;
+    }
+    input::SetKeyDownForTesting(c.key, false);
+    EXPECT_EQ(reached.size(), size_t(c.length)) << "values the key stepped through";
+    EXPECT_EQ(*c.value, start) << "the cycle comes round";
+  }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include <filesystem>
 
+#include "platform/Clock.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/tests/NullAudioOutput.h"
+#include "shell/DevControls.h"
 #include "shell/Random.h"
 #include "shell/SoundBank.h"
 #include "shell/tests/WaveBytes.h"
@@ -154,6 +156,32 @@ TEST(VoiceRestoreTest, RestoringALostVoiceGivesUpAfterItsAttempts) {
     EXPECT_EQ(got, c.result) << c.what;
     EXPECT_EQ(calls, c.calls) << c.what;
   }
+}
+
+// At a fixed frame time the bank plays on the silent output paced by the
+// frames: each StepDevControls moves the sounds on by the frame time, and
+// nothing else does. A second's sound at 1/16 s a frame still plays after 15
+// frames and has stopped after 17.
+TEST_F(SoundBankTest, AtAFixedFrameTimeSoundsKeepTheFramesTime) {
+  WriteBytes(world / "sound" / "second.wav", ToneWave(1.0));
+  DevControls& controls = DevControls::Get();
+  const float previousFrameTime = controls.frameTime;
+  controls.frameTime = 0.0625f;
+  platform::clock::SetScriptedTime(0.0);
+  bank.Open(nullptr);
+  bank.Load("second.wav");
+  SoundHandle handle;
+  ASSERT_TRUE(platform::Succeeded(bank.Play("second.wav", 0, &handle, 0)));
+  usleep(150000);
+  for (int frame = 1; frame <= 17; ++frame) {
+    StepDevControls();
+    if (frame == 15) {
+      EXPECT_TRUE(handle.IsPlaying()) << "after 15 frames";
+    }
+  }
+  EXPECT_FALSE(handle.IsPlaying()) << "after 17 frames";
+  controls.frameTime = previousFrameTime;
+  platform::clock::ClearScripted();
 }
 
 }  // namespace
