@@ -35,6 +35,9 @@ function(zephrin_add_tests)
     target_link_libraries(${name}_tests PRIVATE ${name} zephrin_game GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE
       ZEPHRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEPHRIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    if(ZEPHRIN_TEST_LAUNCHER)
+      set_property(TARGET ${name}_tests PROPERTY CROSSCOMPILING_EMULATOR ${ZEPHRIN_TEST_LAUNCHER})
+    endif()
     # Tests never wait for a message box to be closed. Their temporary folders
     # are the build tree's own, so that two builds tested at once on one machine
     # never share one.
