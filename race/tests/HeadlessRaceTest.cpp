@@ -33,6 +33,7 @@
 #include "race/StartRaceControl.h"
 #include "race/SteeringRoutine.h"
 #include "shell/GameApp.h"
+#include "shell/testing/InProcessGame.h"
 #include "shell/testing/SampleWorld.h"
 
 namespace {
@@ -110,12 +111,7 @@ class HeadlessRaceTest : public testing::Test {
 
   void TearDown() override {
     if (previous.empty()) return;
-    input::ClearKeysForTesting();
-    if (created) {
-      gameApp.StopDevice();
-      gameApp.OnShutdown();
-    }
-    fs::current_path(previous);
+    shell_testing::EndInProcessGame(created, previous);
   }
 
   // A copy of the sample world with the fixture's settings, player and

@@ -21,6 +21,7 @@
 #include "shell/GameApp.h"
 #include "shell/Random.h"
 #include "shell/ShellTimer.h"
+#include "shell/testing/InProcessGame.h"
 #include "shell/testing/SampleWorld.h"
 
 namespace {
@@ -88,12 +89,7 @@ class RaceScreenshotTest : public testing::Test {
 
   void TearDown() override {
     if (previous.empty()) return;
-    input::ClearKeysForTesting();
-    if (created) {
-      gameApp.StopDevice();
-      gameApp.OnShutdown();
-    }
-    fs::current_path(previous);
+    shell_testing::EndInProcessGame(created, previous);
     platform::clock::ClearScripted();
   }
 
