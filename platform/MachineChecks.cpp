@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/audio/QuietOutputProbe.h"
 #include "platform/font/Font.h"
 
 namespace platform {
@@ -99,6 +100,7 @@ class SdlMachineChecks : public MachineChecks {
   }
 
   bool AnswersSound() override {
+    const audio::QuietOutputProbe quiet;
     ALCint major = 0;
     alcGetIntegerv(nullptr, ALC_MAJOR_VERSION, 1, &major);
     if (major < 1) return false;

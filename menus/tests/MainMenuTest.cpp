@@ -132,10 +132,13 @@ TEST_F(MainMenuTest, ContinueReturnsToThePausedRaceAgainAndAgain) {
 }
 
 TEST_F(MainMenuTest, QuitYesSavesTheSettingsAndEndsWithCodeOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   gameSettings.lapCount = 7;
   ShowQuitConfirm();
   TextLabel* yes = Button(SCREEN_QUIT_CONFIRM, "Yes");
   EXPECT_EXIT(yes->onClick(yes), testing::ExitedWithCode(1), "");
+  // The copy of the program that ended made the folder afresh and saved there.
+  std::filesystem::current_path(world);
   EXPECT_TRUE(std::filesystem::exists(world / "state0.dat"));
   gameSettings = GameSettings{};
   LoadSettings();

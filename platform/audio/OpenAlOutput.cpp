@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "platform/audio/Device.h"
+#include "platform/audio/QuietOutputProbe.h"
 #include "platform/audio/Voice.h"
 
 namespace platform::audio {
@@ -209,12 +210,15 @@ double PacedClockSeconds() {
 Status Device::Open() {
   Close();
   auto made = std::make_shared<DeviceState>();
-  made->device = alcOpenDevice(nullptr);
-  if (made->device) {
-    made->context = alcCreateContext(made->device, nullptr);
-    if (!made->context) {
-      alcCloseDevice(made->device);
-      made->device = nullptr;
+  {
+    const QuietOutputProbe quiet;
+    made->device = alcOpenDevice(nullptr);
+    if (made->device) {
+      made->context = alcCreateContext(made->device, nullptr);
+      if (!made->context) {
+        alcCloseDevice(made->device);
+        made->device = nullptr;
+      }
     }
   }
   if (!made->device) {

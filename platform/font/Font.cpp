@@ -6,7 +6,10 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <strings.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -28,6 +31,43 @@ constexpr const char* DEJAVU_FOLDER = "/usr/share/fonts/truetype/dejavu/";
 constexpr FT_Fixed OBLIQUE_SHEAR = 0x3333;  // 0.2
 
 FcConfig* testConfig = nullptr;
+
+// Faces the game asks for that few machines hold, each followed by installed
+// faces of about its width, nearest first. fontconfig's own substitute for a
+// missing face is chosen by kind, not by width, and a wider one runs texts
+// laid out for the face into each other.
+struct SimilarWidthFaces {
+  const char* face;
+  bool heavy;  // its stand-ins are taken in their bold weight
+  std::array<const char*, 3> similar;
+};
+constexpr SimilarWidthFaces SIMILAR_WIDTH_FACES[] = {
+    // Impact is condensed and black: its letters are about nine tenths as
+    // wide as Arial's and its space two thirds. The bold narrow Helvetica-like
+    // faces come within a tenth of it, DejaVu's condensed face within a third.
+    {"Impact", true, {"Liberation Sans Narrow", "Nimbus Sans Narrow", "DejaVu Sans Condensed"}},
+    // The game's own decorative face, which no system has: its big buttons
+    // stand 200 units apart, room that only a condensed face leaves them.
+    {"Tallowmereface",
+     false,
+     {"DejaVu Sans Condensed", "Liberation Sans Narrow", "Nimbus Sans Narrow"}},
+};
+
+const SimilarWidthFaces* SimilarWidthFacesOf(const std::string& faceName) {
+  for (const SimilarWidthFaces& entry : SIMILAR_WIDTH_FACES)
+    if (strcasecmp(faceName.c_str(), entry.face) == 0) return &entry;
+  return nullptr;
+}
+
+// Whether one of the font's family names (a face may have several: "DejaVu
+// Sans" and "DejaVu Sans Condensed") is one of those asked for.
+bool HasFamily(const FcPattern* font, const std::vector<std::string>& families) {
+  FcChar8* name = nullptr;
+  for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &name) == FcResultMatch; ++k)
+    for (const std::string& family : families)
+      if (strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0) return true;
+  return false;
+}
 
 struct FreeTypeLibrary {
   FT_Library library = nullptr;
@@ -112,15 +152,18 @@ Candidate DescribeMatch(FcPattern* rendered) {
   return c;
 }
 
-// fontconfig's ranking of the installed faces for the request, best first,
+// fontconfig's ranking of the installed faces for the families, best first,
 // without those that lack a printable character (a symbol face offered as the
-// substitute of a missing decorative one would draw no letters).
-std::vector<Candidate> RankedCandidates(const std::string& faceName, bool bold, bool italic) {
+// substitute of a missing decorative one would draw no letters); with `named`
+// only the faces of those families.
+std::vector<Candidate> RankedCandidates(const std::vector<std::string>& families, bool bold,
+                                        bool italic, bool named) {
   std::vector<Candidate> out;
   if (!FcInit()) return out;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return out;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
+  for (const std::string& family : families)
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -131,6 +174,7 @@ std::vector<Candidate> RankedCandidates(const std::string& faceName, bool bold, 
   if (set) {
     for (int i = 0; i < set->nfont; ++i) {
       if (!CharSetCoversPrintable(set->fonts[i])) continue;
+      if (named && !HasFamily(set->fonts[i], families)) continue;
       FcPattern* rendered = FcFontRenderPrepare(testConfig, pattern, set->fonts[i]);
       if (!rendered) continue;
       Candidate c = DescribeMatch(rendered);
@@ -140,6 +184,18 @@ std::vector<Candidate> RankedCandidates(const std::string& faceName, bool bold, 
     FcFontSetDestroy(set);
   }
   FcPatternDestroy(pattern);
+  return out;
+}
+
+// The face itself where it is installed; else, for the game's faces, the
+// installed faces of about their width, before fontconfig's own substitutes.
+std::vector<Candidate> CandidatesFor(const std::string& faceName, bool bold, bool italic) {
+  std::vector<Candidate> ranked = RankedCandidates({faceName}, bold, italic, false);
+  const SimilarWidthFaces* similar = SimilarWidthFacesOf(faceName);
+  if (!similar || !RankedCandidates({faceName}, bold, italic, true).empty()) return ranked;
+  std::vector<Candidate> out = RankedCandidates({similar->similar.begin(), similar->similar.end()},
+                                                bold || similar->heavy, italic, true);
+  out.insert(out.end(), ranked.begin(), ranked.end());
   return out;
 }
 
@@ -199,7 +255,7 @@ std::unique_ptr<Font> Font::Open(const std::string& faceName, int32_t height, bo
   auto impl = std::make_unique<Impl>();
   if (!impl->freeType.library) return nullptr;
 
-  std::vector<Candidate> candidates = RankedCandidates(faceName, bold, italic);
+  std::vector<Candidate> candidates = CandidatesFor(faceName, bold, italic);
   for (Candidate& c : DejaVuCandidates(bold, italic)) candidates.push_back(std::move(c));
 
   const Candidate* chosen = nullptr;

@@ -37,9 +37,11 @@ class Font {
   // a logical font height: negative asks for that many pixels per em (the
   // character height without internal leading), positive for that cell height
   // (ascent + descent), zero for a default of 12 points. A missing face gets
-  // fontconfig's nearest substitute that holds every printable ASCII character;
-  // when none does, the upright DejaVu Sans faces (an italic request slanted by
-  // a shear). Null only when no usable face exists at all.
+  // the first installed face of about its width where the game's faces are
+  // asked for ("Impact" and its decorative face), else fontconfig's nearest
+  // substitute, either holding every printable ASCII character; when none
+  // does, the upright DejaVu Sans faces (an italic request slanted by a
+  // shear). Null only when no usable face exists at all.
   static std::unique_ptr<Font> Open(const std::string& faceName, int32_t height, bool bold,
                                     bool italic);
   ~Font();

@@ -1,6 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/audio/AudioTypes.h"
@@ -21,6 +23,26 @@ TEST(AudioTest, VolumeInHundredthsOfADecibelBecomesGain) {
   for (const Case& c : cases)
     EXPECT_NEAR(GainFromVolume(c.volume), c.gain, c.gain * 1e-5f) << "volume " << c.volume;
   EXPECT_EQ(GainFromVolume(DSBVOLUME_MIN), 0.0f) << "-10000 is silent, not merely quiet";
+}
+
+TEST(AudioTest, LookingForAnOutputLeavesTheSoundLibrariesSilent) {
+  // A fresh copy of the program, whose OpenAL tries every backend it has:
+  // where there is no sound card they fail, at each open. Only the output's
+  // own line may tell of it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        unsetenv("ALSOFT_DRIVERS");
+        unsetenv("ALSOFT_LOGLEVEL");
+        for (int open = 0; open < 2; ++open) {
+          Device device;
+          if (platform::Failed(device.Open())) std::exit(2);
+        }
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0),
+      testing::AllOf(testing::Not(testing::HasSubstr("ALSA lib")),
+                     testing::Not(testing::HasSubstr("AL lib"))));
 }
 
 TEST(AudioTest, MixingFormatSetsTheOutputFrequency) {

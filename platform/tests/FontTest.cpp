@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/font/Font.h"
+#include "platform/testing/ImpactWidths.h"
 #include "platform/testing/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +49,22 @@ TEST(FontTest, MissingFaceGetsASubstituteWithEveryPrintableCharacter) {
         << c.face << " drew no ink for A";
   }
   EXPECT_NE(Font::Open("Tallowmereface", -95, true, false)->FamilyName(), "Tallowmereface");
+}
+
+TEST(FontTest, AMissingImpactIsReplacedByAFaceOfAboutItsWidth) {
+  // Texts of the small face at its 16 pixels per em: a caption that stands 80
+  // units before its colon, a time line inside its panel and a letter-spaced
+  // hint, mostly blanks, which a wide space stretches most.
+  const char* const texts[] = {
+      "school", "lap time           : 00:00:00 ",
+      "Y o u   m a y   p r e s s   S p a c e   b a r   o r   ' S '   k e y   t o   f i r e"};
+  auto font = Font::Open("Impact", -16, false, false);
+  ASSERT_NE(font, nullptr);
+  for (const char* text : texts) {
+    const int32_t impact = platform::testing::ImpactWidth(text, 16.0);
+    EXPECT_NEAR(font->TextExtent(text).cx, impact, impact / 5)
+        << font->FamilyName() << " stands in for Impact with \"" << text << "\"";
+  }
 }
 
 TEST(FontTest, NeverChoosesASymbolFaceForText) {

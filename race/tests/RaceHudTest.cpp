@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "platform/testing/ImpactWidths.h"
 #include "race/RaceHud.h"
+#include "race/RaceWorld.h"
+#include "race/tests/TrackFolder.h"
+#include "scene/ScreenSprite.h"
+#include "shell/TextureFont.h"
+#include "shell/TextureNameList.h"
+#include "shell/testing/GameDevice.h"
 
 namespace {
 
@@ -79,6 +88,107 @@ TEST(RaceHud, TheRadarRunsRightToLeftAlongXAndDownAlongZ) {
   const Vec3 far = RadarPosition({38400.0f, 0, 38400.0f}, 300.0f, 300.0f);
   EXPECT_FLOAT_EQ(far.x, 780.0f);
   EXPECT_FLOAT_EQ(far.z, 740.0f);
+}
+
+// The HUD as it is drawn on an 800 x 600 back buffer: its texts in the
+// game's fonts and its panels and radar where the device reset puts them.
+class RaceHudDrawTest : public TrackFolderTest {
+ protected:
+  static constexpr float SCALE = 0.8f;  // back-buffer pixels per virtual unit
+
+  void SetUp() override {
+    TrackFolderTest::SetUp();
+    if (!gameDevice.Create(800, 600)) GTEST_SKIP() << "no display (run under xvfb-run)";
+    for (TextureFont* font : fontList) {
+      font->CreateGlyphs(gameApp.device.get());
+      font->CreateBuffers();
+    }
+    screenScaleX = screenScaleY = SCALE;
+    CreateHudSprites();
+  }
+  void TearDown() override {
+    hudImages.clear();
+    rivalRadarDots.clear();
+    hudDecorations.clear();
+    if (gameApp.device) {
+      for (TextureFont* font : fontList) {
+        font->ReleaseBuffers();
+        font->ReleaseGlyphs();
+      }
+      ReleaseTextureLists();
+    }
+    gameDevice.Destroy();
+    screenScaleX = screenScaleY = 1.0f;
+    TrackFolderTest::TearDown();
+  }
+
+  // The text alone, in white on black where the HUD draws it, and its ink.
+  GameDevice::InkBox InkOf(const HudText& t) {
+    gameApp.device->Clear(platform::gfx::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    gameApp.device->BeginScene();
+    fontList[size_t(t.font)]->DrawAligned(t.x * SCALE, t.y * SCALE, t.scale, t.scale, 0xFFFFFFFF,
+                                          t.text.c_str(), t.alignment, 0);
+    gameApp.device->EndScene();
+    EXPECT_TRUE(gameDevice.Capture());
+    return gameDevice.Ink();
+  }
+  static GameDevice::InkBox BoxOf(const ScreenSprite& s) {
+    return {int32_t(std::lround((s.position.x - s.halfWidth) * SCALE)),
+            int32_t(std::lround((s.position.z - s.halfHeight) * SCALE)),
+            int32_t(std::lround((s.position.x + s.halfWidth) * SCALE)),
+            int32_t(std::lround((s.position.z + s.halfHeight) * SCALE))};
+  }
+  static bool Inside(const GameDevice::InkBox& ink, const GameDevice::InkBox& panel) {
+    return ink.left >= panel.left && ink.right <= panel.right && ink.top >= panel.top &&
+           ink.bottom <= panel.bottom;
+  }
+
+  GameDevice gameDevice;
+};
+
+TEST_F(RaceHudDrawTest, TheTextsKeepApartAndTheTimesStayInsideTheirPanels) {
+  // At their widest: the last place, the ninth of nine laps, clocks of two
+  // digits each, every hint and the wrong-way warning; then a finish that
+  // did not qualify.
+  HudState racing = Racing();
+  racing.place = 16;
+  racing.lapsDone = 8;
+  racing.totalLaps = racing.lapCount = 9;
+  racing.lapClock = racing.raceClock = racing.bestLap = {0.0f, 48.0f, 58.0f, 0.88f};
+  racing.wrongWay = racing.blink = racing.speedHint = racing.fireHint = true;
+  HudState finished = racing;
+  finished.lapsDone = finished.totalLaps;
+  finished.finalPlace = 17;
+  finished.championship = true;
+  ASSERT_GE(hudDecorations.size(), 2u);
+  ASSERT_FALSE(hudImages.empty());
+  const GameDevice::InkBox timesPanel = BoxOf(*hudDecorations[0]);
+  const GameDevice::InkBox lapPanel = BoxOf(*hudDecorations[1]);
+  const GameDevice::InkBox radar = BoxOf(*hudImages[0]);
+  for (const HudState& state : {racing, finished}) {
+    const std::vector<HudText> texts = HudTexts(state);
+    std::vector<GameDevice::InkBox> inks;
+    for (const HudText& t : texts) inks.push_back(InkOf(t));
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const std::string& text = texts[i].text;
+      for (size_t j = i + 1; j < texts.size(); ++j) {
+        EXPECT_FALSE(inks[i].Overlaps(inks[j]))
+            << "\"" << text << "\" runs into \"" << texts[j].text << "\"";
+      }
+      if (texts[i].alignment == TEXT_ALIGN_LEFT) {
+        const bool lap = text.rfind("lap :", 0) == 0;
+        EXPECT_TRUE(Inside(inks[i], lap ? lapPanel : timesPanel))
+            << "\"" << text << "\" leaves its panel";
+      }
+      // The layout lets the longest hint run some 40 units into the radar's
+      // box in Impact itself; a face of about Impact's width runs no further.
+      if (text.rfind("Y o u   m a y", 0) == 0 && inks[i].Overlaps(radar)) {
+        const double width = platform::testing::ImpactWidth(text, 16.0) / texts[i].scale;
+        EXPECT_LE(inks[i].right, texts[i].x * SCALE + width / 2 + width / 20)
+            << "\"" << text << "\" runs further into the radar than Impact would";
+      }
+    }
+  }
 }
 
 }  // namespace

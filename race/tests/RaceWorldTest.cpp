@@ -75,6 +75,7 @@ TEST_F(RaceWorldTest, TheRaceReadsADefaultProfileWhenNoneIsCurrent) {
 }
 
 TEST_F(RaceWorldTest, ATrackShortOfElevenAiPointsIsRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   RequireGridPoints(11);
   EXPECT_EXIT(RequireGridPoints(10), testing::ExitedWithCode(255), "at least 11");
   EXPECT_EXIT(RequireGridPoints(0), testing::ExitedWithCode(255), "AI points");

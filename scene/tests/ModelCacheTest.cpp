@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "scene/BoneAnimation.h"
@@ -12,7 +13,16 @@ using namespace modeltest;
 
 namespace {
 
-class ModelCacheTest : public ModelTest {};
+// The death tests start a fresh copy of the test program: a fork of this one
+// keeps none of the threads that earlier tests started (the GL driver's) nor
+// what they held, and its exit can wait on them for ever.
+class ModelCacheTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+};
 
 // The model's files in memory, as the loader would hold them.
 struct Blocks {
@@ -122,14 +132,19 @@ TEST_F(ModelCacheTest, AGroupCountOfOneReadsNoGroupFile) {
 TEST_F(ModelCacheTest, AMissingFileEndsTheGameWithCode1) {
   EXPECT_ENDS_WITH_CODE_1(AnimatedModel("a", "nowhere.mdl", 0, 0, 0),
                           "unable to open nowhere\\.mdl");
-  mdl::Model m = SmallModel();
-  m.separateTextures = true;
-  mdl::ModelFiles files;
-  std::string error;
-  ASSERT_TRUE(mdl::WriteModel(m, files, error));
-  ASSERT_TRUE(
-      platform::files::WriteAllAtomic("model/bare.mdl", files.model.data(), files.model.size()));
-  EXPECT_ENDS_WITH_CODE_1(AnimatedModel("a", "bare.mdl", 0, 0, 0), "unable to open bareT\\.mdl");
+  // A model whose texture file is missing. The copy of the program that dies
+  // empties the test's folder as it starts, so it writes the model itself.
+  EXPECT_ENDS_WITH_CODE_1(
+      {
+        mdl::Model m = SmallModel();
+        m.separateTextures = true;
+        mdl::ModelFiles files;
+        std::string error;
+        if (!mdl::WriteModel(m, files, error)) std::exit(2);
+        platform::files::WriteAllAtomic("model/bare.mdl", files.model.data(), files.model.size());
+        AnimatedModel("a", "bare.mdl", 0, 0, 0);
+      },
+      "unable to open bareT\\.mdl");
 }
 
 TEST_F(ModelCacheTest, ADamagedFileEndsTheGameWithItsNameAndTheReason) {

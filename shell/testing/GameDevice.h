@@ -5,6 +5,7 @@
 // on that device. A test that cannot get a display skips itself when Create
 // fails.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,28 @@ class GameDevice {
     return {p[0], p[1], p[2]};
   }
   void Save(const std::string& pngPath) { device().SaveScreenshot(pngPath); }
+
+  // The box of what the last capture shows on its black: every pixel with a
+  // channel above 40, right and bottom outside; empty when nothing shows.
+  struct InkBox {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return right <= left; }
+    bool Overlaps(const InkBox& o) const {
+      return !Empty() && !o.Empty() && left < o.right && o.left < right && top < o.bottom &&
+             o.top < bottom;
+    }
+  };
+  InkBox Ink() const {
+    InkBox box{int32_t(width_), int32_t(height_), 0, 0};
+    for (uint32_t y = 0; y < height_; ++y)
+      for (uint32_t x = 0; x < width_; ++x) {
+        const platform::testing::Rgb p = Pixel(x, y);
+        if (p.r <= 40 && p.g <= 40 && p.b <= 40) continue;
+        box = {std::min(box.left, int32_t(x)), std::min(box.top, int32_t(y)),
+               std::max(box.right, int32_t(x) + 1), std::max(box.bottom, int32_t(y) + 1)};
+      }
+    return box.right == 0 ? InkBox{} : box;
+  }
 
  private:
   std::unique_ptr<platform::gfx::System> system_;
