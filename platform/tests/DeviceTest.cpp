@@ -686,6 +686,36 @@ TEST_F(DeviceTest, GammaRampIsKeptAndPresented) {
 
 namespace {
 
+// A ramp within one 8-bit level of the identity everywhere (as a display of
+// 8 bits shows it: each entry's high byte) is no ramp at all.
+TEST(GammaRampTest, RampWithinOneLevelOfTheIdentityIsTheIdentity) {
+  struct Case {
+    const char* ramp;
+    int multiplier;    // entry i is i x multiplier
+    int changedEntry;  // -1, or the entry of the green channel moved by `by`
+    int by;
+    bool identity;
+  };
+  const Case cases[] = {
+      {"i x 257", 257, -1, 0, true},
+      {"i x 255, the game's brightness 255", 255, -1, 0, true},
+      {"i x 256", 256, -1, 0, true},
+      {"i x 254: 255 shows as 253", 254, -1, 0, false},
+      {"i x 128, half", 128, -1, 0, false},
+      {"i x 257 with entry 0 a level up", 257, 0, 256, true},
+      {"i x 257 with green 100 two levels down", 257, 100, -512, false},
+      {"i x 257 with green 200 two levels up", 257, 200, 512, false},
+  };
+  for (const Case& c : cases) {
+    GammaRamp ramp{};
+    for (int i = 0; i < 256; ++i)
+      ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * c.multiplier);
+    if (c.changedEntry >= 0)
+      ramp.green[c.changedEntry] = static_cast<uint16_t>(ramp.green[c.changedEntry] + c.by);
+    EXPECT_EQ(RampIsIdentity(ramp), c.identity) << c.ramp;
+  }
+}
+
 // The window as Present leaves it: the back buffer scaled to fit, centred,
 // with black bars, through the gamma ramp.
 TEST(PresentTest, FullScreenLetterboxesTheGamesBackBufferThroughTheRamp) {
