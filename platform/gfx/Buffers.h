@@ -50,7 +50,7 @@ class VertexBuffer : public Resource {
 
  private:
   VertexBuffer(Device* device, uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool);
-  void ReleaseGl() override;
+  void ReleaseGl(bool keepContents) override;
 
   BufferMemory memory_;
   uint32_t usage_, fvf_;
@@ -71,7 +71,7 @@ class IndexBuffer : public Resource {
 
  private:
   IndexBuffer(Device* device, uint32_t length, uint32_t usage, Format format, uint32_t pool);
-  void ReleaseGl() override;
+  void ReleaseGl(bool keepContents) override;
 
   BufferMemory memory_;
   uint32_t usage_;

@@ -517,7 +517,7 @@ Resource::~Resource() = default;
 void Resource::Detach() {
   if (!device_) return;
   device_->MakeCurrent();
-  ReleaseGl();
+  ReleaseGl(false);
   device_->Unregister(this);
   device_ = nullptr;
 }

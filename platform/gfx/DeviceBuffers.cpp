@@ -100,7 +100,7 @@ VertexBuffer::~VertexBuffer() {
   Detach();
 }
 
-void VertexBuffer::ReleaseGl() {
+void VertexBuffer::ReleaseGl(bool) {
   memory_.ReleaseGl(device_);
 }
 
@@ -131,7 +131,7 @@ IndexBuffer::~IndexBuffer() {
   Detach();
 }
 
-void IndexBuffer::ReleaseGl() {
+void IndexBuffer::ReleaseGl(bool) {
   memory_.ReleaseGl(device_);
 }
 

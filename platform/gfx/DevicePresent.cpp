@@ -371,7 +371,7 @@ Device::~Device() {
   if (gl_->context) {
     MakeCurrent();
     for (Resource* r : resources_) {
-      r->ReleaseGl();
+      r->ReleaseGl(true);
       r->device_ = nullptr;
     }
     resources_.clear();

@@ -439,13 +439,6 @@ TEST_F(DevicePipelineTest, EnumeratedStatesOutsideTheirListsDrawAsTheirDefaults)
   }
 }
 
-uint64_t CallsOf(const GlCounts& counts, const std::string& function) {
-  for (const GlCallCount& c : counts.byFunction) {
-    if (c.function == function) return c.calls;
-  }
-  return 0;
-}
-
 // Where the window has the back buffer's size and the ramp is the identity,
 // the frame is drawn in the window and Present copies nothing; otherwise it
 // is drawn off screen and copied out, letterboxed, through the ramp. Either
@@ -530,7 +523,7 @@ TEST(PresentTargetTest, PresentCopiesOnlyWhatTheWindowCannotHoldAsItIs) {
     ASSERT_EQ(device().Present(), S_OK);
     const GlCounts counts = ReadGlCounts();
     StopGlCounting();
-    EXPECT_EQ(CallsOf(counts, "glBlitFramebuffer") + CallsOf(counts, "glBegin"), step.copies);
+    EXPECT_EQ(counts.Calls("glBlitFramebuffer") + counts.Calls("glBegin"), step.copies);
 
     std::vector<uint8_t> rgb;
     uint32_t w = 0, h = 0;
@@ -576,7 +569,7 @@ TEST(PresentTargetTest, BackBufferWithoutDepthIsDrawnOffScreen) {
   device.CapturePresents(true);
   StartGlCounting();
   ASSERT_EQ(device.Present(), S_OK);
-  EXPECT_EQ(CallsOf(ReadGlCounts(), "glBlitFramebuffer"), 1u);
+  EXPECT_EQ(ReadGlCounts().Calls("glBlitFramebuffer"), 1u);
   StopGlCounting();
   std::vector<uint8_t> rgb;
   uint32_t w = 0, h = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/GlTrace.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/win/Window.h"
@@ -496,6 +497,31 @@ TEST_F(DeviceTest, TextureLocksUseDirect3DsByteLayout) {
   EXPECT_EQ(t->LockRect(1, &lock, nullptr, 0), D3DERR_INVALIDCALL);
 }
 
+// GL is asked for a texture's texels only where nothing else holds them and
+// they must be kept: never for the first lock of a new texture (it holds
+// nothing yet), nor for a texture going away; once for a lock after the
+// first, which keeps its copy from then on.
+TEST_F(DeviceTest, TexturesAreReadBackOnlyWhereTheirTexelsMustBeKept) {
+  StartGlCounting();
+  auto readBacks = [] { return ReadGlCounts().Calls("glGetTexImage"); };
+  std::unique_ptr<Texture> t = SolidTexture(FMT_A8R8G8B8, {1, 2, 3, 4});
+  EXPECT_EQ(readBacks(), 0u) << "the first lock of a new texture read it back";
+  t.reset();
+  EXPECT_EQ(readBacks(), 0u) << "a texture going away was read back";
+
+  t = SolidTexture(FMT_A8R8G8B8, {1, 2, 3, 4});
+  for (const char* lockAfterTheFirst : {"the second lock", "the third lock"}) {
+    LockedRect lock{};
+    ASSERT_EQ(t->LockRect(0, &lock, nullptr, LOCK_READONLY), S_OK);
+    const uint8_t* texel = static_cast<const uint8_t*>(lock.bits);
+    EXPECT_EQ(std::vector<uint8_t>(texel, texel + 4), (std::vector<uint8_t>{1, 2, 3, 4}))
+        << lockAfterTheFirst << " sees the texels as filled";
+    ASSERT_EQ(t->UnlockRect(0), S_OK);
+    EXPECT_EQ(readBacks(), 1u) << "one read-back, by the second lock, at " << lockAfterTheFirst;
+  }
+  StopGlCounting();
+}
+
 TEST_F(DeviceTest, MipChainsAreMadeDownToOneTexel) {
   std::unique_ptr<Texture> t;
   ASSERT_EQ(device().CreateTexture(64, 16, 0, 0, FMT_A4R4G4B4, POOL_MANAGED, &t), S_OK);
@@ -790,6 +816,10 @@ TEST(DeviceLifetimeTest, ResourcesAndDevicesMayOutliveWhatMadeThem) {
   if (!fixture.Create(32, 32)) GTEST_SKIP() << fixture.error();
   std::unique_ptr<Texture> texture;
   ASSERT_EQ(fixture.device().CreateTexture(4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &texture), S_OK);
+  LockedRect lock{};
+  ASSERT_EQ(texture->LockRect(0, &lock, nullptr, 0), S_OK);
+  static_cast<uint8_t*>(lock.bits)[5] = 42;
+  ASSERT_EQ(texture->UnlockRect(0), S_OK);
   std::unique_ptr<VertexBuffer> buffer;
   ASSERT_EQ(fixture.device().CreateVertexBuffer(64, 0, 0, POOL_MANAGED, &buffer), S_OK);
   EXPECT_EQ(fixture.device().LiveResourceCount(), 2u);
@@ -798,8 +828,8 @@ TEST(DeviceLifetimeTest, ResourcesAndDevicesMayOutliveWhatMadeThem) {
 
   // The device goes first: the texture keeps its memory copy.
   fixture.Destroy();
-  LockedRect lock{};
   ASSERT_EQ(texture->LockRect(0, &lock, nullptr, 0), S_OK);
+  EXPECT_EQ(static_cast<uint8_t*>(lock.bits)[5], 42) << "the texels filled before the device went";
   static_cast<uint8_t*>(lock.bits)[0] = 7;
   EXPECT_EQ(texture->UnlockRect(0), S_OK);
   texture.reset();

@@ -109,10 +109,8 @@ TEST(GameAppTest, DefaultBrightnessIsDrawnStraightIntoTheWindow) {
     whiteFrame();
     const gfx::GlCounts counts = gfx::ReadGlCounts();
     gfx::StopGlCounting();
-    uint64_t copies = 0;
-    for (const gfx::GlCallCount& call : counts.byFunction)
-      if (call.function == "glBlitFramebuffer" || call.function == "glBegin") copies += call.calls;
-    EXPECT_EQ(copies, c.copies) << "brightness " << int(c.step);
+    EXPECT_EQ(counts.Calls("glBlitFramebuffer") + counts.Calls("glBegin"), c.copies)
+        << "brightness " << int(c.step);
     std::vector<uint8_t> rgb;
     uint32_t w = 0, h = 0;
     ASSERT_TRUE(device.ReadPresented(&rgb, &w, &h));
