@@ -580,6 +580,62 @@ TEST_F(DeviceTest, BuffersDrawAndReadBack) {
             D3DERR_INVALIDCALL);
 }
 
+// A dynamic buffer refilled whole with discard, as the text is, sends GL only
+// the vertices its draws read, each once, and every draw reads what was
+// written last.
+TEST_F(DeviceTest, DynamicBufferSendsOnlyTheVerticesItsDrawsRead) {
+  constexpr uint32_t VERTICES = 300, QUAD = 6 * sizeof(ScreenVertex);
+  std::unique_ptr<VertexBuffer> vb;
+  ASSERT_EQ(device().CreateVertexBuffer(VERTICES * sizeof(ScreenVertex),
+                                        USAGE_WRITEONLY | USAGE_DYNAMIC, 0, POOL_DEFAULT, &vb),
+            S_OK);
+  // Quads as two triangles each: [0] the left half, [1] the right half.
+  auto fill = [&](uint32_t leftColour, uint32_t rightColour) {
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, LOCK_DISCARD), S_OK);
+    auto* v = static_cast<ScreenVertex*>(data);
+    const float half = WIDTH / 2 - 0.5f, right = WIDTH - 0.5f, bottom = HEIGHT - 0.5f;
+    for (int q = 0; q < 2; ++q) {
+      const float x0 = q ? half : -0.5f, x1 = q ? right : half;
+      const uint32_t c = q ? rightColour : leftColour;
+      const ScreenVertex quad[6] = {{x0, bottom, 0.5f, 1, c, 0, 0}, {x0, -0.5f, 0.5f, 1, c, 0, 0},
+                                    {x1, bottom, 0.5f, 1, c, 0, 0}, {x1, -0.5f, 0.5f, 1, c, 0, 0},
+                                    {x1, bottom, 0.5f, 1, c, 0, 0}, {x0, -0.5f, 0.5f, 1, c, 0, 0}};
+      std::memcpy(v + 6 * q, quad, sizeof quad);
+    }
+    ASSERT_EQ(vb->Unlock(), S_OK);
+  };
+  device().SetVertexShader(SCREEN_FVF);
+  device().SetStreamSource(0, vb.get(), sizeof(ScreenVertex));
+  struct Step {
+    const char* what;
+    bool refill;  // with red and green, then with blue and white
+    uint32_t firstQuad, quads;
+    uint64_t bytesSent;  // since the start
+    Rgb left, right;
+  };
+  const Step steps[] = {
+      {"the left quad of a buffer locked whole", true, 0, 1, QUAD, {255, 0, 0}, {0, 0, 0}},
+      {"then the right quad", false, 1, 1, 2 * QUAD, {255, 0, 0}, {0, 255, 0}},
+      {"both again: nothing to send", false, 0, 2, 2 * QUAD, {255, 0, 0}, {0, 255, 0}},
+      {"both after a refill", true, 0, 2, 4 * QUAD, {0, 0, 255}, {255, 255, 255}},
+  };
+  device().Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  StartGlCounting();
+  bool second = false;
+  for (const Step& step : steps) {
+    if (step.refill) {
+      fill(second ? 0xFF0000FFu : 0xFFFF0000u, second ? 0xFFFFFFFFu : 0xFF00FF00u);
+      second = true;
+    }
+    ASSERT_EQ(device().DrawPrimitive(PT_TRIANGLELIST, 6 * step.firstQuad, 2 * step.quads), S_OK);
+    EXPECT_EQ(ReadGlCounts().bytesUploaded, step.bytesSent) << step.what;
+    ExpectPixel(10, 20, step.left, 0, step.what);
+    ExpectPixel(WIDTH - 10, 20, step.right, 0, step.what);
+  }
+  StopGlCounting();
+}
+
 TEST_F(DeviceTest, StateBlocksRecordApplyAndCapture) {
   ASSERT_EQ(device().BeginStateBlock(), S_OK);
   device().SetRenderState(RS_ALPHABLENDENABLE, 1);
