@@ -1,14 +1,15 @@
 // What the game's frames cost beyond what they draw, each against a baseline
 // in the same run, at 800 x 600 in the sample world:
 // - a menu frame and a race frame drawn at the default brightness (the ramp
-//   of brightness 255), against the same frames with no ramp (the identity):
-//   wall time, pacing off; the ramp should cost nothing;
+//   of brightness 255), against the same frames with no ramp (the identity),
+//   pacing off, by the wall clock and by the processor time of all threads;
+//   the ramp should cost nothing;
 // - the processor time of all the game's threads (the GL driver's and the
 //   sound mixer's too) per frame in the menus and in a race flown by the
 //   steering routine, frames paced as the game paces them, against a bare
 //   clear and swap of a window of the same size paced to the same refresh.
 //   The frames run at the display's rate, so the wall clock says nothing
-//   here: each iteration reports the process's processor time as its time.
+//   here. Processor time is reported as each iteration's (manual) time.
 // Run under a display of 800 x 600, so that the full-screen window is the
 // back buffer's size.
 
@@ -132,8 +133,10 @@ Game& TheGame() {
 }
 
 // The frame drawn again as it stands, pacing off, with the game's own ramp of
-// brightness 255 or with none.
-void DrawAtBrightness(benchmark::State& state, bool defaultBrightness) {
+// brightness 255 or with none: by the wall clock, or by the processor time
+// of all threads (the driver draws on threads of its own, and a frame's
+// drawing may end within the next frame's time).
+void DrawAtBrightness(benchmark::State& state, bool defaultBrightness, bool processorTime) {
   Game& game = TheGame();
   if (!game.ready) {
     state.SkipWithError("no display or no game");
@@ -147,24 +150,38 @@ void DrawAtBrightness(benchmark::State& state, bool defaultBrightness) {
   }
   device.SetFramePacing(false);
   for (auto _ : state) {
+    const double start = ProcessCpuSeconds();
     gameApp.OnDraw();
     device.Present();
+    if (processorTime) state.SetIterationTime(ProcessCpuSeconds() - start);
   }
   device.SetFramePacing(true);
   gameApp.SetGamma(255);
 }
 
 void MenuFrameDefaultBrightness(benchmark::State& state) {
-  DrawAtBrightness(state, true);
+  DrawAtBrightness(state, true, false);
 }
 void MenuFrameNoRamp(benchmark::State& state) {
-  DrawAtBrightness(state, false);
+  DrawAtBrightness(state, false, false);
 }
 void RaceFrameDefaultBrightness(benchmark::State& state) {
-  DrawAtBrightness(state, true);
+  DrawAtBrightness(state, true, false);
 }
 void RaceFrameNoRamp(benchmark::State& state) {
-  DrawAtBrightness(state, false);
+  DrawAtBrightness(state, false, false);
+}
+void MenuFrameCpuDefaultBrightness(benchmark::State& state) {
+  DrawAtBrightness(state, true, true);
+}
+void MenuFrameCpuNoRamp(benchmark::State& state) {
+  DrawAtBrightness(state, false, true);
+}
+void RaceFrameCpuDefaultBrightness(benchmark::State& state) {
+  DrawAtBrightness(state, true, true);
+}
+void RaceFrameCpuNoRamp(benchmark::State& state) {
+  DrawAtBrightness(state, false, true);
 }
 
 // Processor time per frame of the game's own frames, paced.
@@ -235,6 +252,10 @@ WALL_BENCHMARK(MenuFrameDefaultBrightness);
 WALL_BENCHMARK(MenuFrameNoRamp);
 WALL_BENCHMARK(RaceFrameDefaultBrightness);
 WALL_BENCHMARK(RaceFrameNoRamp);
+CPU_BENCHMARK(MenuFrameCpuDefaultBrightness);
+CPU_BENCHMARK(MenuFrameCpuNoRamp);
+CPU_BENCHMARK(RaceFrameCpuDefaultBrightness);
+CPU_BENCHMARK(RaceFrameCpuNoRamp);
 CPU_BENCHMARK(BareCpuPerFrame);
 CPU_BENCHMARK(MenuCpuPerFrame);
 CPU_BENCHMARK(RaceCpuPerFrame);
@@ -266,6 +287,10 @@ int main(int argc, char** argv) {
                       "MenuFrameNoRamp", 1.05);
   reporter.PrintRatio("race frame, brightness 255 / no ramp", "RaceFrameDefaultBrightness",
                       "RaceFrameNoRamp", 1.05);
+  reporter.PrintRatio("menu frame processor, 255 / no ramp", "MenuFrameCpuDefaultBrightness",
+                      "MenuFrameCpuNoRamp", 1.05);
+  reporter.PrintRatio("race frame processor, 255 / no ramp", "RaceFrameCpuDefaultBrightness",
+                      "RaceFrameCpuNoRamp", 1.05);
   reporter.PrintRatio("processor per menu frame / bare", "MenuCpuPerFrame", "BareCpuPerFrame", 0.0);
   reporter.PrintRatio("processor per race frame / bare", "RaceCpuPerFrame", "BareCpuPerFrame", 0.0);
   gameApp.StopDevice();

@@ -4,10 +4,13 @@
 // as its own program starts it (the sample world, headless, silent output),
 // which shows its first frame and stops there; or the bare window. The child
 // tells when its frame was shown on the monotonic clock, and the time from
-// the start to then is the iteration's time.
+// the start to then is the iteration's time; or, since on a loaded machine
+// that time is mostly waiting, the processor time the child used, all its
+// threads (it stops at once after its frame).
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -53,11 +56,15 @@ double MonotonicSeconds() {
   _exit(shown ? 0 : 1);
 }
 
-// Starts this program in `role`; the seconds from the start to its first
-// frame, or a negative number when it showed none.
-double TimeToFirstFrame(const char* role) {
+struct FirstFrame {
+  double seconds = -1.0;           // from the start to the frame shown; negative: none
+  double processorSeconds = -1.0;  // of all the child's threads
+};
+
+// Starts this program in `role` and waits for its first frame.
+FirstFrame TimeToFirstFrame(const char* role) {
   int out[2];
-  if (pipe(out) != 0) return -1.0;
+  if (pipe(out) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -74,39 +81,48 @@ double TimeToFirstFrame(const char* role) {
     text.append(buffer, size_t(n));
   close(out[0]);
   int status = 0;
-  if (spawned == 0) waitpid(child, &status, 0);
-  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) return -1.0;
-  return std::strtod(text.c_str(), nullptr) - start;
+  rusage usage{};
+  if (spawned == 0) wait4(child, &status, 0, &usage);
+  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) return {};
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return {std::strtod(text.c_str(), nullptr) - start,
+          seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
-void Measure(benchmark::State& state, const char* role) {
+void Measure(benchmark::State& state, const char* role, bool processorTime) {
   for (auto _ : state) {
-    const double seconds = TimeToFirstFrame(role);
-    if (seconds < 0) {
+    const FirstFrame frame = TimeToFirstFrame(role);
+    if (frame.seconds < 0) {
       state.SkipWithError("the program showed no frame");
       return;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(processorTime ? frame.processorSeconds : frame.seconds);
   }
 }
 
 void BareWindowFirstFrame(benchmark::State& state) {
-  Measure(state, BARE_ROLE);
+  Measure(state, BARE_ROLE, false);
 }
 void GameMainMenuFirstFrame(benchmark::State& state) {
-  Measure(state, GAME_ROLE);
+  Measure(state, GAME_ROLE, false);
+}
+void BareWindowFirstFrameCpu(benchmark::State& state) {
+  Measure(state, BARE_ROLE, true);
+}
+void GameMainMenuFirstFrameCpu(benchmark::State& state) {
+  Measure(state, GAME_ROLE, true);
 }
 
-BENCHMARK(BareWindowFirstFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Repetitions(bench::REPETITIONS)
-    ->Iterations(2);
-BENCHMARK(GameMainMenuFirstFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Repetitions(bench::REPETITIONS)
-    ->Iterations(2);
+#define START_BENCHMARK(name)           \
+  BENCHMARK(name)                       \
+      ->Unit(benchmark::kMillisecond)   \
+      ->UseManualTime()                 \
+      ->Repetitions(bench::REPETITIONS) \
+      ->Iterations(2)
+START_BENCHMARK(BareWindowFirstFrame);
+START_BENCHMARK(GameMainMenuFirstFrame);
+START_BENCHMARK(BareWindowFirstFrameCpu);
+START_BENCHMARK(GameMainMenuFirstFrameCpu);
 
 }  // namespace
 
@@ -125,6 +141,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("start-up to the main menu / bare window", "GameMainMenuFirstFrame",
                       "BareWindowFirstFrame", 0.0);
+  reporter.PrintRatio("the same, processor time", "GameMainMenuFirstFrameCpu",
+                      "BareWindowFirstFrameCpu", 0.0);
   benchmark::Shutdown();
   return 0;
 }
