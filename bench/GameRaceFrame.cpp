@@ -4,8 +4,12 @@
 // obstacle part drawn whatever the culling chose, and the heads-up display.
 // Against it, the same frame's GL calls recorded and replayed straight
 // through GL: the floor of what drawing that frame costs, timed apart and in
-// turn with the frame, pair by pair. The race update alone is timed apart,
-// once the frames are measured, since it moves the race on.
+// turn with the frame, pair by pair. The race update is timed once the
+// frames are measured, since it moves the race on, in two ways: as the game
+// runs it, inside whole frames (the steering routine's keys, the frame's
+// clock, the update, the drawing and the present, in turn), and alone,
+// update after update with nothing drawn between them, which leaves its data
+// in the caches and so shows it cheaper than it is in a race.
 
 #include <benchmark/benchmark.h>
 
@@ -27,9 +31,12 @@
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
+#include "race/SteeringRoutine.h"
 #include "scene/Figure.h"
+#include "shell/DevControls.h"
 #include "shell/GameApp.h"
 #include "shell/Random.h"
+#include "shell/ShellTimer.h"
 
 namespace gfx = platform::gfx;
 namespace input = platform::input;
@@ -172,21 +179,56 @@ double Median(std::vector<double> v) {
   return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The race update of a frame of 1/16 s, with A held: the race goes on, a
-// second of it a repetition.
-void GameUpdate(benchmark::State& state) {
+// The steering routine's keys for the coming update, as a player would hold them.
+void HoldSteeringKeys() {
+  input::ClearKeysForTesting();
+  if (!playerRiders.empty())
+    for (int key : SteeringKeys(*playerRiders[0])) input::SetKeyDownForTesting(key, true);
+}
+
+// The race update as the game runs it: each iteration is a whole frame of
+// 1/16 s, as AppShell::DrawFrame runs one, and only its update is timed.
+// A second of the race a repetition.
+void GameUpdateInFrames(benchmark::State& state) {
   if (!TheRace().ready) {
     state.SkipWithError("no display or no race");
     return;
   }
-  input::SetKeyDownForTesting('A', true);
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
+    HoldSteeringKeys();
+    StepDevControls();
+    gameApp.appTime = static_cast<float>(ShellTimer(TIMER_APP_TIME));
+    gameApp.elapsedTime = static_cast<float>(ShellTimer(TIMER_ELAPSED_TIME));
+    const auto start = Clock::now();
+    gameApp.OnUpdate();
+    const auto updated = Clock::now();
+    DrawOneFrame();
+    state.SetIterationTime(std::chrono::duration<double>(updated - start).count());
+  }
+  input::ClearKeysForTesting();
+}
+BENCHMARK(GameUpdateInFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(bench::REPETITIONS)
+    ->Iterations(16);
+
+// The same update alone: 1/16 s with the steering routine's keys, update
+// after update, nothing drawn between them.
+void GameUpdateAlone(benchmark::State& state) {
+  if (!TheRace().ready) {
+    state.SkipWithError("no display or no race");
+    return;
+  }
+  for (auto _ : state) {
+    HoldSteeringKeys();
     gameApp.elapsedTime = 0.0625f;
     gameApp.OnUpdate();
   }
   input::ClearKeysForTesting();
 }
-BENCHMARK(GameUpdate)
+BENCHMARK(GameUpdateAlone)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(bench::REPETITIONS)
@@ -211,11 +253,18 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("time, game frame / its replay", "GameFrame", "ReplayedFrame", 1.25);
     std::printf("%-40s %6.2f (goal at most 1.25; median of %zu pairs)\n",
                 "time, frame / replay drawn in turn", Median(PairRatios()), PairRatios().size());
-    const double update = reporter.Seconds("GameUpdate");
     const double frame = reporter.Seconds("GameFrame");
-    if (update > 0 && frame > 0)
-      std::printf("%-40s %6.3f ms (%.2f of a frame's drawing)\n", "race update", update * 1e3,
-                  update / frame);
+    const struct {
+      const char* what;
+      const char* benchmark;
+    } updates[] = {{"race update, in whole frames", "GameUpdateInFrames"},
+                   {"race update, alone", "GameUpdateAlone"}};
+    for (const auto& u : updates) {
+      const double update = reporter.Seconds(u.benchmark);
+      if (update > 0 && frame > 0)
+        std::printf("%-40s %6.3f ms (%.2f of a frame's drawing)\n", u.what, update * 1e3,
+                    update / frame);
+    }
     std::printf("recorded frame: %zu calls%s%s\n", race.recording ? race.recording->CallCount() : 0,
                 race.recording && !race.recording->Gap().empty() ? ", not replayable from " : "",
                 race.recording ? race.recording->Gap().c_str() : "");

@@ -75,7 +75,7 @@ class Riders {
     for (const Prepared& p : prepared_) {
       d.SetVertexShader(MODEL_VERTEX_FVF);
       for (const MeshRange& mesh : p.meshes) {
-        SetModelMeshStates(d, mesh.picture);
+        SetModelMeshStates(d, mesh.picture.c_str());
         d.SetTexture(0, modelTextureNames.FindTexture(mesh.picture, modelTextures));
         d.DrawPrimitiveUP(gfx::PT_TRIANGLELIST, uint32_t(mesh.vertexCount / 3),
                           p.vertices.data() + mesh.firstVertex, sizeof(ModelVertex));

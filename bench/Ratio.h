@@ -53,6 +53,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const size_t n = s.size();
     return n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
   }
+  // A goal of 0 prints none.
   void PrintRatio(const char* what, const std::string& benchmark, const std::string& baseline,
                   double goal) const {
     const double a = Seconds(benchmark), b = Seconds(baseline);
@@ -60,8 +61,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-40s not measured\n", what);
       return;
     }
-    std::printf("%-40s %6.2f (goal at most %.2f; medians %.3f ms / %.3f ms)\n", what, a / b, goal,
-                a * 1e3, b * 1e3);
+    if (goal > 0) {
+      std::printf("%-40s %6.2f (goal at most %.2f; medians %.3f ms / %.3f ms)\n", what, a / b, goal,
+                  a * 1e3, b * 1e3);
+    } else {
+      std::printf("%-40s %6.2f (medians %.3f ms / %.3f ms)\n", what, a / b, a * 1e3, b * 1e3);
+    }
   }
 
  private:

@@ -23,6 +23,7 @@ class Device;
 }
 
 struct ModelVertex;
+struct ModelTessellation;
 
 // Where one mesh's triangles lie in a triangle list, and its picture.
 struct MeshRange {
@@ -150,11 +151,10 @@ struct AnimatedModel {
   void AppendTriangles(std::vector<ModelVertex>& out, std::vector<MeshRange>* meshes = nullptr);
 
  private:
-  struct MeshBatch;
   // The current sequence's record, or false when the model has no file or
   // no such sequence.
   bool CurrentSequence(MdlSequence& out) const;
-  // Turns the current submodel's commands into triangle lists in `buffer`,
-  // noting where each mesh's triangles lie.
-  void TessellateSubmodel(std::vector<ModelVertex>& buffer, std::vector<MeshBatch>& batches) const;
+  // Turns the current submodel's commands into indexed triangle lists in
+  // `out`, mesh by mesh.
+  void TessellateSubmodel(ModelTessellation& out) const;
 };

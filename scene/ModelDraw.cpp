@@ -15,35 +15,28 @@ namespace gfx = platform::gfx;
 
 std::unique_ptr<ModelVertex[]> modelVertexScratch;
 
-// Where one mesh's triangles lie in the submodel's triangle list, and the
-// record of the texture it is drawn with.
-struct AnimatedModel::MeshBatch {
-  int64_t textureRecord;
-  size_t first;
-  size_t count;
-};
-
 namespace {
+
+// A batch's vertices are reached by 16-bit indices.
+constexpr size_t BATCH_VERTICES = 65536;
 
 // The submodel's vertices posed, rewritten for every submodel drawn.
 Vec3 transformedVertices[MAX_SUBMODEL_VERTICES];
 
-// Appends the triangles of one mesh's strip and fan commands to `out`, which
-// has room for `capacity` triangles; returns how many were written. The
-// vertices of a command are gathered in the scratch table first: position
-// (posed, plus the model's position), no normal, texels scaled by su and sv.
+// The submodel drawn last, tessellated; its storage keeps its size from one
+// draw to the next.
+ModelTessellation drawnSubmodel;
+
+// Appends one mesh's strip and fan commands to the last batch of `out`, at
+// most `capacity` triangles, and returns how many. The vertices of a command
+// are gathered in the scratch table first: position (posed, plus the model's
+// position), no normal, texels scaled by su and sv; a command that adds no
+// triangle adds no vertices either.
 size_t AppendCommandTriangles(const ModelBlock& block, int64_t p, int vertexCount,
-                              const Vec3& origin, float su, float sv, ModelVertex* out,
-                              size_t capacity) {
+                              const Vec3& origin, float su, float sv, size_t capacity,
+                              ModelTessellation& out) {
   ModelVertex* scratch = modelVertexScratch.get();
   size_t written = 0;
-  auto triangle = [&](int a, int b, int c) {
-    if (written == capacity) return;
-    ModelVertex* t = out + 3 * written++;
-    t[0] = scratch[a];
-    t[1] = scratch[b];
-    t[2] = scratch[c];
-  };
   while (block.Holds(p, 2)) {
     const int command = block.Short(p);
     p += 2;
@@ -63,6 +56,21 @@ size_t AppendCommandTriangles(const ModelBlock& block, int64_t p, int vertexCoun
                     float(block.Short(p + 4)) * su,
                     float(block.Short(p + 6)) * sv};
     }
+    if (e < 3 || written == capacity) continue;
+    if (out.batches.back().vertexCount + size_t(e) > BATCH_VERTICES) {
+      const ModelMeshBatch& full = out.batches.back();
+      out.batches.push_back({full.textureRecord, out.vertices.size(), 0, out.indices.size(), 0});
+    }
+    ModelMeshBatch& batch = out.batches.back();
+    const auto base = uint16_t(batch.vertexCount);
+    out.vertices.insert(out.vertices.end(), scratch, scratch + e);
+    batch.vertexCount += size_t(e);
+    auto triangle = [&](int a, int b, int c) {
+      if (written == capacity) return;
+      for (int v : {a, b, c}) out.indices.push_back(uint16_t(base + v));
+      batch.indexCount += 3;
+      ++written;
+    };
     if (command < 0) {
       for (int j = 1; j < e - 1; ++j) triangle(j + 1, j, 0);
     } else {
@@ -75,15 +83,26 @@ size_t AppendCommandTriangles(const ModelBlock& block, int64_t p, int vertexCoun
 
 // Pictures whose extension (after the first dot) is "TGA" or "tga" have an
 // alpha channel: their meshes are drawn alpha-tested.
-bool IsAlphaPicture(const std::string& name) {
+bool IsAlphaPicture(const char* name) {
   char extension[64];
-  GetExtension(name.c_str(), extension);
+  GetExtension(name, extension);
   return std::strcmp(extension, "TGA") == 0 || std::strcmp(extension, "tga") == 0;
 }
 
+// The picture name of a texture record (a field of 64 bytes in the file), as
+// a terminated text.
+struct PictureName {
+  char text[65];
+  explicit PictureName(std::string_view name) {
+    const size_t n = std::min(name.size(), sizeof text - 1);
+    std::memcpy(text, name.data(), n);
+    text[n] = '\0';
+  }
+};
+
 }  // namespace
 
-void SetModelMeshStates(gfx::Device& device, const std::string& picture) {
+void SetModelMeshStates(gfx::Device& device, const char* picture) {
   const bool alpha = IsAlphaPicture(picture);
   device.SetRenderState(gfx::RS_ALPHATESTENABLE, 0);
   device.SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
@@ -160,10 +179,10 @@ int AnimatedModel::CountTriangles() const {
   return int(std::min<int64_t>(sum, INT32_MAX));
 }
 
-void AnimatedModel::TessellateSubmodel(std::vector<ModelVertex>& buffer,
-                                       std::vector<MeshBatch>& batches) const {
-  batches.clear();
-  buffer.clear();
+void AnimatedModel::TessellateSubmodel(ModelTessellation& out) const {
+  out.vertices.clear();
+  out.indices.clear();
+  out.batches.clear();
   if (!modelData || !textureData || submodel == 0) return;
   if (!modelVertexScratch) CreateModelVertexScratch();
 
@@ -184,35 +203,34 @@ void AnimatedModel::TessellateSubmodel(std::vector<ModelVertex>& buffer,
   }
 
   const size_t capacity = size_t(CountTriangles());
-  buffer.resize(capacity * 3);
   size_t written = 0;
   for (int i = 0; i < sub.meshCount; ++i) {
     const MdlMesh mesh = MdlMesh::Read(*modelData, RecordOffset(sub.meshOffset, i, MDL_MESH_SIZE));
     const int texture = textureData->Short(skinRow + 2 * int64_t(mesh.skinRef));
     const int64_t record = RecordOffset(t.textureOffset, texture, MDL_TEXTURE_SIZE);
     const MdlTexture picture = MdlTexture::Read(*textureData, record);
-    const size_t first = written;
+    out.batches.push_back({record, out.vertices.size(), 0, out.indices.size(), 0});
     if (!(picture.flags & MDL_TEXTURE_HIDDEN)) {
       const float su = picture.width > 0 ? 1.0f / float(picture.width) : 0.0f;
       const float sv = picture.height > 0 ? 1.0f / float(picture.height) : 0.0f;
       written += AppendCommandTriangles(*modelData, mesh.commandOffset, vertexCount, frame.position,
-                                        su, sv, buffer.data() + 3 * written, capacity - written);
+                                        su, sv, capacity - written, out);
     }
-    batches.push_back({record, first, written - first});
   }
 }
 
 void AnimatedModel::DrawSubmodel(gfx::Device* device, std::span<const TextureSlot> textures) {
-  std::vector<ModelVertex> buffer;
-  std::vector<MeshBatch> batches;
-  TessellateSubmodel(buffer, batches);
-  for (const MeshBatch& batch : batches) {
-    const std::string picture(MdlTexture::Read(*textureData, batch.textureRecord).name);
-    SetModelMeshStates(*device, picture);
-    device->SetTexture(0, modelTextureNames.FindTexture(picture, textures));
+  ModelTessellation& t = drawnSubmodel;
+  TessellateSubmodel(t);
+  for (const ModelMeshBatch& batch : t.batches) {
+    const PictureName picture(MdlTexture::Read(*textureData, batch.textureRecord).name);
+    SetModelMeshStates(*device, picture.text);
+    device->SetTexture(0, modelTextureNames.FindTexture(picture.text, textures));
     // Issued also for a mesh without triangles.
-    device->DrawPrimitiveUP(gfx::PT_TRIANGLELIST, uint32_t(batch.count),
-                            buffer.data() + 3 * batch.first, sizeof(ModelVertex));
+    device->DrawIndexedPrimitiveUP(gfx::PT_TRIANGLELIST, 0, uint32_t(batch.vertexCount),
+                                   uint32_t(batch.indexCount / 3),
+                                   t.indices.data() + batch.firstIndex, gfx::FMT_INDEX16,
+                                   t.vertices.data() + batch.firstVertex, sizeof(ModelVertex));
     EndModelMeshStates(*device);
   }
 }
@@ -222,17 +240,16 @@ void AnimatedModel::AppendTriangles(std::vector<ModelVertex>& out, std::vector<M
   const int parts = MdlHeader::Read(*modelData).bodyPartCount;
   if (parts <= 0) return;
   BuildBoneMatrices();
-  std::vector<ModelVertex> buffer;
-  std::vector<MeshBatch> batches;
+  ModelTessellation t;
   for (int i = 0; i < parts; ++i) {
     SelectSubmodel(i);
-    TessellateSubmodel(buffer, batches);
-    for (const MeshBatch& batch : batches) {
+    TessellateSubmodel(t);
+    for (const ModelMeshBatch& batch : t.batches) {
       if (meshes)
         meshes->push_back({std::string(MdlTexture::Read(*textureData, batch.textureRecord).name),
-                           out.size(), 3 * batch.count});
-      out.insert(out.end(), buffer.begin() + ptrdiff_t(3 * batch.first),
-                 buffer.begin() + ptrdiff_t(3 * (batch.first + batch.count)));
+                           out.size(), batch.indexCount});
+      for (size_t k = 0; k < batch.indexCount; ++k)
+        out.push_back(t.vertices[batch.firstVertex + t.indices[batch.firstIndex + k]]);
     }
   }
 }

@@ -19,13 +19,13 @@ void ReportOnce(const std::string& name, const char* why) {
 
 }  // namespace
 
-int TextureNameList::Find(const std::string& name) const {
+int TextureNameList::Find(std::string_view name) const {
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].name == name) return int(i);
   return TEXTURE_NOT_FOUND;
 }
 
-platform::gfx::Texture* TextureNameList::FindTexture(const std::string& name,
+platform::gfx::Texture* TextureNameList::FindTexture(std::string_view name,
                                                      std::span<const TextureSlot> slots) const {
   const int index = Find(name);
   if (index == TEXTURE_NOT_FOUND) return nullptr;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::gfx {
@@ -33,11 +34,11 @@ class TextureNameList {
  public:
   // The index of the entry named exactly `name` (byte for byte, so case
   // counts), or TEXTURE_NOT_FOUND.
-  int Find(const std::string& name) const;
+  int Find(std::string_view name) const;
 
   // The texture registered under `name` in `slots`, or null when the name is
   // unknown or its picture failed to load: the caller then binds no texture.
-  platform::gfx::Texture* FindTexture(const std::string& name,
+  platform::gfx::Texture* FindTexture(std::string_view name,
                                       std::span<const TextureSlot> slots) const;
 
   // Does nothing when the name is registered. Otherwise loads the picture

@@ -517,7 +517,7 @@ Resource::~Resource() = default;
 void Resource::Detach() {
   if (!device_) return;
   device_->MakeCurrent();
-  ReleaseGl();
+  ReleaseGl(false);
   device_->Unregister(this);
   device_ = nullptr;
 }
@@ -556,16 +556,20 @@ Status Device::CreateIndexBuffer(uint32_t length, uint32_t usage, Format format,
   return S_OK;
 }
 
+bool RampIsIdentity(const GammaRamp& ramp) {
+  for (int i = 0; i < 256; ++i) {
+    for (const uint16_t* channel : {ramp.red, ramp.green, ramp.blue}) {
+      const int level = channel[i] >> 8;
+      if (level < i - 1 || level > i + 1) return false;
+    }
+  }
+  return true;
+}
+
 void Device::SetGammaRamp(uint32_t, const GammaRamp& ramp) {
   gamma_ = ramp;
   gl_->gammaDirty = true;
-  gl_->gammaIdentity = true;
-  for (int i = 0; i < 256; ++i) {
-    const uint16_t identity = static_cast<uint16_t>(i * 257);
-    if (ramp.red[i] != identity || ramp.green[i] != identity || ramp.blue[i] != identity) {
-      gl_->gammaIdentity = false;
-    }
-  }
+  gl_->gammaIdentity = RampIsIdentity(ramp);
 }
 
 void Device::GetGammaRamp(GammaRamp* out) const {

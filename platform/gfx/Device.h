@@ -33,6 +33,11 @@ class Resource;
 class GlRecording;
 struct VertexLayout;
 
+// Whether the ramp maps every 8-bit level to within one level of itself, as
+// an 8-bit display shows it (the high byte of each entry): such a ramp needs
+// no pass of its own. A brightness ramp of i x 255 is one; so is i x 257.
+bool RampIsIdentity(const GammaRamp& ramp);
+
 class Device {
  public:
   ~Device();
@@ -120,7 +125,8 @@ class Device {
   Status CaptureStateBlock(uint32_t token);
   Status DeleteStateBlock(uint32_t token);
 
-  // The ramp maps each channel of the back buffer on its way to the screen.
+  // The ramp maps each channel of the back buffer on its way to the screen;
+  // one that RampIsIdentity passes leaves the picture as it is.
   void SetGammaRamp(uint32_t flags, const GammaRamp& ramp);
   void GetGammaRamp(GammaRamp* out) const;
 

@@ -55,15 +55,46 @@ Status BufferMemory::Unlock(Device* device, uint32_t target) {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
   if ((lockFlags_ & LOCK_READONLY) || !glBuffer_ || !device || lockSize_ == 0) return S_OK;
-  device->MakeCurrent();
-  GlState& state = device->gl_->state;
-  Bind(state, target, glBuffer_);
+  const uint32_t end = lockOffset_ + lockSize_;
   if (dynamic_ && (lockFlags_ & LOCK_DISCARD)) {
-    // A fresh store, so that draws still reading the old one never wait.
-    glBufferData(target, static_cast<GLsizeiptr>(bytes_.size()), nullptr, GL_DYNAMIC_DRAW);
+    // What the buffer held before is gone: only this range is the game's.
+    freshStore_ = true;
+    unsentBegin_ = lockOffset_;
+    unsentEnd_ = end;
+    return S_OK;
   }
+  if (dynamic_) {
+    unsentBegin_ = unsentBegin_ == unsentEnd_ ? lockOffset_ : std::min(unsentBegin_, lockOffset_);
+    unsentEnd_ = std::max(unsentEnd_, end);
+    return S_OK;
+  }
+  device->MakeCurrent();
+  Bind(device->gl_->state, target, glBuffer_);
   glBufferSubData(target, lockOffset_, lockSize_, bytes_.data() + lockOffset_);
   return S_OK;
+}
+
+void BufferMemory::SendForDraw(Device* device, uint32_t target, uint32_t offset, uint32_t size) {
+  const uint32_t begin = std::max(offset, unsentBegin_);
+  const uint32_t end = std::min(offset + size, unsentEnd_);
+  if (begin >= end || !glBuffer_ || !device) return;
+  device->MakeCurrent();
+  Bind(device->gl_->state, target, glBuffer_);
+  if (freshStore_) {
+    // A fresh store, so that draws still reading the old one never wait.
+    glBufferData(target, static_cast<GLsizeiptr>(bytes_.size()), nullptr, GL_DYNAMIC_DRAW);
+    freshStore_ = false;
+  }
+  // The unsent bytes stay one range: the draw's part goes from its end back
+  // to the range's nearer edge.
+  const uint32_t from = end == unsentEnd_ ? begin : unsentBegin_;
+  glBufferSubData(target, from, end - from, bytes_.data() + from);
+  if (end == unsentEnd_) {
+    unsentEnd_ = from;
+  } else {
+    unsentBegin_ = end;
+  }
+  if (unsentBegin_ >= unsentEnd_) unsentBegin_ = unsentEnd_ = 0;
 }
 
 size_t StreamRing::Write(GlState& state, const void* data, size_t bytes, size_t align) {
@@ -100,7 +131,7 @@ VertexBuffer::~VertexBuffer() {
   Detach();
 }
 
-void VertexBuffer::ReleaseGl() {
+void VertexBuffer::ReleaseGl(bool) {
   memory_.ReleaseGl(device_);
 }
 
@@ -110,6 +141,10 @@ Status VertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t 
 
 Status VertexBuffer::Unlock() {
   return memory_.Unlock(device_, GL_ARRAY_BUFFER);
+}
+
+void VertexBuffer::SendForDraw(uint32_t offset, uint32_t size) {
+  memory_.SendForDraw(device_, GL_ARRAY_BUFFER, offset, size);
 }
 
 Status VertexBuffer::GetDesc(VertexBufferDesc* out) const {
@@ -131,7 +166,7 @@ IndexBuffer::~IndexBuffer() {
   Detach();
 }
 
-void IndexBuffer::ReleaseGl() {
+void IndexBuffer::ReleaseGl(bool) {
   memory_.ReleaseGl(device_);
 }
 
@@ -141,6 +176,10 @@ Status IndexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t f
 
 Status IndexBuffer::Unlock() {
   return memory_.Unlock(device_, GL_ELEMENT_ARRAY_BUFFER);
+}
+
+void IndexBuffer::SendForDraw(uint32_t offset, uint32_t size) {
+  memory_.SendForDraw(device_, GL_ELEMENT_ARRAY_BUFFER, offset, size);
 }
 
 Status IndexBuffer::GetDesc(IndexBufferDesc* out) const {

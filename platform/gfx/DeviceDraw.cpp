@@ -145,7 +145,7 @@ Status Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t 
   const uint32_t count = VerticesFor(type, primitiveCount);
   if (count == 0 && type > PT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
   if (primitiveCount == 0) return S_OK;
-  const VertexBuffer* vb = state_.stream;
+  VertexBuffer* vb = state_.stream;
   const uint32_t stride = state_.streamStride;
   if (!vb || stride == 0 || stride < VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
   if ((uint64_t{startVertex} + count) * stride > vb->GetLength()) return D3DERR_INVALIDCALL;
@@ -155,6 +155,7 @@ Status Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t 
     return DrawUserVertices(type, count, first, stride, nullptr, FMT_INDEX16, 0, 0);
   }
   if (!PrepareDraw(layout) || !vb->GlName()) return S_OK;
+  vb->SendForDraw(startVertex * stride, count * stride);
   BindVertexInput(*gl_, state_, layout, vb->GlName(), stride, 3);
   glDrawArrays(Primitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
   gl_->state.DrewWithArrays();
@@ -166,8 +167,8 @@ Status Device::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint3
   const uint32_t count = VerticesFor(type, primitiveCount);
   if (count == 0 && type > PT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
   if (primitiveCount == 0) return S_OK;
-  const VertexBuffer* vb = state_.stream;
-  const IndexBuffer* ib = state_.indices;
+  VertexBuffer* vb = state_.stream;
+  IndexBuffer* ib = state_.indices;
   const uint32_t stride = state_.streamStride;
   if (!vb || !ib || stride == 0 || stride < VertexSize(state_.fvf)) return D3DERR_INVALIDCALL;
   const uint32_t indexSize = ib->GetFormat() == FMT_INDEX16 ? 2 : 4;
@@ -196,6 +197,8 @@ Status Device::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint3
                             minIndex);
   }
   if (!PrepareDraw(layout) || !vb->GlName() || !ib->GlName()) return S_OK;
+  vb->SendForDraw(static_cast<uint32_t>((base + minIndex) * stride), numVertices * stride);
+  ib->SendForDraw(startIndex * indexSize, count * indexSize);
   BindVertexInput(*gl_, state_, layout, vb->GlName(), stride, 3);
   gl_->state.BindElementBuffer(ib->GlName());
   glDrawRangeElementsBaseVertex(

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/FramePacer.h"
 #include "platform/gfx/GlState.h"
 
 namespace platform::gfx {
@@ -90,7 +91,7 @@ struct Device::Gl {
   bool gammaIdentity = true;
   bool vsync = false;  // the swap waits for the display's refresh
   double refreshSeconds = 1.0 / 60.0;
-  uint64_t lastPresentCounter = 0;
+  FramePacer pacer;
 
   // What GL holds, and which concerns the device state has changed since
   // the last draw applied them.

@@ -331,7 +331,7 @@ Status Device::Init() {
   if (!OffersSamples(params_.multiSampleType)) return D3DERR_INVALIDCALL;
   if (!MakeBackBuffer()) return D3DERR_NOTAVAILABLE;
   ResetState();
-  gl_->lastPresentCounter = SDL_GetPerformanceCounter();
+  gl_->pacer.Restart();
   return S_OK;
 }
 
@@ -371,7 +371,7 @@ Device::~Device() {
   if (gl_->context) {
     MakeCurrent();
     for (Resource* r : resources_) {
-      r->ReleaseGl();
+      r->ReleaseGl(true);
       r->device_ = nullptr;
     }
     resources_.clear();
@@ -585,21 +585,11 @@ Status Device::Present() {
 // display's own (59 for 59.94 Hz).
 void Device::PaceFrame() {
   Gl& gl = *gl_;
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
   if (!pacing_ || gl.vsync) {
-    gl.lastPresentCounter = SDL_GetPerformanceCounter();
+    gl.pacer.Restart();
     return;
   }
-  const uint64_t period = static_cast<uint64_t>(gl.refreshSeconds * frequency);
-  const uint64_t due = gl.lastPresentCounter + period;
-  uint64_t now = SDL_GetPerformanceCounter();
-  if (now < due) {
-    const uint64_t ms = (due - now) * 1000 / frequency;
-    if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
-    while ((now = SDL_GetPerformanceCounter()) < due) {
-    }
-  }
-  gl.lastPresentCounter = (now - gl.lastPresentCounter > 2 * period) ? now : due;
+  gl.pacer.Wait(gl.refreshSeconds);
 }
 
 bool Device::ReadBackBuffer(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t* height) {

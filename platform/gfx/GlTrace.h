@@ -24,6 +24,13 @@ struct GlCounts {
   uint64_t bytesUploaded = 0;  // buffer and texture data handed to GL
   uint64_t swaps = 0;
   std::vector<GlCallCount> byFunction;  // most called first
+
+  // The calls of one function by its name ("glBegin").
+  uint64_t Calls(const std::string& function) const {
+    for (const GlCallCount& c : byFunction)
+      if (c.function == function) return c.calls;
+    return 0;
+  }
 };
 
 // Counting starts from zero and goes on until it is stopped.

@@ -9,7 +9,8 @@ class Device;
 // Something a device hands out. The device knows every live resource: a
 // reset refuses to run while default-pool resources live (as Direct3D's
 // does), and a device that goes first frees their GL objects, after which
-// the resource keeps only its memory copy.
+// the resource keeps only its memory copy, taken from GL where only GL held
+// it.
 class Resource {
  public:
   Resource(const Resource&) = delete;
@@ -20,9 +21,12 @@ class Resource {
  protected:
   Resource(Device* device, uint32_t pool);
   virtual ~Resource();
-  // Frees the GL object; the device's context is current.
-  virtual void ReleaseGl() = 0;
-  // Unregisters from the device and frees the GL object.
+  // Frees the GL object; the device's context is current. `keepContents`
+  // when the resource outlives its device: what lives only in GL is copied
+  // out first.
+  virtual void ReleaseGl(bool keepContents) = 0;
+  // Unregisters from the device and frees the GL object, keeping nothing:
+  // the resource is going away.
   void Detach();
 
   Device* device_;

@@ -88,10 +88,9 @@ Texture::~Texture() {
   Detach();
 }
 
-void Texture::ReleaseGl() {
+void Texture::ReleaseGl(bool keepContents) {
   if (!glTexture_) return;
-  // What lives only in GL is kept: the texture outlives its device.
-  for (uint32_t i = 0; i < levels_.size(); ++i) {
+  for (uint32_t i = 0; keepContents && i < levels_.size(); ++i) {
     if (levels_[i].bytes.empty()) ReadBack(i);
   }
   glDeleteTextures(1, &glTexture_);
@@ -101,11 +100,12 @@ void Texture::ReleaseGl() {
 
 // The level's memory copy, taken from GL where only GL holds the level. A
 // texture is filled once after its creation and its copy let go; one that is
-// locked again keeps the copy from then on.
+// locked again keeps the copy from then on. A level never filled reads as
+// zeros, as GL made it.
 void Texture::ReadBack(uint32_t level) {
   Level& l = levels_[level];
   l.bytes.assign(size_t{l.pitch} * l.height, 0);
-  if (!glTexture_ || !device_) return;
+  if (!l.filled || !glTexture_ || !device_) return;
   device_->MakeCurrent();
   const GlFormat f = GlFormatOf(format_);
   device_->gl_->state.BindTexture(0, GL_TEXTURE_2D, glTexture_, CONCERN_STAGE0);
@@ -123,6 +123,7 @@ void Texture::Upload(uint32_t level, const Rect& r) {
   state.UnpackSkip(r.left, r.top);
   glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), r.left, r.top, r.right - r.left,
                   r.bottom - r.top, f.format, f.type, l.bytes.data());
+  l.filled = true;
   if (!l.keepCopy) {
     l.keepCopy = true;
     l.bytes.clear();

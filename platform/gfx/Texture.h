@@ -13,8 +13,10 @@ namespace platform::gfx {
 // Direct3D's byte layout (A8R8G8B8 as B, G, R, A bytes; 16-bit formats as
 // little-endian words; rows of width x texel size bytes), and the unlock
 // sends the locked rectangle to GL. The memory of a level filled once after
-// its creation is let go (GL holds it); a level locked again keeps its copy.
-// Made by Device::CreateTexture and released by its destructor.
+// its creation is let go (GL holds it); a level locked again keeps its copy,
+// read back from GL once. A level never filled has nothing to read back, and
+// a texture going away keeps nothing. Made by Device::CreateTexture and
+// released by its destructor.
 class Texture : public Resource {
  public:
   ~Texture() override;
@@ -37,12 +39,13 @@ class Texture : public Resource {
     bool locked = false;
     bool readOnly = false;
     bool keepCopy = false;  // filled once already: a later lock keeps the copy
+    bool filled = false;    // GL holds what an unlock sent
     Rect lockedRect{};
   };
 
   Texture(Device* device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
           Format format, uint32_t pool);
-  void ReleaseGl() override;
+  void ReleaseGl(bool keepContents) override;
   void Upload(uint32_t level, const Rect& rect);
   void ReadBack(uint32_t level);
 

@@ -439,13 +439,6 @@ TEST_F(DevicePipelineTest, EnumeratedStatesOutsideTheirListsDrawAsTheirDefaults)
   }
 }
 
-uint64_t CallsOf(const GlCounts& counts, const std::string& function) {
-  for (const GlCallCount& c : counts.byFunction) {
-    if (c.function == function) return c.calls;
-  }
-  return 0;
-}
-
 // Where the window has the back buffer's size and the ramp is the identity,
 // the frame is drawn in the window and Present copies nothing; otherwise it
 // is drawn off screen and copied out, letterboxed, through the ramp. Either
@@ -477,12 +470,14 @@ TEST(PresentTargetTest, PresentCopiesOnlyWhatTheWindowCannotHoldAsItIs) {
     ASSERT_EQ(device().DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), S_OK);
     device().SetRenderState(RS_ALPHABLENDENABLE, 0);
   };
-  GammaRamp identity{}, half{};
+  GammaRamp identity{}, half{}, brightness255{};
   for (int i = 0; i < 256; ++i) {
     identity.red[i] = identity.green[i] = identity.blue[i] = static_cast<uint16_t>(i * 257);
     half.red[i] = half.green[i] = half.blue[i] = static_cast<uint16_t>(i * 128);
+    brightness255.red[i] = brightness255.green[i] = brightness255.blue[i] =
+        static_cast<uint16_t>(i * 255);
   }
-  enum Change { NONE, HALF_RAMP, IDENTITY_RAMP, WIDE_WINDOW, GAME_WINDOW };
+  enum Change { NONE, HALF_RAMP, IDENTITY_RAMP, BRIGHTNESS_255_RAMP, WIDE_WINDOW, GAME_WINDOW };
   struct Step {
     const char* what;
     Change before, during;  // before the frame is drawn, and after
@@ -503,11 +498,16 @@ TEST(PresentTargetTest, PresentCopiesOnlyWhatTheWindowCannotHoldAsItIs) {
       {"the window widens during a frame drawn in it", NONE, WIDE_WINDOW, 2, false, true, false},
       {"the window narrows again", GAME_WINDOW, NONE, 1, false, false},
       {"and holds the back buffer", NONE, NONE, 0, false, false},
+      {"a ramp comes before a frame drawn in the window", HALF_RAMP, NONE, 2, true, false},
+      {"a ramp within a level of the identity goes before a frame drawn off screen",
+       BRIGHTNESS_255_RAMP, NONE, 1, false, false},
+      {"and the window holds the back buffer under it", NONE, NONE, 0, false, false},
   };
   device().CapturePresents(true);
   auto apply = [&](Change change) {
     if (change == HALF_RAMP) device().SetGammaRamp(SGR_NO_CALIBRATION, half);
     if (change == IDENTITY_RAMP) device().SetGammaRamp(SGR_NO_CALIBRATION, identity);
+    if (change == BRIGHTNESS_255_RAMP) device().SetGammaRamp(SGR_NO_CALIBRATION, brightness255);
     if (change == WIDE_WINDOW) win::inject::ResizeClientArea(fixture.window(), 2 * WIDTH, HEIGHT);
     if (change == GAME_WINDOW) win::inject::ResizeClientArea(fixture.window(), WIDTH, HEIGHT);
   };
@@ -523,7 +523,7 @@ TEST(PresentTargetTest, PresentCopiesOnlyWhatTheWindowCannotHoldAsItIs) {
     ASSERT_EQ(device().Present(), S_OK);
     const GlCounts counts = ReadGlCounts();
     StopGlCounting();
-    EXPECT_EQ(CallsOf(counts, "glBlitFramebuffer") + CallsOf(counts, "glBegin"), step.copies);
+    EXPECT_EQ(counts.Calls("glBlitFramebuffer") + counts.Calls("glBegin"), step.copies);
 
     std::vector<uint8_t> rgb;
     uint32_t w = 0, h = 0;
@@ -569,7 +569,7 @@ TEST(PresentTargetTest, BackBufferWithoutDepthIsDrawnOffScreen) {
   device.CapturePresents(true);
   StartGlCounting();
   ASSERT_EQ(device.Present(), S_OK);
-  EXPECT_EQ(CallsOf(ReadGlCounts(), "glBlitFramebuffer"), 1u);
+  EXPECT_EQ(ReadGlCounts().Calls("glBlitFramebuffer"), 1u);
   StopGlCounting();
   std::vector<uint8_t> rgb;
   uint32_t w = 0, h = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/GlTrace.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/win/Window.h"
@@ -496,6 +497,31 @@ TEST_F(DeviceTest, TextureLocksUseDirect3DsByteLayout) {
   EXPECT_EQ(t->LockRect(1, &lock, nullptr, 0), D3DERR_INVALIDCALL);
 }
 
+// GL is asked for a texture's texels only where nothing else holds them and
+// they must be kept: never for the first lock of a new texture (it holds
+// nothing yet), nor for a texture going away; once for a lock after the
+// first, which keeps its copy from then on.
+TEST_F(DeviceTest, TexturesAreReadBackOnlyWhereTheirTexelsMustBeKept) {
+  StartGlCounting();
+  auto readBacks = [] { return ReadGlCounts().Calls("glGetTexImage"); };
+  std::unique_ptr<Texture> t = SolidTexture(FMT_A8R8G8B8, {1, 2, 3, 4});
+  EXPECT_EQ(readBacks(), 0u) << "the first lock of a new texture read it back";
+  t.reset();
+  EXPECT_EQ(readBacks(), 0u) << "a texture going away was read back";
+
+  t = SolidTexture(FMT_A8R8G8B8, {1, 2, 3, 4});
+  for (const char* lockAfterTheFirst : {"the second lock", "the third lock"}) {
+    LockedRect lock{};
+    ASSERT_EQ(t->LockRect(0, &lock, nullptr, LOCK_READONLY), S_OK);
+    const uint8_t* texel = static_cast<const uint8_t*>(lock.bits);
+    EXPECT_EQ(std::vector<uint8_t>(texel, texel + 4), (std::vector<uint8_t>{1, 2, 3, 4}))
+        << lockAfterTheFirst << " sees the texels as filled";
+    ASSERT_EQ(t->UnlockRect(0), S_OK);
+    EXPECT_EQ(readBacks(), 1u) << "one read-back, by the second lock, at " << lockAfterTheFirst;
+  }
+  StopGlCounting();
+}
+
 TEST_F(DeviceTest, MipChainsAreMadeDownToOneTexel) {
   std::unique_ptr<Texture> t;
   ASSERT_EQ(device().CreateTexture(64, 16, 0, 0, FMT_A4R4G4B4, POOL_MANAGED, &t), S_OK);
@@ -552,6 +578,62 @@ TEST_F(DeviceTest, BuffersDrawAndReadBack) {
   EXPECT_EQ(device().DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 4, 1, far, FMT_INDEX16, v,
                                             sizeof(ScreenVertex)),
             D3DERR_INVALIDCALL);
+}
+
+// A dynamic buffer refilled whole with discard, as the text is, sends GL only
+// the vertices its draws read, each once, and every draw reads what was
+// written last.
+TEST_F(DeviceTest, DynamicBufferSendsOnlyTheVerticesItsDrawsRead) {
+  constexpr uint32_t VERTICES = 300, QUAD = 6 * sizeof(ScreenVertex);
+  std::unique_ptr<VertexBuffer> vb;
+  ASSERT_EQ(device().CreateVertexBuffer(VERTICES * sizeof(ScreenVertex),
+                                        USAGE_WRITEONLY | USAGE_DYNAMIC, 0, POOL_DEFAULT, &vb),
+            S_OK);
+  // Quads as two triangles each: [0] the left half, [1] the right half.
+  auto fill = [&](uint32_t leftColour, uint32_t rightColour) {
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, LOCK_DISCARD), S_OK);
+    auto* v = static_cast<ScreenVertex*>(data);
+    const float half = WIDTH / 2 - 0.5f, right = WIDTH - 0.5f, bottom = HEIGHT - 0.5f;
+    for (int q = 0; q < 2; ++q) {
+      const float x0 = q ? half : -0.5f, x1 = q ? right : half;
+      const uint32_t c = q ? rightColour : leftColour;
+      const ScreenVertex quad[6] = {{x0, bottom, 0.5f, 1, c, 0, 0}, {x0, -0.5f, 0.5f, 1, c, 0, 0},
+                                    {x1, bottom, 0.5f, 1, c, 0, 0}, {x1, -0.5f, 0.5f, 1, c, 0, 0},
+                                    {x1, bottom, 0.5f, 1, c, 0, 0}, {x0, -0.5f, 0.5f, 1, c, 0, 0}};
+      std::memcpy(v + 6 * q, quad, sizeof quad);
+    }
+    ASSERT_EQ(vb->Unlock(), S_OK);
+  };
+  device().SetVertexShader(SCREEN_FVF);
+  device().SetStreamSource(0, vb.get(), sizeof(ScreenVertex));
+  struct Step {
+    const char* what;
+    bool refill;  // with red and green, then with blue and white
+    uint32_t firstQuad, quads;
+    uint64_t bytesSent;  // since the start
+    Rgb left, right;
+  };
+  const Step steps[] = {
+      {"the left quad of a buffer locked whole", true, 0, 1, QUAD, {255, 0, 0}, {0, 0, 0}},
+      {"then the right quad", false, 1, 1, 2 * QUAD, {255, 0, 0}, {0, 255, 0}},
+      {"both again: nothing to send", false, 0, 2, 2 * QUAD, {255, 0, 0}, {0, 255, 0}},
+      {"both after a refill", true, 0, 2, 4 * QUAD, {0, 0, 255}, {255, 255, 255}},
+  };
+  device().Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  StartGlCounting();
+  bool second = false;
+  for (const Step& step : steps) {
+    if (step.refill) {
+      fill(second ? 0xFF0000FFu : 0xFFFF0000u, second ? 0xFFFFFFFFu : 0xFF00FF00u);
+      second = true;
+    }
+    ASSERT_EQ(device().DrawPrimitive(PT_TRIANGLELIST, 6 * step.firstQuad, 2 * step.quads), S_OK);
+    EXPECT_EQ(ReadGlCounts().bytesUploaded, step.bytesSent) << step.what;
+    ExpectPixel(10, 20, step.left, 0, step.what);
+    ExpectPixel(WIDTH - 10, 20, step.right, 0, step.what);
+  }
+  StopGlCounting();
 }
 
 TEST_F(DeviceTest, StateBlocksRecordApplyAndCapture) {
@@ -686,6 +768,36 @@ TEST_F(DeviceTest, GammaRampIsKeptAndPresented) {
 
 namespace {
 
+// A ramp within one 8-bit level of the identity everywhere (as a display of
+// 8 bits shows it: each entry's high byte) is no ramp at all.
+TEST(GammaRampTest, RampWithinOneLevelOfTheIdentityIsTheIdentity) {
+  struct Case {
+    const char* ramp;
+    int multiplier;    // entry i is i x multiplier
+    int changedEntry;  // -1, or the entry of the green channel moved by `by`
+    int by;
+    bool identity;
+  };
+  const Case cases[] = {
+      {"i x 257", 257, -1, 0, true},
+      {"i x 255, the game's brightness 255", 255, -1, 0, true},
+      {"i x 256", 256, -1, 0, true},
+      {"i x 254: 255 shows as 253", 254, -1, 0, false},
+      {"i x 128, half", 128, -1, 0, false},
+      {"i x 257 with entry 0 a level up", 257, 0, 256, true},
+      {"i x 257 with green 100 two levels down", 257, 100, -512, false},
+      {"i x 257 with green 200 two levels up", 257, 200, 512, false},
+  };
+  for (const Case& c : cases) {
+    GammaRamp ramp{};
+    for (int i = 0; i < 256; ++i)
+      ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * c.multiplier);
+    if (c.changedEntry >= 0)
+      ramp.green[c.changedEntry] = static_cast<uint16_t>(ramp.green[c.changedEntry] + c.by);
+    EXPECT_EQ(RampIsIdentity(ramp), c.identity) << c.ramp;
+  }
+}
+
 // The window as Present leaves it: the back buffer scaled to fit, centred,
 // with black bars, through the gamma ramp.
 TEST(PresentTest, FullScreenLetterboxesTheGamesBackBufferThroughTheRamp) {
@@ -760,6 +872,10 @@ TEST(DeviceLifetimeTest, ResourcesAndDevicesMayOutliveWhatMadeThem) {
   if (!fixture.Create(32, 32)) GTEST_SKIP() << fixture.error();
   std::unique_ptr<Texture> texture;
   ASSERT_EQ(fixture.device().CreateTexture(4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &texture), S_OK);
+  LockedRect lock{};
+  ASSERT_EQ(texture->LockRect(0, &lock, nullptr, 0), S_OK);
+  static_cast<uint8_t*>(lock.bits)[5] = 42;
+  ASSERT_EQ(texture->UnlockRect(0), S_OK);
   std::unique_ptr<VertexBuffer> buffer;
   ASSERT_EQ(fixture.device().CreateVertexBuffer(64, 0, 0, POOL_MANAGED, &buffer), S_OK);
   EXPECT_EQ(fixture.device().LiveResourceCount(), 2u);
@@ -768,8 +884,8 @@ TEST(DeviceLifetimeTest, ResourcesAndDevicesMayOutliveWhatMadeThem) {
 
   // The device goes first: the texture keeps its memory copy.
   fixture.Destroy();
-  LockedRect lock{};
   ASSERT_EQ(texture->LockRect(0, &lock, nullptr, 0), S_OK);
+  EXPECT_EQ(static_cast<uint8_t*>(lock.bits)[5], 42) << "the texels filled before the device went";
   static_cast<uint8_t*>(lock.bits)[0] = 7;
   EXPECT_EQ(texture->UnlockRect(0), S_OK);
   texture.reset();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/gfx/GlTrace.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/image/Codecs.h"
 #include "scene/AnimatedModel.h"
@@ -198,6 +199,35 @@ TEST_F(ModelRenderTest, TgaPicturesAreCutOutsWhateverWasDrawnBefore) {
     EXPECT_TRUE(Near(At(88, 72), green)) << "\"Tga\" is drawn opaque";
     EXPECT_TRUE(Near(At(64, 8), behind)) << "nothing drawn outside the squares";
     SaveIfFailed("model_cut_outs");
+  }
+}
+
+// A mesh's strips and fans reach GL as their vertices, each once, with the
+// indices of their triangles, not as three vertices for every triangle.
+TEST_F(ModelRenderTest, StripsAndFansAreSentAsTheirVerticesWithTriangleIndices) {
+  struct Case {
+    const char* what;
+    std::vector<mdl::Command> commands;
+    uint64_t vertices, triangles;
+  };
+  const Case cases[] = {
+      {"a strip of 10", {Command(false, 10)}, 10, 8},
+      {"a strip of 10 and a fan of 6", {Command(false, 10), Command(true, 6)}, 16, 12},
+      {"a strip of 2 draws nothing and sends nothing", {Command(false, 2), Command(true, 4)}, 4, 2},
+  };
+  gfx::Device& d = device_.device();
+  int file = 0;
+  for (const Case& c : cases) {
+    const std::string name = "n" + std::to_string(++file) + ".mdl";
+    WriteModelFiles(name, Numbered(10, c.commands));
+    AnimatedModel model("n", name, 0, 0, 0);
+    Begin(0xFF000000u);
+    gfx::StartGlCounting();
+    model.Draw(&d, modelTextures);
+    const uint64_t sent = gfx::ReadGlCounts().bytesUploaded;
+    gfx::StopGlCounting();
+    End();
+    EXPECT_EQ(sent, c.vertices * sizeof(ModelVertex) + c.triangles * 3 * 2) << c.what;
   }
 }
 

@@ -8,12 +8,14 @@
 
 #include "platform/Input.h"
 #include "platform/Screenshot.h"
+#include "platform/gfx/GlTrace.h"
 #include "platform/gfx/System.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
+#include "shell/testing/GameDevice.h"
 #include "shell/testing/SampleWorld.h"
 #include "shell/tests/ShellTestSupport.h"
 
@@ -77,6 +79,44 @@ TEST(GameAppTest, GammaRampIsLinearInTheStep) {
     EXPECT_EQ(ramp.red[c.index], c.value) << "step " << int(c.step) << " entry " << c.index;
     EXPECT_EQ(ramp.green[c.index], c.value) << "step " << int(c.step) << " entry " << c.index;
     EXPECT_EQ(ramp.blue[c.index], c.value) << "step " << int(c.step) << " entry " << c.index;
+  }
+}
+
+// The brightness the game starts with, step 255, shows the picture as drawn
+// (within a level of its ramp) and costs nothing: a window that holds the
+// back buffer is drawn straight into, and Present copies nothing. A darker
+// step goes through the ramp, and back again.
+TEST(GameAppTest, DefaultBrightnessIsDrawnStraightIntoTheWindow) {
+  GameDevice game;
+  if (!game.Create(160, 120)) GTEST_SKIP() << "no display to draw on";
+  gfx::Device& device = game.device();
+  device.CapturePresents(true);
+  struct Case {
+    uint8_t step;
+    uint64_t copies;  // blits and ramp passes of a present
+    int shown;        // white as it reaches the window
+  };
+  const Case cases[] = {{255, 0, 255}, {128, 1, 127}, {255, 0, 255}};
+  auto whiteFrame = [&] {
+    device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFFFFFFFFu, 1.0f, 0);
+    device.Present();
+  };
+  for (const Case& c : cases) {
+    gameApp.SetGamma(c.step);
+    // The frame under the change goes off screen; the next is where the ramp puts it.
+    whiteFrame();
+    gfx::StartGlCounting();
+    whiteFrame();
+    const gfx::GlCounts counts = gfx::ReadGlCounts();
+    gfx::StopGlCounting();
+    EXPECT_EQ(counts.Calls("glBlitFramebuffer") + counts.Calls("glBegin"), c.copies)
+        << "brightness " << int(c.step);
+    std::vector<uint8_t> rgb;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(device.ReadPresented(&rgb, &w, &h));
+    const uint8_t* centre = rgb.data() + (size_t{h / 2} * w + w / 2) * 3;
+    EXPECT_NEAR(centre[0], c.shown, 1) << "brightness " << int(c.step);
+    EXPECT_NEAR(centre[2], c.shown, 1) << "brightness " << int(c.step);
   }
 }
 

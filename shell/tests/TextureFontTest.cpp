@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/gfx/GlTrace.h"
 #include "platform/gfx/System.h"
 #include "platform/testing/RenderFixture.h"
 #include "shell/GameApp.h"
@@ -147,6 +148,29 @@ TEST_F(TextureFontTest, FiftyOneCharactersDrawInTwoBatches) {
   EXPECT_GE(box.right, 4 + width - last)
       << "the 51st character is missing; see " << Keep("batches");
   EXPECT_LE(box.right, 4 + width);
+}
+
+// Text hands GL the vertices of the characters it draws (six of 28 bytes
+// each), not the whole buffer it locks for every string or batch.
+TEST_F(TextureFontTest, TextSendsGlOnlyTheVerticesOfItsCharacters) {
+  MakeSmallFont();
+  struct Case {
+    const char* what;
+    std::string text;
+    uint64_t drawn;  // characters with a glyph
+  };
+  const Case cases[] = {{"a word", "Zephrin", 7},
+                        {"a line feed and a control character", "Lap 1\n\tof 3", 9},
+                        {"fifty-one characters, two batches", std::string(51, 'l'), 51}};
+  for (const Case& c : cases) {
+    BeginFrame();
+    platform::gfx::StartGlCounting();
+    EXPECT_EQ(small.DrawScaled(4, 20, 1, 1, WHITE, c.text.c_str(), 0), S_OK);
+    const uint64_t sent = platform::gfx::ReadGlCounts().bytesUploaded;
+    platform::gfx::StopGlCounting();
+    render.device().EndScene();
+    EXPECT_EQ(sent, c.drawn * 6 * 28) << c.what;
+  }
 }
 
 TEST_F(TextureFontTest, DrawingTextGivesTheCallerItsStatesBack) {

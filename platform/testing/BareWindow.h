@@ -1,0 +1,14 @@
+#pragma once
+
+// Benchmark support: the least a program does to show its first frame.
+
+#include <cstdint>
+
+namespace platform::testing {
+
+// Opens a shown window of `width` x `height` with a GL context, clears it and
+// swaps once. False without a display. The window stays until the program
+// ends.
+bool ShowBareWindowFrame(uint32_t width, uint32_t height);
+
+}  // namespace platform::testing
