@@ -2,7 +2,6 @@
 // from the files of its track, the riders on the grid, the clocks at zero and
 // the countdown started. The device-reset hook that always follows adds what
 // depends on the device and the skill level.
-#include <algorithm>
 #include <cstring>
 
 #include "data/BroomInfo.h"
@@ -75,10 +74,8 @@ void BuildRiders() {
   rivalRiders.clear();
   trackFlags.clear();
   BuildRoster(broom);
-  // A lap count of 0 (a missing or damaged settings file) would end the race
-  // in its first frame: it races one lap.
-  for (PlayerRider* rider : playerRiders) rider->totalLaps = std::max(rider->totalLaps, 1);
-  for (RivalRider* rider : rivalRiders) rider->totalLaps = std::max(rider->totalLaps, 1);
+  for (PlayerRider* rider : playerRiders) rider->totalLaps = RaceLapCount();
+  for (RivalRider* rider : rivalRiders) rider->totalLaps = RaceLapCount();
 }
 
 }  // namespace
