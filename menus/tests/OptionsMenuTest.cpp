@@ -61,12 +61,21 @@ TEST_F(OptionsMenuTest, BuildStartsFromTheSavedFileAndTheLiveValues) {
   EXPECT_FLOAT_EQ(s.sliders[1]->value, 77.0f / 155.0f);
 }
 
-TEST_F(OptionsMenuTest, UntouchedSlidersKeepTheirExactValuesVisitAfterVisit) {
+TEST_F(OptionsMenuTest, UntouchedOrClickedSlidersKeepTheirExactValuesVisitAfterVisit) {
   gameApp.gammaStep = 200;
   gameApp.volumeLevel = 77;
   for (int visit = 0; visit < 8; ++visit) {
     ShowOptionsMenu();
     Frames(4);
+    // From the fourth visit on, a click on each knob's middle that leaves it
+    // where it stands.
+    for (size_t i = 0; visit >= 4 && i < Options().sliders.size(); ++i) {
+      const Widget& knob = Options().sliders[i]->knob;
+      const int32_t x = knob.x + knob.width / 2, y = knob.y + knob.height / 2;
+      Options().Update(x, y, FRAME, 1, 0);
+      Options().Update(x, y, FRAME, 0, 1);
+      Frames(2);
+    }
     EXPECT_EQ(gameApp.gammaStep, 200) << visit;
     EXPECT_EQ(gameApp.volumeLevel, 77) << visit;
     EXPECT_EQ(stagedSettings.brightness, 200);
