@@ -8,6 +8,7 @@
 #include "menus/MainMenu.h"
 #include "menus/MenuScreen.h"
 #include "menus/ScreenKit.h"
+#include "race/RaceGlobals.h"
 #include "shell/GameApp.h"
 
 GameSettings stagedSettings;
@@ -72,6 +73,7 @@ int32_t AddSlider(MenuScreen& screen, int32_t knobY, int32_t trackY, uint32_t ar
 }
 
 void CommitAndLeave(void (*changeProfile)(PlayerProfile&)) {
+  if (stagedSettings.skillLevel != gameSettings.skillLevel) EndPausedRace();
   gameSettings = stagedSettings;
   // Without a profile (a first run) there is none to change or save.
   if (PlayerProfile* profile = CurrentPlayerProfile()) {

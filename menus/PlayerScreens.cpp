@@ -91,6 +91,7 @@ void MoveSelection(int32_t step) {
   if (step > 0 ? !CanMoveUp() : !CanMoveDown()) return;
   MenuScreen& screen = ChangePlayerScreen();
   if (screen.editBoxes.size() < NAME_ROWS) return;
+  EndPausedRace();
   EditBox& middle = *screen.editBoxes[MIDDLE_ROW];
   middle.SyncBuffer();
   if (middle.textBuffer[0] != '\0') {
@@ -202,8 +203,10 @@ void OnChangePlayer(void*) {
 }
 
 void OnChangePlayerOk(void*) {
-  if (const PlayerProfile* selected = CurrentPlayerProfile())
+  if (const PlayerProfile* selected = CurrentPlayerProfile()) {
+    if (selected->playerSkill != gameSettings.skillLevel) EndPausedRace();
     gameSettings.skillLevel = selected->playerSkill;
+  }
   SaveSettings();
   // A first run has no profiles to write.
   if (!playerProfiles.empty()) SavePlayerProfiles();
@@ -244,10 +247,12 @@ void OnNextSchool(void*) {
 
 void OnNewPlayerOk(void*) {
   MenuScreen& screen = NewPlayerScreen();
+  bool created = false;
   if (!screen.editBoxes.empty()) {
     EditBox& entry = *screen.editBoxes[0];
     entry.SyncBuffer();
     if (entry.textBuffer[0] != '\0') {
+      created = true;
       PlayerProfile& player = playerProfiles.emplace_front();
       SetName(player, entry.textBuffer);
       const AnimatedModel* rider = PreviewRider();
@@ -262,6 +267,7 @@ void OnNewPlayerOk(void*) {
   // The settings are saved with the selection of before.
   SaveSettings();
   SavePlayerProfiles();
+  if (created || gameSettings.currentPlayer != 0) EndPausedRace();
   gameSettings.currentPlayer = 0;
   ShowChangePlayerMenu();
 }
@@ -273,8 +279,10 @@ void OnNewPlayerCancel(void*) {
 
 void OnDeletePlayerYes(void*) {
   const int32_t selected = gameSettings.currentPlayer;
-  if (selected >= 0 && selected < ProfileCount())
+  if (selected >= 0 && selected < ProfileCount()) {
     playerProfiles.erase(playerProfiles.begin() + selected);
+    EndPausedRace();
+  }
   // The selection moves back only when it falls past the end.
   if (gameSettings.currentPlayer >= ProfileCount())
     gameSettings.currentPlayer = ProfileCount() > 0 ? ProfileCount() - 1 : 0;

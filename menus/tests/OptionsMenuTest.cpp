@@ -195,6 +195,31 @@ TEST_F(OptionsMenuTest, ANewLevelAtStakeAsksAndYesTakesTheChampionshipAndMoney) 
   EXPECT_EQ(gameSettings.skillLevel, 2);
 }
 
+TEST_F(OptionsMenuTest, ACommittedNewSkillLevelEndsThePausedRace) {
+  const struct {
+    int32_t stages, balance, newSkill;
+    const char* answer;  // on the confirmation, when it asks
+    uint8_t paused;
+  } cases[] = {
+      {0, 0, 1, nullptr, 0},    // committed at once
+      {4, 900, 2, "Yes", 0},    // committed after the question
+      {4, 900, 2, "No", 1},     // nothing committed
+      {4, 900, 0, nullptr, 1},  // the same level
+  };
+  for (const auto& c : cases) {
+    playerProfiles.clear();
+    SavedSettingsAndPlayer(0, c.stages, c.balance);
+    racePaused = 1;
+    ShowOptionsMenu();
+    stagedSettings.skillLevel = c.newSkill;
+    stagedSettings.soundVolume = 60;
+    Press(Button(SCREEN_OPTIONS_MENU, "Ok"));
+    if (c.answer) Press(Button(SCREEN_SAVE_CHANGES_CONFIRM, c.answer));
+    EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+    EXPECT_EQ(racePaused, c.paused) << "level " << c.newSkill << " " << (c.answer ? c.answer : "");
+  }
+}
+
 TEST_F(OptionsMenuTest, WithoutAProfileOkSavesTheSettingsOnly) {
   ShowOptionsMenu();
   OnSkillExpert(nullptr);
