@@ -264,7 +264,9 @@ void OnNewPlayerOk(void*) {
       if (MoneyName() == player.playerName) player.balance = 999999;
     }
   }
-  // The settings are saved with the selection of before.
+  // The settings are saved with the selection of before, which follows its
+  // record behind the new one, so that Cancel returns to that player.
+  if (created && playerProfiles.size() > 1) ++gameSettings.currentPlayer;
   SaveSettings();
   SavePlayerProfiles();
   if (created || gameSettings.currentPlayer != 0) EndPausedRace();

@@ -201,9 +201,11 @@ TEST_F(PlayerScreensTest, NewPlayerGoesInFrontAndIsSelected) {
   EXPECT_EQ(p.playerSkill, 2);
   EXPECT_EQ(p.balance, 0);
   EXPECT_EQ(p.currentBroom, 1);
-  // The settings were saved with the selection of before.
+  // The settings were saved with the selection of before, which followed
+  // its record behind the new one: Cancel returns to B.
   Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Cancel"));
-  EXPECT_EQ(gameSettings.currentPlayer, 1);
+  EXPECT_EQ(gameSettings.currentPlayer, 2);
+  EXPECT_STREQ(playerProfiles[2].playerName, "B");
 }
 
 TEST_F(PlayerScreensTest, NewThenCancelOrAnEmptyNameCreatesNothing) {
