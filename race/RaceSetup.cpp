@@ -67,6 +67,15 @@ void ResetClocks() {
   bestLap = RaceClock{100.0f, 100.0f, 100.0f, 100.0f};
 }
 
+// After start-up the menus hold the current player in memory: the one the
+// player list's arrows picked races, though the settings file has not been
+// saved since.
+void ReloadSettings() {
+  const int32_t shownPlayer = gameSettings.currentPlayer;
+  LoadSettings();
+  if (!firstDeviceReset) gameSettings.currentPlayer = shownPlayer;
+}
+
 // The riders, with the sky box made between the menu riders and the rivals.
 void BuildRiders() {
   const int32_t broom = RaceBroom(RaceProfile());
@@ -88,7 +97,7 @@ Status GameApp::OnDeviceCreated() {
   raceTrackNumber = RaceTrackNumber();
   const std::string trackFile = TrackFileName(raceTrackNumber);
   for (TextureFont* font : fontList) font->CreateGlyphs(device.get());
-  LoadSettings();
+  ReloadSettings();
   fieldOfView = MENU_FIELD_OF_VIEW;
   SetRaceStates(*this, SETUP_FAR_DISTANCE, SETUP_FOG_COLOUR, 8000.0f, 12000.0f);
   SetScreenScale(*this);

@@ -9,6 +9,7 @@
 #include "data/BroomInfo.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
+#include "data/TextFields.h"
 #include "menus/MenuScreen.h"
 #include "platform/Clock.h"
 #include "platform/gfx/System.h"
@@ -174,6 +175,26 @@ TEST_F(RaceHooksTest, AWindowCommandMidRaceRebuildsTheRaceFromTheGrid) {
   EXPECT_FLOAT_EQ(raceTimers[RACE_TIMER_START].remaining, 6.0f);
   EXPECT_EQ(gameState, STATE_RACE) << "the set-up leaves the game state alone";
   gameState = STATE_MENUS;
+}
+
+// After start-up the set-up reads the settings file again but keeps the
+// current player of the menus, which the player list's arrows change in
+// memory only: that player races.
+TEST_F(RaceHooksTest, TheSetUpRacesThePlayerTheMenusHoldNotTheSavedOne) {
+  LoadPlayerProfiles();
+  ASSERT_EQ(playerProfiles.size(), 1u);
+  PlayerProfile& second = playerProfiles.emplace_back();
+  second.currentBroom = 1;
+  SetTextField(second.playerName, "Second");
+  ASSERT_TRUE(SavePlayerProfiles());
+  ASSERT_EQ(gameSettings.currentPlayer, 0) << "as saved";
+  gameSettings.currentPlayer = 1;
+  StartCycle();
+  EXPECT_EQ(gameSettings.currentPlayer, 1);
+  EXPECT_STREQ(RaceProfile().playerName, "Second");
+  BroomInfo first;
+  first.Load("cfg\\broom1.inf");
+  EXPECT_FLOAT_EQ(maxSpeed, float(first.topSpeed)) << "the second player's broom";
 }
 
 TEST_F(RaceHooksTest, TheChampionshipsThirdStageFliesTheThirdTrackOfTheOrder) {
