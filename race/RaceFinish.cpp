@@ -87,7 +87,7 @@ void FinishRace(const PlayerRider& player) {
     const float raceTime = RaceHundredths(raceClock);
     const float laps = static_cast<float>(RaceLapCount());
     if (BeatRecord(trackInfo, gameSettings.skillLevel, raceTime / laps, profile.playerName))
-      trackInfo.Save("cfg\\track" + std::to_string(raceTrackNumber) + ".inf");
+      trackInfo.Save(TrackInfoFileName(raceTrackNumber));
     if (finalPlace < 6 || failedAttempts > 1) {
       profile.stagesDone = currentTrack;
       profile.championshipTime += raceTime;
