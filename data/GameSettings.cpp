@@ -17,7 +17,9 @@ constexpr char SETTINGS_FILE[] = "state0.dat";
 void LoadSettings() {
   TableFile file;
   std::string text;
-  file.ReadText(SETTINGS_FILE, text);
+  // A damaged file (one that fails its check) counts as a missing one: its
+  // deciphered bytes would read as settings such as a brightness of 0.
+  if (!file.ReadText(SETTINGS_FILE, text)) text.clear();
   FieldReader fields(text);
   GameSettings& s = gameSettings;
   fields.ReadInt(s.soundOn);

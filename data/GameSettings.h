@@ -20,7 +20,7 @@ extern GameSettings gameSettings;
 
 // Reads "state0.dat" into gameSettings: each non-empty field sets its
 // setting, the fields from brightness on keep their low 8 bits only.
-// A missing file changes nothing.
+// A missing file changes nothing, nor does one that fails its check.
 void LoadSettings();
 // Writes gameSettings to "state0.dat"; false (reported on stderr) on failure.
 bool SaveSettings();

@@ -29,6 +29,10 @@ void TrackInfo::Load(const std::string& name) {
   fields.ReadText(bestName5);
 }
 
+std::string TrackInfoFileName(int32_t track) {
+  return "cfg\\track" + std::to_string(track) + ".inf";
+}
+
 bool TrackInfo::Save(const std::string& name) const {
   std::string text;
   auto addText = [&](const auto& field) { text += CleanField(FieldText(field)) + '\t'; };

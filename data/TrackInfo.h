@@ -30,3 +30,6 @@ struct TrackInfo {
 
 // The track chosen last.
 extern TrackInfo trackInfo;
+
+// The name of the information file of track `track`: "cfg\track<track>.inf".
+std::string TrackInfoFileName(int32_t track);

@@ -8,6 +8,7 @@
 #include "menus/MainMenu.h"
 #include "menus/MenuScreen.h"
 #include "menus/ScreenKit.h"
+#include "race/RaceGlobals.h"
 #include "shell/GameApp.h"
 
 GameSettings stagedSettings;
@@ -20,17 +21,19 @@ constexpr size_t SKILL_GROUP = 1;  // the second radio group
 
 // The knob stands on whole units and the mappings truncate, so a value it
 // cannot stand on exactly would come back lower at every visit: until a knob
-// is first dragged its hook keeps the live value the screen started from.
+// is first moved its hook keeps the live value the screen started from. A
+// click on the knob that leaves it in place moves nothing.
 struct SliderStart {
-  bool dragged = false;
+  bool moved = false;
   uint8_t level = 0;
+  int32_t knobX = 0;
 };
 SliderStart volumeStart, brightnessStart;
 
-// True once the knob has been dragged since the screen was built.
-bool Dragged(SliderStart& start, const Slider& slider) {
-  if (slider.knob.state == WIDGET_ON_CLICK) start.dragged = true;
-  return start.dragged;
+// True once the knob has left the place the screen put it at.
+bool Moved(SliderStart& start, const Slider& slider) {
+  if (slider.knob.x != start.knobX) start.moved = true;
+  return start.moved;
 }
 
 void AddCheckBox(MenuScreen& screen, int32_t x, int32_t y, bool checked, WidgetCallback action) {
@@ -51,9 +54,9 @@ void AddSkillRadio(MenuScreen& screen, int32_t skill, int32_t y, uint32_t argb,
   screen.radioGroups[SKILL_GROUP].push_back(std::move(radio));
 }
 
-// A knob on its track, starting at `value` 0..1, with its hook.
-void AddSlider(MenuScreen& screen, int32_t knobY, int32_t trackY, uint32_t argb, float value,
-               WidgetCallback hook) {
+// A knob on its track, starting at `value` 0..1, with its hook; the knob's x.
+int32_t AddSlider(MenuScreen& screen, int32_t knobY, int32_t trackY, uint32_t argb, float value,
+                  WidgetCallback hook) {
   auto slider = std::make_unique<Slider>();
   slider->knob.LoadImages("trifle.int", BLEND_ALPHA, WIDGET_SLIDER_KNOB, SHARP_FILTERS.mip,
                           SHARP_FILTERS.min, SHARP_FILTERS.mag);
@@ -64,10 +67,13 @@ void AddSlider(MenuScreen& screen, int32_t knobY, int32_t trackY, uint32_t argb,
   slider->track.LoadImages("slider.int", BLEND_ALPHA, WIDGET_PICTURE, SHARP_FILTERS.mip,
                            SHARP_FILTERS.min, SHARP_FILTERS.mag);
   slider->track.Place(460, trackY, 230, 10, 0.6f, argb);
+  const int32_t knobX = slider->knob.x;
   screen.sliders.push_back(std::move(slider));
+  return knobX;
 }
 
 void CommitAndLeave(void (*changeProfile)(PlayerProfile&)) {
+  if (stagedSettings.skillLevel != gameSettings.skillLevel) EndPausedRace();
   gameSettings = stagedSettings;
   // Without a profile (a first run) there is none to change or save.
   if (PlayerProfile* profile = CurrentPlayerProfile()) {
@@ -101,14 +107,15 @@ void ShowOptionsMenu() {
   AddTextButton(screen, "Cancel", 300, 620, 3.0f, 0xFFFB9011, FONT_TITLE, TEXT_ALIGN_CENTER,
                 OnCancelToMainMenu);
   // The sliders start from the live values, not from the settings.
-  volumeStart = {false, gameApp.volumeLevel};
-  brightnessStart = {false, gameApp.gammaStep};
+  volumeStart = {false, gameApp.volumeLevel, 0};
+  brightnessStart = {false, gameApp.gammaStep, 0};
   AddLabel(screen, "Sound volume", 450, 165, 0.75f, 0xFF0018F8, FONT_TEXT, TEXT_ALIGN_LEFT);
-  AddSlider(screen, 230, 240, 0xFF0018F8, (float(gameApp.volumeLevel) - 50.0f) / 50.0f,
-            OnVolumeSlider);
+  volumeStart.knobX = AddSlider(screen, 230, 240, 0xFF0018F8,
+                                (float(gameApp.volumeLevel) - 50.0f) / 50.0f, OnVolumeSlider);
   AddLabel(screen, "Brightness", 450, 305, 0.75f, 0xFFAA00F8, FONT_TEXT, TEXT_ALIGN_LEFT);
-  AddSlider(screen, 360, 370, 0xFFAA00F8, (float(gameApp.gammaStep) - 100.0f) / 155.0f,
-            OnBrightnessSlider);
+  brightnessStart.knobX =
+      AddSlider(screen, 360, 370, 0xFFAA00F8, (float(gameApp.gammaStep) - 100.0f) / 155.0f,
+                OnBrightnessSlider);
   AddLabel(screen, "Swap up/down keys", 530, 457, 1.0f, 0xFFF8008D, FONT_TEXT, TEXT_ALIGN_LEFT);
   AddCheckBox(screen, 450, 450, gameSettings.swapUpDownKeys != 0, OnToggleSwapKeys);
 }
@@ -141,7 +148,7 @@ void OnToggleSwapKeys(void*) {
 
 void OnVolumeSlider(void* element) {
   const Slider& slider = *static_cast<Slider*>(element);
-  if (Dragged(volumeStart, slider))
+  if (Moved(volumeStart, slider))
     gameApp.volumeLevel = static_cast<uint8_t>(50 + static_cast<int>(slider.value * 50.0f));
   else
     gameApp.volumeLevel = volumeStart.level;
@@ -150,7 +157,7 @@ void OnVolumeSlider(void* element) {
 
 void OnBrightnessSlider(void* element) {
   const Slider& slider = *static_cast<Slider*>(element);
-  if (Dragged(brightnessStart, slider))
+  if (Moved(brightnessStart, slider))
     gameApp.SetGamma(static_cast<uint8_t>(static_cast<int>(slider.value * 155.0f + 100.0f)));
   else
     gameApp.SetGamma(brightnessStart.level);

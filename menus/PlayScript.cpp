@@ -13,6 +13,7 @@
 #include "menus/Widget.h"
 #include "platform/Input.h"
 #include "platform/gfx/Device.h"
+#include "platform/win/Window.h"
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
@@ -25,6 +26,7 @@
 #include "shell/TextureFont.h"
 
 namespace input = platform::input;
+namespace inject = platform::win::inject;
 
 namespace {
 
@@ -49,6 +51,20 @@ constexpr KeyName KEY_NAMES[] = {
     {"SPACE", input::VK_SPACE}, {"BACK", input::VK_BACK},    {"LEFT", input::VK_LEFT},
     {"RIGHT", input::VK_RIGHT}, {"UP", input::VK_UP},        {"DOWN", input::VK_DOWN},
     {"F1", input::VK_F1},       {"F2", input::VK_F2},
+};
+
+// The chords of the window commands, as the accelerators take them.
+struct Chord {
+  const char* name;
+  int key;
+  uint32_t modifiers;
+};
+constexpr Chord WINDOW_COMMANDS[] = {
+    {"F1", input::VK_F1, 0},
+    {"F2", input::VK_F2, 0},
+    {"ALT+ENTER", input::VK_RETURN, inject::MOD_ALT},
+    {"ALT+X", 'X', inject::MOD_ALT},
+    {"CTRL+O", 'O', inject::MOD_CTRL},
 };
 
 // The words of a line: blank-separated, or a double-quoted text (which holds
@@ -175,6 +191,18 @@ bool ParseType(const std::vector<Word>& w, PlayCommand& c, std::string& error) {
   return true;
 }
 
+bool ParseWindowCommand(const std::vector<Word>& w, PlayCommand& c) {
+  c.op = PlayOp::WINDOW_COMMAND;
+  if (w.size() != 2 || w[1].quoted) return false;
+  for (const Chord& chord : WINDOW_COMMANDS)
+    if (w[1].text == chord.name) {
+      c.x = chord.key;
+      c.y = int32_t(chord.modifiers);
+      return true;
+    }
+  return false;
+}
+
 bool ParseWords(const std::vector<Word>& w, PlayCommand& c, std::string& error) {
   const std::string& verb = w[0].text;
   if (verb == "cursor") return ParseCursor(w, c);
@@ -192,6 +220,7 @@ bool ParseWords(const std::vector<Word>& w, PlayCommand& c, std::string& error) 
     return w.size() >= 2 && ParseNumber(w[1], -VIRTUAL_WIDTH, VIRTUAL_WIDTH, c.x) &&
            ParseOptional(w, 2, -VIRTUAL_HEIGHT, VIRTUAL_HEIGHT, 0, c.y);
   }
+  if (verb == "command") return ParseWindowCommand(w, c);
   if (verb == "wait") return ParseWait(w, c);
   if (verb == "shot") {
     c.op = PlayOp::SHOT;
@@ -498,6 +527,15 @@ int PlayScriptRunner::Advance(bool& done) {
       if (frame == 1) input::AddMouseMotionForTesting(c.x, c.y, 0);
       if (frame == 2) mouseButtonUp = 1;
       if (frame == 3) done = true;
+      break;
+    case PlayOp::WINDOW_COMMAND:
+      // The chord goes through the window's events, so the window's handling
+      // of the command runs between this update and the next.
+      if (frame == 0) {
+        if (!gameApp.window) return Fail(PLAY_ELEMENT_MISSING, "the game has no window");
+        inject::PushKeyPress(*gameApp.window, c.x, uint32_t(c.y));
+      }
+      if (frame == 2) done = true;
       break;
     case PlayOp::WAIT_FRAMES:
       done = frame == c.count;

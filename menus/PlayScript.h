@@ -20,6 +20,10 @@
 //                              letters, digits and spaces
 //   drag DX [DY]               the knob under the cursor: press, motion by DX, DY,
 //                              release, an update each
+//   command CHORD              the window command's chord pressed and released
+//                              through the window's events, as the keyboard
+//                              gives them: F1, F2, ALT+ENTER, ALT+X or CTRL+O;
+//                              two updates
 //   wait N                     N updates
 //   wait screen ID [T]         until screen ID is the current one, at most T updates
 //   wait state menus|race [T]  until the game shows the menus or the race
@@ -54,6 +58,7 @@ enum class PlayOp {
   KEY,
   TYPE,
   DRAG,
+  WINDOW_COMMAND,
   WAIT_FRAMES,
   WAIT_SCREEN,
   WAIT_STATE,
@@ -64,7 +69,7 @@ enum class PlayOp {
 
 struct PlayCommand {
   PlayOp op = PlayOp::WAIT_FRAMES;
-  int32_t x = 0, y = 0;  // the point, the drag's motion
+  int32_t x = 0, y = 0;  // the point, the drag's motion, a chord's key and modifiers
   int32_t count = 1;     // key updates, widget occurrence, frames, the screen id or the state
   int32_t limit = 0;     // a wait's or the flight's most updates
   std::string text;      // the button's text, the image list, the typed text, the file

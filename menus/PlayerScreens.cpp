@@ -91,6 +91,7 @@ void MoveSelection(int32_t step) {
   if (step > 0 ? !CanMoveUp() : !CanMoveDown()) return;
   MenuScreen& screen = ChangePlayerScreen();
   if (screen.editBoxes.size() < NAME_ROWS) return;
+  EndPausedRace();
   EditBox& middle = *screen.editBoxes[MIDDLE_ROW];
   middle.SyncBuffer();
   if (middle.textBuffer[0] != '\0') {
@@ -202,8 +203,10 @@ void OnChangePlayer(void*) {
 }
 
 void OnChangePlayerOk(void*) {
-  if (const PlayerProfile* selected = CurrentPlayerProfile())
+  if (const PlayerProfile* selected = CurrentPlayerProfile()) {
+    if (selected->playerSkill != gameSettings.skillLevel) EndPausedRace();
     gameSettings.skillLevel = selected->playerSkill;
+  }
   SaveSettings();
   // A first run has no profiles to write.
   if (!playerProfiles.empty()) SavePlayerProfiles();
@@ -244,10 +247,12 @@ void OnNextSchool(void*) {
 
 void OnNewPlayerOk(void*) {
   MenuScreen& screen = NewPlayerScreen();
+  bool created = false;
   if (!screen.editBoxes.empty()) {
     EditBox& entry = *screen.editBoxes[0];
     entry.SyncBuffer();
     if (entry.textBuffer[0] != '\0') {
+      created = true;
       PlayerProfile& player = playerProfiles.emplace_front();
       SetName(player, entry.textBuffer);
       const AnimatedModel* rider = PreviewRider();
@@ -259,9 +264,12 @@ void OnNewPlayerOk(void*) {
       if (MoneyName() == player.playerName) player.balance = 999999;
     }
   }
-  // The settings are saved with the selection of before.
+  // The settings are saved with the selection of before, which follows its
+  // record behind the new one, so that Cancel returns to that player.
+  if (created && playerProfiles.size() > 1) ++gameSettings.currentPlayer;
   SaveSettings();
   SavePlayerProfiles();
+  if (created || gameSettings.currentPlayer != 0) EndPausedRace();
   gameSettings.currentPlayer = 0;
   ShowChangePlayerMenu();
 }
@@ -273,8 +281,10 @@ void OnNewPlayerCancel(void*) {
 
 void OnDeletePlayerYes(void*) {
   const int32_t selected = gameSettings.currentPlayer;
-  if (selected >= 0 && selected < ProfileCount())
+  if (selected >= 0 && selected < ProfileCount()) {
     playerProfiles.erase(playerProfiles.begin() + selected);
+    EndPausedRace();
+  }
   // The selection moves back only when it falls past the end.
   if (gameSettings.currentPlayer >= ProfileCount())
     gameSettings.currentPlayer = ProfileCount() > 0 ? ProfileCount() - 1 : 0;

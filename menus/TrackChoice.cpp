@@ -13,6 +13,7 @@
 #include "menus/TopTen.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
+#include "race/RaceWorld.h"
 #include "shell/GameApp.h"
 
 namespace {
@@ -45,9 +46,7 @@ void LoadPreview(Widget& preview, int track) {
 }
 
 void LoadTrackInfo(int track) {
-  char name[32];
-  std::snprintf(name, sizeof name, "cfg\\track%d.inf", track);
-  trackInfo.Load(name);
+  trackInfo.Load(TrackInfoFileName(track));
 }
 
 // The best result follows the settings' skill level; each level's record
@@ -235,6 +234,8 @@ void OnMoreLaps(void*) {
 void OnStartRace(void*) {
   gameState = STATE_RACE;
   racePaused = 1;
+  // A new race: the one finished before is over.
+  finalPlace = NO_INDEX;
   // The world is rebuilt for the shown track within this frame, by the
   // device hooks themselves; the device stays as it is. The clear of this
   // screen ends its update.

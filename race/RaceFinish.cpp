@@ -1,6 +1,5 @@
 #include "race/RaceFinish.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -86,10 +85,9 @@ void FinishRace(const PlayerRider& player) {
   PlayerProfile& profile = RaceProfile();
   if (gameMode == MODE_CHAMPIONSHIP) {
     const float raceTime = RaceHundredths(raceClock);
-    // A lap count of 0 (a damaged settings file) races one lap.
-    const float laps = static_cast<float>(std::max(gameSettings.lapCount, 1));
+    const float laps = static_cast<float>(RaceLapCount());
     if (BeatRecord(trackInfo, gameSettings.skillLevel, raceTime / laps, profile.playerName))
-      trackInfo.Save("cfg\\track" + std::to_string(raceTrackNumber) + ".inf");
+      trackInfo.Save(TrackInfoFileName(raceTrackNumber));
     if (finalPlace < 6 || failedAttempts > 1) {
       profile.stagesDone = currentTrack;
       profile.championshipTime += raceTime;

@@ -9,4 +9,8 @@ int translucentColorOp = 14;
 int translucentAlphaFunc = 5;
 
 uint8_t racePaused = 0;
+
+void EndPausedRace() {
+  racePaused = 0;
+}
 float keyDelay = 0.0f;

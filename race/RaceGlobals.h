@@ -62,6 +62,10 @@ extern std::vector<std::unique_ptr<SpriteParticle>> raceEffects;
 
 // 1 while a loaded race can be continued from the menus.
 extern uint8_t racePaused;
+// Continue is no longer offered. A paused race was set up for the current
+// player and skill level and its finish credits whoever is current then, so
+// a change of either ends it.
+void EndPausedRace();
 
 // Seconds before ESC and the race's digit keys are read again; the race and
 // the menu frames both count it down.

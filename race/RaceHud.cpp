@@ -1,5 +1,6 @@
 #include "race/RaceHud.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "shell/TextureFont.h"
@@ -56,7 +57,9 @@ std::vector<HudText> HudTexts(const HudState& s) {
   if (racing) {
     texts.push_back(Left(Format("place :  %d / 17", s.place + 1), 14, 707, 15, 709));
     texts.push_back(
-        Left(Format("lap :  %d / %d ", s.lapsDone + 1, s.lapCount), 467, 717, 468, 719));
+        // A lap count of 0 races one lap, as RaceLapCount has it.
+        Left(Format("lap :  %d / %d ", s.lapsDone + 1, std::max(s.lapCount, 1)), 467, 717, 468,
+             719));
   }
   texts.push_back(Left("lap time           : " + ClockText(s.lapClock) + " ", 14, 686, 15, 688));
   texts.push_back(Left("race time        : " + ClockText(s.raceClock) + " ", 14, 665, 15, 667));

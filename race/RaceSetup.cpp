@@ -2,12 +2,12 @@
 // from the files of its track, the riders on the grid, the clocks at zero and
 // the countdown started. The device-reset hook that always follows adds what
 // depends on the device and the skill level.
-#include <algorithm>
 #include <cstring>
 
 #include "data/BroomInfo.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
+#include "data/TrackInfo.h"
 #include "menus/MenuBackdrop.h"
 #include "race/FigurePlacement.h"
 #include "race/RaceGlobals.h"
@@ -68,6 +68,25 @@ void ResetClocks() {
   bestLap = RaceClock{100.0f, 100.0f, 100.0f, 100.0f};
 }
 
+// A finished race rebuilt (by a window command) stays finished, with its
+// place, its laps and its stopped clocks, and without a new countdown: its
+// finish has counted and must not count again.
+void KeepFinish() {
+  raceTimers[RACE_TIMER_BLINK].Start(1.0f, 9999.0f);
+  raceTimers[RACE_TIMER_RADAR_BLINK].Start(0.5f, 9999.0f);
+  if (!playerRiders.empty() && playerRiders[0])
+    playerRiders[0]->lapsDone = playerRiders[0]->totalLaps;
+}
+
+// After start-up the menus hold the current player in memory: the one the
+// player list's arrows picked races, though the settings file has not been
+// saved since.
+void ReloadSettings() {
+  const int32_t shownPlayer = gameSettings.currentPlayer;
+  LoadSettings();
+  if (!firstDeviceReset) gameSettings.currentPlayer = shownPlayer;
+}
+
 // The riders, with the sky box made between the menu riders and the rivals.
 void BuildRiders() {
   const int32_t broom = RaceBroom(RaceProfile());
@@ -75,10 +94,8 @@ void BuildRiders() {
   rivalRiders.clear();
   trackFlags.clear();
   BuildRoster(broom);
-  // A lap count of 0 (a missing or damaged settings file) would end the race
-  // in its first frame: it races one lap.
-  for (PlayerRider* rider : playerRiders) rider->totalLaps = std::max(rider->totalLaps, 1);
-  for (RivalRider* rider : rivalRiders) rider->totalLaps = std::max(rider->totalLaps, 1);
+  for (PlayerRider* rider : playerRiders) rider->totalLaps = RaceLapCount();
+  for (RivalRider* rider : rivalRiders) rider->totalLaps = RaceLapCount();
 }
 
 }  // namespace
@@ -87,11 +104,18 @@ Status GameApp::OnDeviceCreated() {
   CopySchoolNames();
   // The track is chosen once, from the settings and profiles as they are in
   // memory, and kept for the whole race: the figures come from it too, and
-  // the finish moves currentTrack on while the race is still shown.
-  raceTrackNumber = RaceTrackNumber();
+  // the finish moves currentTrack on while the race is still shown, so a
+  // finished race is rebuilt on its own track.
+  const bool finished = finalPlace != NO_INDEX;
+  if (!finished) {
+    raceTrackNumber = RaceTrackNumber();
+    ResetRaceStandIn();
+  }
   const std::string trackFile = TrackFileName(raceTrackNumber);
+  // The record the finish compares and rewrites is the built track's.
+  trackInfo.Load(TrackInfoFileName(raceTrackNumber));
   for (TextureFont* font : fontList) font->CreateGlyphs(device.get());
-  LoadSettings();
+  ReloadSettings();
   fieldOfView = MENU_FIELD_OF_VIEW;
   SetRaceStates(*this, SETUP_FAR_DISTANCE, SETUP_FOG_COLOUR, 8000.0f, 12000.0f);
   SetScreenScale(*this);
@@ -114,7 +138,11 @@ Status GameApp::OnDeviceCreated() {
   ResetMenuBackdrop();
   LoadBroom(RaceProfile());
   PlaceCamera();
-  StartRaceTimers();
-  ResetClocks();
+  if (finished) {
+    KeepFinish();
+  } else {
+    StartRaceTimers();
+    ResetClocks();
+  }
   return platform::S_OK;
 }

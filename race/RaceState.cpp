@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 
 int32_t gameMode = MODE_NONE;
@@ -12,6 +13,10 @@ RaceClock raceClock;
 RaceClock bestLap;
 float maxSpeed = 0.0f;
 uint8_t wrongWay = 0;
+
+int32_t RaceLapCount() {
+  return std::max(gameSettings.lapCount, 1);
+}
 
 int32_t RaceTrackNumber() {
   if (gameMode != MODE_CHAMPIONSHIP) return currentTrack;

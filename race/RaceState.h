@@ -25,6 +25,10 @@ extern int32_t currentTrack;
 // other mode currentTrack.
 int32_t RaceTrackNumber();
 
+// The laps of a race: the lapCount setting, but one for a lap count of 0 (a
+// damaged or hand-made settings file), which would end a race at its start.
+int32_t RaceLapCount();
+
 // The track number the race set-up took from RaceTrackNumber, kept for the
 // whole race: the finish moves currentTrack on while the race is still shown.
 extern int32_t raceTrackNumber;

@@ -32,11 +32,22 @@ float shownMagicPower = 0.0f;
 int32_t finalPlace = NO_INDEX;
 uint8_t finishQualified = 0;
 
-PlayerProfile& RaceProfile() {
+namespace {
+
+PlayerProfile& RaceStandIn() {
   static PlayerProfile standIn;
-  if (PlayerProfile* profile = CurrentPlayerProfile()) return *profile;
-  standIn = PlayerProfile();
   return standIn;
+}
+
+}  // namespace
+
+PlayerProfile& RaceProfile() {
+  if (PlayerProfile* profile = CurrentPlayerProfile()) return *profile;
+  return RaceStandIn();
+}
+
+void ResetRaceStandIn() {
+  RaceStandIn() = PlayerProfile();
 }
 
 int32_t RaceBroom(const PlayerProfile& profile) {

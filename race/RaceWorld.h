@@ -83,10 +83,13 @@ extern float shownMagicPower;
 // The player's place at the finish, from 1; NO_INDEX until then.
 extern int32_t finalPlace;
 
-// The profile of `currentPlayer`, or, when it names none, a default record
-// that no list holds (made afresh at every call, so nothing a race writes to
-// it lasts). Every reader of the race uses this.
+// The profile of `currentPlayer`, or, when it names none, a stand-in record
+// that no list holds: it keeps what the race writes to it (its finish, which
+// ESC then reads) until the next race resets it. Every reader of the race
+// uses this.
 PlayerProfile& RaceProfile();
+// A new race's stand-in: the default record again.
+void ResetRaceStandIn();
 // The profile's broom, 1 to 4; any other value counts as 1.
 int32_t RaceBroom(const PlayerProfile& profile);
 

@@ -16,6 +16,6 @@ void PlayOneShotSound(const char* name) {
 
 void DropFinishedSounds() {
   std::erase_if(playingSounds, [](const std::unique_ptr<SoundHandle>& handle) {
-    return !handle || !handle->IsPlaying();
+    return !gameSettings.soundOn || !handle || !handle->IsPlaying();
   });
 }

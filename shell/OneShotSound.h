@@ -6,6 +6,7 @@
 // update drops the handles of sounds that have finished.
 void PlayOneShotSound(const char* name);
 
-// Frees the handles of playingSounds whose voice has stopped; the rest keep
-// their order.
+// Frees the handles of playingSounds whose voice has stopped, and with the
+// sound-on setting clear every handle; the rest keep their order. Freeing a
+// handle stops no sound.
 void DropFinishedSounds();

@@ -22,14 +22,14 @@ void ReportOnce(const std::string& name, const char* why) {
 int TextureNameList::Find(std::string_view name) const {
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].name == name) return int(i);
-  return TEXTURE_NOT_FOUND;
+  return int(entries_.size());
 }
 
 platform::gfx::Texture* TextureNameList::FindTexture(std::string_view name,
                                                      std::span<const TextureSlot> slots) const {
-  const int index = Find(name);
-  if (index == TEXTURE_NOT_FOUND) return nullptr;
-  const int32_t slot = entries_[size_t(index)].slot;
+  const size_t index = size_t(Find(name));
+  if (index >= entries_.size()) return nullptr;
+  const int32_t slot = entries_[index].slot;
   if (slot < 0 || size_t(slot) >= slots.size()) return nullptr;
   return slots[size_t(slot)].get();
 }
@@ -37,7 +37,7 @@ platform::gfx::Texture* TextureNameList::FindTexture(std::string_view name,
 template <typename Load>
 void TextureNameList::RegisterWith(const std::string& name, int32_t& counter,
                                    std::span<TextureSlot> slots, Load load) {
-  if (Find(name) != TEXTURE_NOT_FOUND) return;
+  if (Holds(name)) return;
   if (counter < 0 || size_t(counter) >= slots.size()) {
     ReportOnce(name, "every texture slot is taken");
     return;

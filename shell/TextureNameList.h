@@ -15,9 +15,6 @@ class Texture;
 // One texture slot: the texture a picture was loaded into, or none.
 using TextureSlot = std::unique_ptr<platform::gfx::Texture>;
 
-// What TextureNameList::Find gives for a name the list does not hold.
-constexpr int TEXTURE_NOT_FOUND = -1;
-
 // The number of slots of each of the five slot arrays.
 constexpr int TEXTURE_SLOTS = 512;
 
@@ -33,8 +30,9 @@ struct TextureName {
 class TextureNameList {
  public:
   // The index of the entry named exactly `name` (byte for byte, so case
-  // counts), or TEXTURE_NOT_FOUND.
+  // counts), or the number of entries when there is none.
   int Find(std::string_view name) const;
+  bool Holds(std::string_view name) const { return size_t(Find(name)) < entries_.size(); }
 
   // The texture registered under `name` in `slots`, or null when the name is
   // unknown or its picture failed to load: the caller then binds no texture.

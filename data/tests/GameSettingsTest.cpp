@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "data/GameSettings.h"
@@ -73,6 +75,26 @@ TEST_F(GameSettingsTest, StoredTextHoldsEachFieldInItsPlace) {
   gameSettings = GameSettings{};
   LoadSettings();
   EXPECT_EQ(Fields(gameSettings), fields) << "read";
+}
+
+TEST_F(GameSettingsTest, AFileThatFailsItsCheckChangesNothingAsAMissingOneDoes) {
+  gameSettings = {1, 2, 180, 60, 9, 0, 1};
+  ASSERT_TRUE(SaveSettings());
+  std::string bytes;
+  {
+    std::ifstream in("state0.dat", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_FALSE(bytes.empty());
+  for (const size_t at : {size_t(0), bytes.size() / 2, bytes.size() - 1}) {
+    std::string flipped = bytes;
+    flipped[at] = char(flipped[at] ^ 0x40);
+    std::ofstream("state0.dat", std::ios::binary) << flipped;
+    gameSettings = GameSettings{};
+    LoadSettings();
+    EXPECT_EQ(Fields(gameSettings), (Seven{1, 0, 255, 100, 3, 0, 0}))
+        << "byte " << at << " flipped: the first-run values, never a black brightness of 0";
+  }
 }
 
 TEST_F(GameSettingsTest, CurrentPlayerPastTheLoadedProfilesIsClamped) {

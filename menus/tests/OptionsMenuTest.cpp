@@ -61,12 +61,21 @@ TEST_F(OptionsMenuTest, BuildStartsFromTheSavedFileAndTheLiveValues) {
   EXPECT_FLOAT_EQ(s.sliders[1]->value, 77.0f / 155.0f);
 }
 
-TEST_F(OptionsMenuTest, UntouchedSlidersKeepTheirExactValuesVisitAfterVisit) {
+TEST_F(OptionsMenuTest, UntouchedOrClickedSlidersKeepTheirExactValuesVisitAfterVisit) {
   gameApp.gammaStep = 200;
   gameApp.volumeLevel = 77;
   for (int visit = 0; visit < 8; ++visit) {
     ShowOptionsMenu();
     Frames(4);
+    // From the fourth visit on, a click on each knob's middle that leaves it
+    // where it stands.
+    for (size_t i = 0; visit >= 4 && i < Options().sliders.size(); ++i) {
+      const Widget& knob = Options().sliders[i]->knob;
+      const int32_t x = knob.x + knob.width / 2, y = knob.y + knob.height / 2;
+      Options().Update(x, y, FRAME, 1, 0);
+      Options().Update(x, y, FRAME, 0, 1);
+      Frames(2);
+    }
     EXPECT_EQ(gameApp.gammaStep, 200) << visit;
     EXPECT_EQ(gameApp.volumeLevel, 77) << visit;
     EXPECT_EQ(stagedSettings.brightness, 200);
@@ -184,6 +193,31 @@ TEST_F(OptionsMenuTest, ANewLevelAtStakeAsksAndYesTakesTheChampionshipAndMoney) 
   EXPECT_EQ(p.trackOrder[0], 5);
   LoadSettings();
   EXPECT_EQ(gameSettings.skillLevel, 2);
+}
+
+TEST_F(OptionsMenuTest, ACommittedNewSkillLevelEndsThePausedRace) {
+  const struct {
+    int32_t stages, balance, newSkill;
+    const char* answer;  // on the confirmation, when it asks
+    uint8_t paused;
+  } cases[] = {
+      {0, 0, 1, nullptr, 0},    // committed at once
+      {4, 900, 2, "Yes", 0},    // committed after the question
+      {4, 900, 2, "No", 1},     // nothing committed
+      {4, 900, 0, nullptr, 1},  // the same level
+  };
+  for (const auto& c : cases) {
+    playerProfiles.clear();
+    SavedSettingsAndPlayer(0, c.stages, c.balance);
+    racePaused = 1;
+    ShowOptionsMenu();
+    stagedSettings.skillLevel = c.newSkill;
+    stagedSettings.soundVolume = 60;
+    Press(Button(SCREEN_OPTIONS_MENU, "Ok"));
+    if (c.answer) Press(Button(SCREEN_SAVE_CHANGES_CONFIRM, c.answer));
+    EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+    EXPECT_EQ(racePaused, c.paused) << "level " << c.newSkill << " " << (c.answer ? c.answer : "");
+  }
 }
 
 TEST_F(OptionsMenuTest, WithoutAProfileOkSavesTheSettingsOnly) {

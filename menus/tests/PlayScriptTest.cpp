@@ -5,11 +5,13 @@
 
 #include "menus/PlayScript.h"
 #include "menus/tests/MenuTestSupport.h"
+#include "platform/win/Window.h"
 #include "shell/Input.h"
 
 namespace {
 
 namespace input = platform::input;
+namespace win = platform::win;
 
 TEST(PlayScriptParse, EachCommandReadsItsWords) {
   const struct Case {
@@ -28,6 +30,11 @@ TEST(PlayScriptParse, EachCommandReadsItsWords) {
       {"type \"Ab 1\"", {PlayOp::TYPE, 0, 0, 1, 0, "Ab 1", 0}},
       {"drag -120", {PlayOp::DRAG, -120, 0, 1, 0, "", 0}},
       {"drag 30 5", {PlayOp::DRAG, 30, 5, 1, 0, "", 0}},
+      {"command F2", {PlayOp::WINDOW_COMMAND, input::VK_F2, 0, 1, 0, "", 0}},
+      {"command ALT+ENTER",
+       {PlayOp::WINDOW_COMMAND, input::VK_RETURN, int32_t(win::inject::MOD_ALT), 1, 0, "", 0}},
+      {"command CTRL+O",
+       {PlayOp::WINDOW_COMMAND, 'O', int32_t(win::inject::MOD_CTRL), 1, 0, "", 0}},
       {"wait 5", {PlayOp::WAIT_FRAMES, 0, 0, 5, 0, "", 0}},
       {"wait screen 13", {PlayOp::WAIT_SCREEN, 0, 0, 13, 320, "", 0}},
       {"wait screen 2 10", {PlayOp::WAIT_SCREEN, 0, 0, 2, 10, "", 0}},
@@ -70,6 +77,10 @@ TEST(PlayScriptParse, BadLinesAreRefusedWithWhatIsWrong) {
       "type \"\"",
       "drag",
       "drag 1001",
+      "command",
+      "command F3",
+      "command \"F2\"",
+      "command CTRL+O F2",
       "wait",
       "wait 0",
       "wait -3",
@@ -269,6 +280,14 @@ TEST_F(PlayScriptRunnerTest, TheCursorFindsATextButtonOrAWidgetOnTheCurrentScree
                              "image \"a\"\n"),
             std::string::npos)
       << description;
+}
+
+TEST_F(PlayScriptRunnerTest, AWindowCommandNeedsTheGamesWindow) {
+  ASSERT_EQ(gameApp.window, nullptr);
+  PlayScriptRunner runner(Script("command CTRL+O\n"));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Step(runner).code, PLAY_ELEMENT_MISSING);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no window"), std::string::npos);
 }
 
 TEST_F(PlayScriptRunnerTest, TheShotIsAskedForItsFrameAndTheEndOfTheScriptEndsTheRun) {

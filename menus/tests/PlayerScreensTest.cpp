@@ -201,9 +201,11 @@ TEST_F(PlayerScreensTest, NewPlayerGoesInFrontAndIsSelected) {
   EXPECT_EQ(p.playerSkill, 2);
   EXPECT_EQ(p.balance, 0);
   EXPECT_EQ(p.currentBroom, 1);
-  // The settings were saved with the selection of before.
+  // The settings were saved with the selection of before, which followed
+  // its record behind the new one: Cancel returns to B.
   Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Cancel"));
-  EXPECT_EQ(gameSettings.currentPlayer, 1);
+  EXPECT_EQ(gameSettings.currentPlayer, 2);
+  EXPECT_STREQ(playerProfiles[2].playerName, "B");
 }
 
 TEST_F(PlayerScreensTest, NewThenCancelOrAnEmptyNameCreatesNothing) {
@@ -220,6 +222,48 @@ TEST_F(PlayerScreensTest, NewThenCancelOrAnEmptyNameCreatesNothing) {
   Press(Button(SCREEN_NEW_PLAYER_MENU, "Ok"));
   EXPECT_EQ(Names(), "AB");
   EXPECT_EQ(gameSettings.currentPlayer, 0);
+}
+
+TEST_F(PlayerScreensTest, EveryChangeOfTheCurrentPlayerEndsThePausedRace) {
+  const struct {
+    const char* what;
+    int32_t selected;
+    std::vector<const char*> presses;  // buttons of the change player screen, then of the next
+    const char* name;                  // typed on the new player screen
+    uint8_t paused;
+  } cases[] = {
+      {"up", 1, {}, nullptr, 0},
+      {"down", 1, {}, nullptr, 0},
+      {"New, named", 0, {"New", "Ok"}, "Dee", 0},
+      {"New, unnamed, from B", 1, {"New", "Ok"}, "", 0},
+      {"New, unnamed, from A", 0, {"New", "Ok"}, "", 1},
+      {"New, cancelled", 1, {"New", "Cancel"}, "Dee", 1},
+      {"Delete", 1, {"Delete", "Yes"}, nullptr, 0},
+      {"Delete, no", 1, {"Delete", "No"}, nullptr, 1},
+      {"Ok, unchanged", 1, {"Ok"}, nullptr, 1},
+      {"Cancel", 1, {"Cancel"}, nullptr, 1},
+  };
+  for (const auto& c : cases) {
+    SaveList("ABC", c.selected);
+    OnChangePlayer(nullptr);
+    racePaused = 1;
+    const std::string what = c.what;
+    if (what == "up") Press(Change().widgets[UP].get());
+    if (what == "down") Press(Change().widgets[DOWN].get());
+    for (size_t i = 0; i < c.presses.size(); ++i) {
+      if (i == 1 && c.name) Screen(SCREEN_NEW_PLAYER_MENU).editBoxes[0]->SetText(c.name);
+      Press(Button(currentScreen, c.presses[i]));
+    }
+    EXPECT_EQ(racePaused, c.paused) << c.what;
+  }
+  // Ok with the same player, whose own level the settings take: a new level.
+  SaveList("ABC", 1);
+  playerProfiles[1].playerSkill = 2;
+  ASSERT_TRUE(SavePlayerProfiles());
+  OnChangePlayer(nullptr);
+  racePaused = 1;
+  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Ok"));
+  EXPECT_EQ(racePaused, 0) << "Ok with another skill level";
 }
 
 TEST_F(PlayerScreensTest, OnlyTheExactMoneyNameStartsRich) {

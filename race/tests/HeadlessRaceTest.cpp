@@ -119,13 +119,7 @@ class HeadlessRaceTest : public testing::Test {
   // stays in the copy.
   static fs::path FixtureWorld(const std::string& name) {
     const fs::path folder = shell_testing::SampleWorldFolder(name);
-    const fs::path cfg = folder / "cfg";
-    const fs::path sampleCfg = fs::read_symlink(cfg);
-    fs::remove(cfg);
-    fs::create_directory(cfg);
-    for (const fs::directory_entry& entry : fs::directory_iterator(sampleCfg))
-      fs::create_symlink(entry.path(), cfg / entry.path().filename());
-    fs::remove(cfg / ("track" + std::to_string(TRACK) + ".inf"));
+    shell_testing::OwnRecordsFolder(folder);
 
     const fs::path kept = fs::current_path();
     fs::current_path(folder);

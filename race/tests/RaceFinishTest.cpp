@@ -9,6 +9,7 @@
 #include "data/TableFile.h"
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
+#include "menus/MenuScreen.h"
 #include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
@@ -248,15 +249,22 @@ TEST_F(FinishTest, TheLastStageWritesTheTopTenLineWithTheWholeTotalThenClearsIt)
   EXPECT_EQ(table.entries.begin()->second.column3, "1");
 }
 
-TEST_F(FinishTest, WithoutACurrentProfileTheFinishReadsADefaultRecordAndKeepsNothing) {
+TEST_F(FinishTest, WithoutACurrentProfileTheFinishCountsOnAStandInThatSavesNothing) {
   playerProfiles.clear();
   SavePlayerProfiles();
   gameSettings.currentPlayer = 0;
+  ResetRaceStandIn();
+  RaceProfile().stagesDone = 16;
   currentTrack = 17;
   Finish(1, {0, 3, 7, 0.05f});
   EXPECT_EQ(finalPlace, 1);
-  EXPECT_EQ(currentTrack, 18) << "the default record qualifies like any";
+  EXPECT_EQ(currentTrack, 18) << "the stand-in qualifies like any";
+  EXPECT_EQ(RaceProfile().stagesDone, 17) << "ESC then leads to the TOP 10";
+  LeaveFinishedChampionship();
+  EXPECT_EQ(currentScreen, SCREEN_TOP_TEN);
   EXPECT_TRUE(Saved().stagesDone == 0 && playerProfiles.empty()) << "no profile is made up";
+  ResetRaceStandIn();
+  EXPECT_EQ(RaceProfile().stagesDone, 0) << "the next race's stand-in";
   EXPECT_FALSE(std::filesystem::exists(dir_ / "table.dat"))
       << "no TOP 10 line for a player who is not there";
   EXPECT_TRUE(std::filesystem::exists(dir_ / "cfg" / "track1.inf"))

@@ -9,7 +9,10 @@
 #include "data/BroomInfo.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
+#include "data/TextFields.h"
+#include "data/TrackInfo.h"
 #include "menus/MenuScreen.h"
+#include "menus/TrackChoice.h"
 #include "platform/Clock.h"
 #include "platform/gfx/System.h"
 #include "platform/testing/TestFolder.h"
@@ -17,6 +20,7 @@
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
+#include "race/Riders.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "scene/ModelCache.h"
@@ -160,7 +164,6 @@ TEST_F(RaceHooksTest, AWindowCommandMidRaceRebuildsTheRaceFromTheGrid) {
   lapClock.seconds = 12.0f;
   raceClock.minutes = 2.0f;
   bestLap = RaceClock{0.0f, 1.0f, 3.0f, 0.5f};
-  finalPlace = 4;
   countdownStage = 5;
   raceTimers[RACE_TIMER_START].Start(0.0f, 0.0f);
   gameApp.HandleMessage(gameApp.window.get(), win::WM_COMMAND, win::CMD_TOGGLE_FULLSCREEN, 0);
@@ -174,6 +177,66 @@ TEST_F(RaceHooksTest, AWindowCommandMidRaceRebuildsTheRaceFromTheGrid) {
   EXPECT_FLOAT_EQ(raceTimers[RACE_TIMER_START].remaining, 6.0f);
   EXPECT_EQ(gameState, STATE_RACE) << "the set-up leaves the game state alone";
   gameState = STATE_MENUS;
+}
+
+// The finish moved the stage on while the race is still shown: the rebuild
+// keeps the race finished on its own track, with the record of that track,
+// so it never finishes or counts again; the next Start builds the next stage.
+TEST_F(RaceHooksTest, AWindowCommandAfterTheFinishKeepsTheRaceFinishedOnItsTrack) {
+  gameMode = MODE_CHAMPIONSHIP;
+  currentTrack = 2;
+  StartCycle();
+  ASSERT_EQ(raceTrackNumber, 12);
+  TrackInfo twelve, nine;
+  twelve.Load(TrackInfoFileName(12));
+  nine.Load(TrackInfoFileName(9));
+  ASSERT_STRNE(twelve.trackName, nine.trackName);
+  EXPECT_STREQ(trackInfo.trackName, twelve.trackName) << "the record of the track built";
+  gameState = STATE_RACE;
+  PlayerRider& player = *playerRiders[0];
+  player.lapsDone = player.totalLaps;
+  finalPlace = 3;
+  currentTrack = 3;
+  raceClock = RaceClock{0.0f, 2.0f, 3.0f, 0.5f};
+  raceTimers[RACE_TIMER_START].Start(0.0f, 0.0f);
+  for (const uint32_t command : {win::CMD_OPEN_FILE, win::CMD_TOGGLE_FULLSCREEN}) {
+    gameApp.HandleMessage(gameApp.window.get(), win::WM_COMMAND, command, 0);
+    EXPECT_EQ(raceTrackNumber, 12) << command;
+    EXPECT_STREQ(trackInfo.trackName, twelve.trackName) << command;
+    EXPECT_EQ(finalPlace, 3) << command;
+    ASSERT_FALSE(playerRiders.empty());
+    EXPECT_EQ(playerRiders[0]->lapsDone, playerRiders[0]->totalLaps) << command << ": finished";
+    EXPECT_EQ(raceClock.Hundredths(), 12350.0f) << command << ": the clock stands";
+    EXPECT_FALSE(raceTimers[RACE_TIMER_START].remaining > 0.0f) << command << ": no countdown";
+  }
+  OnStartRace(nullptr);
+  EXPECT_EQ(raceTrackNumber, 9) << "Start builds the stage the finish moved on to";
+  EXPECT_STREQ(trackInfo.trackName, nine.trackName);
+  EXPECT_EQ(finalPlace, NO_INDEX);
+  EXPECT_EQ(playerRiders[0]->lapsDone, 0);
+  EXPECT_FLOAT_EQ(raceTimers[RACE_TIMER_START].remaining, 6.0f);
+  gameState = STATE_MENUS;
+  racePaused = 0;
+}
+
+// After start-up the set-up reads the settings file again but keeps the
+// current player of the menus, which the player list's arrows change in
+// memory only: that player races.
+TEST_F(RaceHooksTest, TheSetUpRacesThePlayerTheMenusHoldNotTheSavedOne) {
+  LoadPlayerProfiles();
+  ASSERT_EQ(playerProfiles.size(), 1u);
+  PlayerProfile& second = playerProfiles.emplace_back();
+  second.currentBroom = 1;
+  SetTextField(second.playerName, "Second");
+  ASSERT_TRUE(SavePlayerProfiles());
+  ASSERT_EQ(gameSettings.currentPlayer, 0) << "as saved";
+  gameSettings.currentPlayer = 1;
+  StartCycle();
+  EXPECT_EQ(gameSettings.currentPlayer, 1);
+  EXPECT_STREQ(RaceProfile().playerName, "Second");
+  BroomInfo first;
+  first.Load("cfg\\broom1.inf");
+  EXPECT_FLOAT_EQ(maxSpeed, float(first.topSpeed)) << "the second player's broom";
 }
 
 TEST_F(RaceHooksTest, TheChampionshipsThirdStageFliesTheThirdTrackOfTheOrder) {

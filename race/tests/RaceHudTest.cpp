@@ -37,6 +37,9 @@ TEST(RaceHud, DuringTheRaceThePlaceLapAndTimesShowWithTheHintsOnceDue) {
   ASSERT_GE(texts.size(), 4u);
   EXPECT_EQ(texts[0].text, "place :  5 / 17");
   EXPECT_EQ(texts[1].text, "lap :  1 / 3 ");
+  s.lapCount = 0;
+  EXPECT_EQ(HudTexts(s)[1].text, "lap :  1 / 1 ") << "a lap count of 0 races one lap";
+  s.lapCount = 3;
   EXPECT_EQ(texts[2].text, "lap time           : 01:02:35 ") << "hundredths in floats";
   EXPECT_EQ(texts[3].text, "race time        : 00:00:00 ");
   EXPECT_FALSE(Shows(texts, "best lap time")) << "before the first lap";

@@ -51,11 +51,14 @@ class RaceWorldTest : public testing::Test {
   GameSettings savedSettings_;
 };
 
-TEST_F(RaceWorldTest, TheRaceReadsADefaultProfileWhenNoneIsCurrent) {
+TEST_F(RaceWorldTest, TheRaceReadsAStandInProfileWhenNoneIsCurrent) {
+  ResetRaceStandIn();
   EXPECT_EQ(RaceProfile().schoolIndex, 1) << "no players.dat";
   RaceProfile().stagesDone = 9;
-  EXPECT_EQ(RaceProfile().stagesDone, 0) << "nothing written to the stand-in lasts";
+  EXPECT_EQ(RaceProfile().stagesDone, 9) << "the race's stand-in keeps what it is given";
   EXPECT_TRUE(playerProfiles.empty()) << "the stand-in joins no list";
+  ResetRaceStandIn();
+  EXPECT_EQ(RaceProfile().stagesDone, 0) << "until the next race's";
 
   playerProfiles.emplace_back().schoolIndex = 6;
   gameSettings.currentPlayer = 0;

@@ -71,7 +71,7 @@ TEST_F(SpriteParticleTest, FramesAreNumberedRegisteredOnceAndShownInTurn) {
   EXPECT_EQ(p.frameNames, (std::vector<std::string>{"b0.tga", "b1.tga", "b2.tga"}));
   ASSERT_EQ(particleTextureCount, 3);
   for (const char* name : {"b0.tga", "b1.tga", "b2.tga"})
-    EXPECT_NE(particleTextureNames.Find(name), TEXTURE_NOT_FOUND) << name;
+    EXPECT_TRUE(particleTextureNames.Holds(name)) << name;
   SpriteParticle again = Make(3, 0.5f, 2, 0.0f, "b");
   EXPECT_EQ(particleTextureCount, 3) << "known names are not registered again";
 

@@ -26,4 +26,21 @@ inline std::filesystem::path SampleWorldFolder(const std::string& prefix) {
   return folder;
 }
 
+// Gives a world made by SampleWorldFolder a "cfg" folder of its own: copies
+// of the track and broom information files, which a race rewrites (a save
+// follows a link to the sample world's file), and links to the rest.
+inline void OwnRecordsFolder(const std::filesystem::path& world) {
+  namespace fs = std::filesystem;
+  const fs::path cfg = world / "cfg";
+  const fs::path sampleCfg = fs::read_symlink(cfg);
+  fs::remove(cfg);
+  fs::create_directory(cfg);
+  for (const fs::directory_entry& entry : fs::directory_iterator(sampleCfg)) {
+    if (entry.path().extension() == ".inf")
+      fs::copy_file(entry.path(), cfg / entry.path().filename());
+    else
+      fs::create_symlink(entry.path(), cfg / entry.path().filename());
+  }
+}
+
 }  // namespace shell_testing

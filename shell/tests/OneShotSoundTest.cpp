@@ -54,4 +54,23 @@ TEST_F(OneShotSoundTest, PlaysNothingWhileSoundIsOff) {
   EXPECT_TRUE(playingSounds.empty()) << "no handle is made while sound is off";
 }
 
+// The purge keeps a playing sound's handle while sound is on and frees
+// every handle once it is off, without stopping the sound.
+TEST_F(OneShotSoundTest, ThePurgeKeepsPlayingSoundsOnlyWhileSoundIsOn) {
+  gameSettings.soundOn = 1;
+  PlayOneShotSound("tone.wav");
+  playingSounds.push_back(std::make_unique<SoundHandle>());  // nothing played into it
+  ASSERT_EQ(playingSounds.size(), 2u);
+  platform::audio::Voice* voice = playingSounds[0]->voiceSlot;
+  DropFinishedSounds();
+  ASSERT_EQ(playingSounds.size(), 1u) << "the handle of no sound goes";
+  EXPECT_TRUE(playingSounds[0]->IsPlaying());
+  gameSettings.soundOn = 0;
+  DropFinishedSounds();
+  EXPECT_TRUE(playingSounds.empty()) << "with sound off every handle goes";
+  SoundHandle kept;
+  kept.voiceSlot = voice;
+  EXPECT_TRUE(kept.IsPlaying()) << "the sound plays on";
+}
+
 }  // namespace

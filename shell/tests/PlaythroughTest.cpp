@@ -22,6 +22,7 @@
 #include "platform/gfx/System.h"
 #include "race/RaceFinish.h"
 #include "shell/testing/SampleWorld.h"
+#include "shell/testing/Sanitizers.h"
 
 namespace fs = std::filesystem;
 
@@ -32,17 +33,7 @@ constexpr int32_t MONEY = 999999;
 
 // The sanitizers make the race too slow to fly within CI's time: there the
 // walk stops at the championship's Start and leaves by Exit.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool FLY_THE_RACE = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool FLY_THE_RACE = false;
-#else
-constexpr bool FLY_THE_RACE = true;
-#endif
-#else
-constexpr bool FLY_THE_RACE = true;
-#endif
+constexpr bool FLY_THE_RACE = !shell_testing::ADDRESS_SANITIZED;
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -47,7 +47,7 @@ class TextureNameListTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(TextureNameListTest, LoadsEachNameOnceAndTellsCaseApart) {
-  EXPECT_EQ(list.Find("a.bmp"), TEXTURE_NOT_FOUND) << "an empty list finds nothing";
+  EXPECT_EQ(list.Find("a.bmp"), 0) << "an empty list answers its count: nothing found";
   Register("a.bmp");
   Texture* first = slots[0].get();
   ASSERT_NE(first, nullptr);
@@ -56,7 +56,7 @@ TEST_F(TextureNameListTest, LoadsEachNameOnceAndTellsCaseApart) {
   EXPECT_EQ(slots[0].get(), first);
   EXPECT_EQ(slots[1], nullptr);
 
-  EXPECT_EQ(list.Find("A.BMP"), TEXTURE_NOT_FOUND) << "names differing in case are different";
+  EXPECT_EQ(list.Find("A.BMP"), 1) << "names differing in case are different";
   Register("intro.bmp");  // the file is "Intro.bmp": found on disk, but a name of its own
   Register("Intro.bmp");
   EXPECT_EQ(counter, 3);
@@ -98,7 +98,7 @@ TEST_F(TextureNameListTest, LongNamesAndFullSlotArraysOverflowNothing) {
   WritePicture(longName);
   Register(longName);
   EXPECT_EQ(list.Find(longName), 0) << "a name of 64 characters is kept whole";
-  EXPECT_EQ(list.Find(std::string(60, 'x')), TEXTURE_NOT_FOUND) << "no prefix matches";
+  EXPECT_FALSE(list.Holds(std::string(60, 'x'))) << "no prefix matches";
   EXPECT_NE(slots[0], nullptr);
 
   Register("a.bmp");
@@ -109,7 +109,7 @@ TEST_F(TextureNameListTest, LongNamesAndFullSlotArraysOverflowNothing) {
   Register("one-too-many.bmp");
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(counter, 4) << "a full slot array takes no more";
-  EXPECT_EQ(list.Find("one-too-many.bmp"), TEXTURE_NOT_FOUND);
+  EXPECT_EQ(list.Find("one-too-many.bmp"), 4) << "not held: the entry count";
   EXPECT_NE(errors.find("one-too-many.bmp"), std::string::npos) << errors;
 
   int32_t wild = -7;
