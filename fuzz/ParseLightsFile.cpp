@@ -11,6 +11,7 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "race/LightsFile.h"
 #include "race/TextTokens.h"
+#include "race/TrackLimits.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(file.ambientRead || file.entries.empty(), "entries without an ambient colour");
   FUZZ_CHECK(2 + 39 * file.entries.size() <= tokens || file.entries.empty(),
              "%zu entries from %zu tokens", file.entries.size(), tokens);
+  FUZZ_CHECK(file.entries.size() <= MAX_TRACK_LIGHTS &&
+                 (!file.overLimit || file.entries.size() == MAX_TRACK_LIGHTS),
+             "%zu entries read, %s the limit", file.entries.size(),
+             file.overLimit ? "past" : "within");
   for (const LightEntry& entry : file.entries) {
     const platform::gfx::Light& given = entry.values;
     const platform::gfx::Light light = MakeLight(entry);
