@@ -77,7 +77,9 @@ bool ReadFailsForTesting(const std::string& path) {
   return fs::absolute(path, ec).lexically_normal().string() == failingReadPath;
 }
 
-ReadStatus ReadOpenFile(int fd, size_t size, std::vector<uint8_t>& bytes, int& error) {
+ReadStatus ReadOpenFile(int fd, size_t size, size_t maxSize, std::vector<uint8_t>& bytes,
+                        int& error) {
+  if (size > maxSize) return ReadStatus::TOO_LARGE;
   bytes.resize(size);
   size_t done = 0;
   uint8_t probe[4096];
@@ -93,14 +95,16 @@ ReadStatus ReadOpenFile(int fd, size_t size, std::vector<uint8_t>& bytes, int& e
       return ReadStatus::FAILED;
     }
     if (n == 0) break;
-    if (full) bytes.insert(bytes.end(), probe, probe + n);
     done += static_cast<size_t>(n);
+    if (done > maxSize) return ReadStatus::TOO_LARGE;
+    if (full) bytes.insert(bytes.end(), probe, probe + n);
   }
   bytes.resize(done);
   return ReadStatus::READ;
 }
 
-ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& error) {
+ReadStatus ReadWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>& bytes,
+                         int& error) {
   struct stat st {};
   // Only a regular file is opened: opening a FIFO could wait for ever, and a
   // device can react to being opened.
@@ -125,7 +129,7 @@ ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, i
     error = failingReadError;
     return ReadStatus::FAILED;
   }
-  return ReadOpenFile(file.get(), static_cast<size_t>(st.st_size), bytes, error);
+  return ReadOpenFile(file.get(), static_cast<size_t>(st.st_size), maxSize, bytes, error);
 }
 
 // Says on stderr why `path` was not saved; always false.
@@ -242,10 +246,11 @@ std::FILE* Open(const std::string& name, const char* mode, const std::string& fo
   return std::fopen(Resolve(name, folder).c_str(), mode);
 }
 
-ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error) {
+ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error,
+                    size_t maxSize) {
   bytes.clear();
   int why = 0;
-  const ReadStatus status = ReadWholeFile(path, bytes, why);
+  const ReadStatus status = ReadWholeFile(path, maxSize, bytes, why);
   if (status != ReadStatus::READ) bytes = {};
   if (error) *error = why;
   return status;
@@ -291,6 +296,15 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes) {
     return false;
   }
   return true;
+}
+
+bool SetAside(const std::string& path, const std::string& suffix, std::string& keptAs) {
+  keptAs = path + suffix;
+  for (int i = 1; PathTaken(keptAs); ++i) keptAs = path + suffix + "." + std::to_string(i);
+  if (::rename(path.c_str(), keptAs.c_str()) == 0) return true;
+  std::fprintf(stderr, "Cannot rename %s to %s (%s).\n", path.c_str(), keptAs.c_str(),
+               std::strerror(errno));
+  return false;
 }
 
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -31,12 +32,15 @@ enum class ReadStatus {
   READ,
   MISSING,
   FAILED,
+  TOO_LARGE,  // larger than the reader's limit: nothing of it was read
 };
 
 // Reads the whole regular file at `path` into `bytes` (one allocation of its
-// size). On MISSING and FAILED `bytes` is empty, and `error` (when given)
+// size), or nothing of a file of more than `maxSize` bytes. On every status
+// but READ `bytes` is empty, and on MISSING and FAILED `error` (when given)
 // receives the errno that says why.
-ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error = nullptr);
+ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error = nullptr,
+                    size_t maxSize = SIZE_MAX);
 
 // ReadPath of the resolved name.
 ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes,
@@ -62,6 +66,12 @@ bool PathTaken(const std::string& path);
 // it was, no temporary file remains, the reason goes to stderr and false is
 // returned.
 bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes);
+
+// Renames the file (or link) at `path` to `path` followed by `suffix`, or by
+// `suffix` and ".1", ".2" ... when that is taken, so that nothing is replaced;
+// `keptAs` receives the new path. False, with the reason on stderr, when it
+// cannot be renamed.
+bool SetAside(const std::string& path, const std::string& suffix, std::string& keptAs);
 
 // ReplacePath of the resolved name.
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,

@@ -129,6 +129,40 @@ TEST_F(FilesTest, ReadGetsAFileOfAnySizeWhole) {
   }
 }
 
+TEST_F(FilesTest, ReadOfAFileLargerThanTheLimitReadsNothing) {
+  ASSERT_TRUE(Save(root / "sized", std::string(100, 'x')));
+  struct Case {
+    size_t limit;
+    ReadStatus status;
+  };
+  for (const Case& c : {Case{100, ReadStatus::READ}, Case{99, ReadStatus::TOO_LARGE},
+                        Case{0, ReadStatus::TOO_LARGE}}) {
+    std::vector<uint8_t> bytes{1};
+    EXPECT_EQ(ReadPath((root / "sized").string(), bytes, nullptr, c.limit), c.status) << c.limit;
+    EXPECT_EQ(bytes.size(), c.status == ReadStatus::READ ? 100u : 0u) << c.limit;
+  }
+}
+
+TEST_F(FilesTest, SetAsideRenamesUnderAFreeName) {
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(::stat((root / "state0.dat").c_str(), &before), 0);
+  std::string kept;
+  ASSERT_TRUE(SetAside((root / "state0.dat").string(), ".corrupt", kept));
+  EXPECT_EQ(kept, (root / "state0.dat.corrupt").string());
+  ASSERT_EQ(::stat(kept.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was copied, not renamed";
+  EXPECT_FALSE(fs::exists(root / "state0.dat"));
+  ASSERT_TRUE(Save(root / "state0.dat", "second"));
+  ASSERT_TRUE(SetAside((root / "state0.dat").string(), ".corrupt", kept));
+  EXPECT_EQ(kept, (root / "state0.dat.corrupt.1").string()) << "a kept file was replaced";
+  EXPECT_EQ(Contents(root / "state0.dat.corrupt"), "state");
+  EXPECT_EQ(Contents(root / "state0.dat.corrupt.1"), "second");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SetAside((root / "none.dat").string(), ".corrupt", kept));
+  EXPECT_NE(Captured().find("none.dat"), std::string::npos) << "the failure was not said";
+}
+
 TEST_F(FilesTest, SaveRefusesToReplaceAnythingButARegularFile) {
   ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
   fs::create_symlink(root / "nothing", root / "broken");
