@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -25,13 +26,31 @@ std::string Normalise(const std::string& name) {
   return out;
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
+std::string Join(const std::string& folder, const std::string& n) {
   std::string f = Normalise(folder);
-  std::string n = Normalise(name);
   if (f.empty()) return n;
-  if (!n.empty() && n[0] == '/') return n;
   if (f.back() != '/') f += '/';
   return f + n;
+}
+
+// A normalised name that names a file inside its folder: not absolute, and
+// without a ".." component.
+bool StaysInside(std::string_view name) {
+  if (!name.empty() && name[0] == '/') return false;
+  for (size_t start = 0; start <= name.size();) {
+    size_t slash = name.find('/', start);
+    if (slash == std::string_view::npos) slash = name.size();
+    if (name.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+void ReportOutside(const std::string& name) {
+  static std::set<std::string> reported;
+  if (reported.insert(name).second)
+    std::fprintf(stderr, "The name \"%s\" leads out of the game's folder: it is not opened.\n",
+                 name.c_str());
 }
 
 // Finds `component` in `dir` ignoring case; empty when there is no such entry.
@@ -214,7 +233,12 @@ bool FlushFolder(const std::string& folder) {
 }  // namespace
 
 std::string Resolve(const std::string& name, const std::string& folder) {
-  const std::string joined = Join(folder, name);
+  const std::string normalised = Normalise(name);
+  if (!folder.empty() && !StaysInside(normalised)) {
+    ReportOutside(name);
+    return {};
+  }
+  const std::string joined = Join(folder, normalised);
   std::error_code ec;
   if (joined.empty() || fs::exists(joined, ec)) return joined;
 
@@ -275,6 +299,10 @@ bool PathTaken(const std::string& path) {
 }
 
 bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes) {
+  if (path.empty()) {
+    std::fprintf(stderr, "Cannot save a file without a name.\n");
+    return false;
+  }
   SaveTarget target;
   if (!FindSaveTarget(path, target)) return false;
   std::string temp;

@@ -20,6 +20,13 @@ namespace platform::files {
 // slashes; when that exact path does not exist, each component is matched
 // without regard to case against what the folder holds. When nothing matches,
 // the joined path itself is returned, so a create or an error names it.
+//
+// A name joined onto a folder comes from a data file (a track file, an image
+// list, a mesh), which names files of the game's own folders only: such a
+// name that is absolute or steps up with ".." is refused. A line on stderr
+// says so (once for each name) and the result is empty, which names no file
+// (opening, reading and saving it fail). A name without a folder is one the
+// game itself spells ("state0.dat", "cfg\track1.crp") or a tool's path.
 std::string Resolve(const std::string& name, const std::string& folder = "");
 
 // fopen of the resolved path; null when it cannot be opened.

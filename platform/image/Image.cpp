@@ -33,7 +33,7 @@ bool Decode(std::span<const uint8_t> bytes, Image& out, std::string& error) {
 
 bool LoadFile(const std::string& path, Image& out, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!files::ReadAll(path, bytes)) {
+  if (files::ReadPath(path, bytes) != files::ReadStatus::READ) {
     out = Image{};
     error = "cannot read the file";
     return false;

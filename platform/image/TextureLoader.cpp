@@ -112,7 +112,8 @@ Status CreateTextureFromFile(gfx::Device* device, const std::string& path, uint3
                              std::string* why) {
   if (out) out->reset();
   std::vector<uint8_t> bytes;
-  if (!files::ReadAll(path, bytes)) return Fail(why, D3DERR_NOTAVAILABLE, "cannot read " + path);
+  if (files::ReadPath(path, bytes) != files::ReadStatus::READ)
+    return Fail(why, D3DERR_NOTAVAILABLE, "cannot read " + path);
   return CreateTextureFromMemory(device, bytes, levels, format, pool, out, why);
 }
 

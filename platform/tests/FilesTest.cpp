@@ -56,12 +56,43 @@ TEST_F(FilesTest, ResolvesStoredNamesWithBackslashesAndAnyCase) {
       {"STATE0.DAT", "state0.dat"},
       {"cfg\\track1.inf", "CFG/Track1.inf"},
       {"CFG/TRACK1.INF", "CFG/Track1.inf"},
-      {"cfg\\..\\state0.dat", "CFG/../state0.dat"},
+      {"cfg\\.\\track1.inf", "CFG/Track1.inf"},
   };
   for (const Case& c : cases) {
     std::string got = Resolve(c.stored, root.string());
     EXPECT_TRUE(fs::equivalent(got, root / c.expected)) << c.stored << " resolved to " << got;
   }
+}
+
+TEST_F(FilesTest, NamesInAFolderThatLeadOutOfItAreRefused) {
+  fs::create_directories(root / "textures");
+  const std::string names[] = {"..\\state0.dat",
+                               "..",
+                               "cfg\\..\\..\\state0.dat",
+                               "a/../../state0.dat",
+                               "/etc/passwd",
+                               "\\etc\\passwd",
+                               (root / "state0.dat").string()};
+  for (const std::string& name : names) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Resolve(name, (root / "textures").string()), "") << name;
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(ReadAll(name, bytes, (root / "textures").string())) << name;
+    EXPECT_EQ(Open(name, "rb", (root / "textures").string()), nullptr) << name;
+    EXPECT_FALSE(Exists(name, (root / "textures").string())) << name;
+    const uint8_t text[] = {'x'};
+    EXPECT_FALSE(WriteAllAtomic(name, text, sizeof text, (root / "textures").string())) << name;
+    const std::string said = Captured();
+    EXPECT_NE(said.find("\"" + name + "\" leads out of the game's folder"), std::string::npos)
+        << name << ": " << said;
+  }
+  EXPECT_EQ(Contents(root / "state0.dat"), "state");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"CFG", "state0.dat", "textures"}));
+  // A name "..x" is a file of the folder, and without a folder a name is the
+  // game's own or a tool's path, used as it stands.
+  std::ofstream(root / "textures" / "..x") << "dots";
+  EXPECT_TRUE(Exists("..x", (root / "textures").string()));
+  EXPECT_TRUE(Exists((root / "state0.dat").string()));
 }
 
 TEST_F(FilesTest, MissingNameResolvesToTheJoinedPath) {
