@@ -194,14 +194,46 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
+// The temporary files of a save: the file's name, this, and TEMPORARY_LENGTH
+// of TEMPORARY_LETTERS.
+constexpr std::string_view TEMPORARY_MARK = ".tmp-";
+constexpr std::string_view TEMPORARY_LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t TEMPORARY_LENGTH = 8;
+
+bool IsTemporaryOf(std::string_view entry, std::string_view file) {
+  if (entry.size() != file.size() + TEMPORARY_MARK.size() + TEMPORARY_LENGTH) return false;
+  if (!entry.starts_with(file)) return false;
+  entry.remove_prefix(file.size());
+  if (!entry.starts_with(TEMPORARY_MARK)) return false;
+  entry.remove_prefix(TEMPORARY_MARK.size());
+  return entry.find_first_not_of(TEMPORARY_LETTERS) == std::string_view::npos;
+}
+
+// Removes the temporaries that saves of `path` killed on the way left beside
+// it: regular files only, never a link or a folder of that name.
+void RemoveStaleTemporaries(const std::string& path) {
+  const fs::path target(path);
+  const std::string file = target.filename().string();
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& entry = it->path();
+    if (!IsTemporaryOf(entry.filename().string(), file)) continue;
+    std::error_code kind;
+    if (fs::is_regular_file(it->symlink_status(kind)) && ::unlink(entry.c_str()) != 0)
+      std::fprintf(stderr, "Cannot remove the stale temporary file %s (%s).\n", entry.c_str(),
+                   std::strerror(errno));
+  }
+}
+
 // Creates a temporary file beside `path` under a name nobody else holds;
 // -1 (errno set) when none can be made.
 int CreateTemporary(const std::string& path, std::string& temp) {
-  static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = path + ".tmp-";
-    for (int i = 0; i < 8; ++i) temp += LETTERS[random() % (sizeof LETTERS - 1)];
+    temp = path + std::string(TEMPORARY_MARK);
+    for (size_t i = 0; i < TEMPORARY_LENGTH; ++i)
+      temp += TEMPORARY_LETTERS[random() % TEMPORARY_LETTERS.size()];
     // Created with the mode a new file gets; the umask applies as it would to fopen.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -305,6 +337,7 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes) {
   }
   SaveTarget target;
   if (!FindSaveTarget(path, target)) return false;
+  RemoveStaleTemporaries(target.path);
   std::string temp;
   Descriptor file(CreateTemporary(target.path, temp));
   if (file.get() < 0) return SaveFailed(path, "create", errno);

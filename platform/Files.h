@@ -71,7 +71,9 @@ bool PathTaken(const std::string& path);
 // to is replaced while the link stays. Anything but a regular file (a folder, a
 // FIFO, a device, a broken link) is refused. On failure the old file is left as
 // it was, no temporary file remains, the reason goes to stderr and false is
-// returned.
+// returned. The temporary is named after the file, "NAME.tmp-" and 8 letters
+// or digits; such regular files beside it, left by a save that was killed,
+// are removed first.
 bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes);
 
 // Renames the file (or link) at `path` to `path` followed by `suffix`, or by

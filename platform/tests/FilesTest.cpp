@@ -194,6 +194,30 @@ TEST_F(FilesTest, SetAsideRenamesUnderAFreeName) {
   EXPECT_NE(Captured().find("none.dat"), std::string::npos) << "the failure was not said";
 }
 
+TEST_F(FilesTest, SaveRemovesOnlyItsOwnStaleTemporaries) {
+  const char* const stale[] = {"state0.dat.tmp-abcd1234", "state0.dat.tmp-0000zzzz"};
+  const char* const others[] = {
+      "state0.dat.tmp-ABCD1234",   // not the letters a save uses
+      "state0.dat.tmp-abc1234",    // one letter short
+      "state0.dat.tmp-abcd12345",  // one letter more
+      "state0.dat.tmp-abcd123_",   // a sign
+      "players.dat.tmp-abcd1234",  // another file's
+      "xstate0.dat.tmp-abcd1234",  // another name that ends alike
+      "state0.dat.tmp",
+  };
+  for (const char* name : stale) std::ofstream(root / name) << "left by a kill";
+  for (const char* name : others) std::ofstream(root / name) << "someone's";
+  fs::create_directory(root / "state0.dat.tmp-folder00");
+  fs::create_symlink("CFG/Track1.inf", root / "state0.dat.tmp-link0000");
+  std::set<std::string> expected = Entries();
+  for (const char* name : stale) expected.erase(name);
+
+  ASSERT_TRUE(Save(root / "state0.dat", "new"));
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_EQ(Contents(root / "state0.dat"), "new");
+  EXPECT_EQ(Contents(root / "CFG" / "Track1.inf"), "track") << "a link's file was touched";
+}
+
 TEST_F(FilesTest, SaveRefusesToReplaceAnythingButARegularFile) {
   ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
   fs::create_symlink(root / "nothing", root / "broken");
