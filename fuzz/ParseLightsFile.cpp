@@ -4,6 +4,7 @@
 // of its entry that is not 9999, never a falloff, and white where the entry
 // says 9999 to a diffuse colour.
 // Seeds: world/lights*.txt
+// MaxLen: 32768
 #include <cmath>
 #include <cstdint>
 #include <string_view>

@@ -2,6 +2,7 @@
 // finite, three tokens each, at most MAX_TRACK_POINTS of them, and come back
 // the same when written out again as z y x.
 // Seeds: world/POINTS
+// MaxLen: 80000
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

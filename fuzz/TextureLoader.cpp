@@ -4,6 +4,7 @@
 // picture refuses it, before decoding, and one at its size takes it. The
 // texture itself needs a device and is left to the render tests.
 // Seeds: Bmp Tga Jpeg Png
+// MaxLen: 16384
 #include <algorithm>
 #include <array>
 #include <cstdint>
