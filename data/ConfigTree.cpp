@@ -1,5 +1,6 @@
 #include "data/ConfigTree.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -36,15 +37,20 @@ class TreeReader {
   }
 
   // A name runs up to a blank or "="; "}" is a token of its own.
-  std::string ReadName() {
+  std::string_view ReadName() {
     SkipBlanks();
+    nameStart_ = pos_;
     if (!AtEnd() && Peek() == '}') {
       ++pos_;
       return "}";
     }
-    const size_t start = pos_;
     while (!AtEnd() && !IsBlank(Peek()) && Peek() != '=') ++pos_;
-    return std::string(text_.substr(start, pos_ - start));
+    return text_.substr(nameStart_, pos_ - nameStart_);
+  }
+
+  // The line of the name read last, counted from 1.
+  size_t NameLine() const {
+    return 1 + size_t(std::count(text_.begin(), text_.begin() + ptrdiff_t(nameStart_), '\n'));
   }
 
   // A bracketed list, a quoted text or a bare word; an unclosed list or
@@ -110,6 +116,7 @@ class TreeReader {
 
   std::string_view text_;
   size_t pos_ = 0;
+  size_t nameStart_ = 0;
 };
 
 int HexOrDefault(std::string_view digits, int defaultValue) {
@@ -134,36 +141,39 @@ int HexOrDefault(std::string_view digits, int defaultValue) {
 }  // namespace
 
 int ConfigTree::Parse(const std::string& text) {
-  valueMap.clear();
-  blockPaths.clear();
-  keyOrder.clear();
-  sourceText = text;
+  sourceText = text;  // first: `text` may be the tree's own source text
+  ClearParse();
   return ParseText();
 }
 
 void ConfigTree::Release() {
-  valueMap.clear();
-  blockPaths.clear();
-  keyOrder.clear();
+  ClearParse();
   sourceText.clear();
+}
+
+void ConfigTree::ClearParse() {
+  values_.Clear();
+  blockPaths_.clear();
+  keyOrder_.clear();
+  refusal.clear();
 }
 
 int ConfigTree::ParseText() {
   TreeReader reader(sourceText);
-  std::string path;                 // each open block's name followed by "."
-  std::vector<size_t> pathLengths;  // the path's length before each open block
+  // The open blocks, innermost last; a full key is its block's node and its name.
+  std::vector<DottedKeyMap::Node> open;
+  auto block = [&open] { return open.empty() ? DottedKeyMap::TOP : open.back(); };
   auto finish = [this](int failed) {
     lastFailed = failed;
     return failed;
   };
   while (!reader.AtEnd()) {
-    const std::string name = reader.ReadName();
+    const std::string_view name = reader.ReadName();
     if (name.empty()) return finish(0);  // only blanks and comments are left, or a "="
     if (reader.AtEnd()) return finish(1);
     if (name == "}") {
-      if (pathLengths.empty()) return finish(1);
-      path.resize(pathLengths.back());
-      pathLengths.pop_back();
+      if (open.empty()) return finish(1);
+      open.pop_back();
       continue;
     }
     reader.SkipBlanks();
@@ -177,33 +187,56 @@ int ConfigTree::ParseText() {
       if (!reader.AtEnd() && reader.Peek() == '[') {
         std::string list;
         if (!reader.ReadListBlock(list)) return finish(1);
-        Store(path + name, list);
+        Store(values_.Add(block(), name), std::move(list));
         // A list block that ends the text counts as unfinished, though it is kept.
         if (reader.AtEnd()) return finish(1);
         continue;
       }
-      blockPaths.push_back(path + name);
-      pathLengths.push_back(path.size());
-      path += name + ".";
+      if (open.size() == MAX_BLOCK_DEPTH) {
+        refusal = "line " + std::to_string(reader.NameLine()) + ": blocks nest deeper than " +
+                  std::to_string(MAX_BLOCK_DEPTH) + " levels";
+        return finish(1);
+      }
+      open.push_back(values_.Add(block(), name));
+      blockPaths_.push_back(open.back());
       continue;
     }
-    const std::string value = reader.ReadValue();
+    std::string value = reader.ReadValue();
     // An empty word that ran into the end of the text (or its last blank).
     if (value.empty() && (reader.AtEnd() || IsBlank(reader.Peek()))) return finish(1);
-    Store(path + name, value);
+    Store(values_.Add(block(), name), std::move(value));
   }
   return finish(0);
 }
 
-void ConfigTree::Store(const std::string& key, const std::string& value) {
-  valueMap[key] = value;
-  keyOrder.push_back(key);
+void ConfigTree::Store(DottedKeyMap::Node key, std::string value) {
+  values_.Set(key, std::move(value));
+  keyOrder_.push_back(key);
 }
 
 const std::string* ConfigTree::Find(const std::string& key) {
-  const auto it = valueMap.find(key);
-  lastFailed = it == valueMap.end() ? 1 : 0;
-  return it == valueMap.end() ? nullptr : &it->second;
+  const std::string* value = values_.ValueAt(values_.Find(key));
+  lastFailed = value ? 0 : 1;
+  return value;
+}
+
+std::map<std::string, std::string> ConfigTree::ValueMap() const {
+  std::map<std::string, std::string> map;
+  for (DottedKeyMap::Node node : values_.ValueNodes())
+    map.emplace(values_.KeyOf(node), *values_.ValueAt(node));
+  return map;
+}
+
+std::vector<std::string> ConfigTree::BlockPaths() const {
+  std::vector<std::string> paths;
+  for (DottedKeyMap::Node node : blockPaths_) paths.push_back(values_.KeyOf(node));
+  return paths;
+}
+
+std::vector<std::string> ConfigTree::KeyOrder() const {
+  std::vector<std::string> keys;
+  for (DottedKeyMap::Node node : keyOrder_) keys.push_back(values_.KeyOf(node));
+  return keys;
 }
 
 int ConfigTree::GetInt(const std::string& key, int defaultValue) {
@@ -272,9 +305,10 @@ std::string ConfigTree::GetText(const std::string& key, const char* defaultText)
 
 bool ConfigTree::HasBlock(const std::string& path) const {
   if (path.empty()) return false;
-  const std::string prefix = path.back() == '.' ? path : path + ".";
-  const auto it = valueMap.lower_bound(prefix);
-  return it != valueMap.end() && it->first.starts_with(prefix);
+  // A key begins with the path and a "." exactly when it lies below the path's node.
+  const std::string_view inside =
+      path.back() == '.' ? std::string_view(path).substr(0, path.size() - 1) : path;
+  return values_.HasValueBelow(values_.Find(inside));
 }
 
 Vec3 ConfigTree::GetVector3(const std::string& key, const Vec3& defaultValue) {

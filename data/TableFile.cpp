@@ -17,18 +17,20 @@ void AddLoadedLine(TableFile& table, const std::string (&fields)[4], int tabs) {
   table.entries.emplace(TextToInt(fields[3]), TableEntry{fields[0], fields[1], fields[2]});
 }
 
-// Keeps the old bytes of a file that does not pass its check under a new name
-// before it is replaced. False when they could not be kept.
-bool KeepDamagedFile(const std::string& path, const std::vector<uint8_t>& old,
-                     const CipherKey& key) {
-  std::string text;
-  if (DecodeContainer(old, key, text) == ContainerStatus::OK) return true;
-  std::string kept = path + ".corrupt";
-  for (int i = 1; platform::files::PathTaken(kept); ++i)
-    kept = path + ".corrupt." + std::to_string(i);
-  if (!platform::files::ReplacePath(kept, old)) return false;
-  std::fprintf(stderr, "%s failed its check; it is kept as %s.\n", path.c_str(), kept.c_str());
+// A damaged file goes out of the way under a name of its own, by a rename,
+// so that nothing of it is lost and nothing is copied. False when it could
+// not be renamed.
+bool SetAsideDamaged(const std::string& path, const char* why) {
+  std::string kept;
+  if (!platform::files::SetAside(path, ".corrupt", kept)) return false;
+  std::fprintf(stderr, "%s %s; it is kept as %s.\n", path.c_str(), why, kept.c_str());
   return true;
+}
+
+const std::string& TooLarge() {
+  static const std::string why =
+      "is larger than the " + std::to_string(MAX_DATA_FILE_SIZE) + " bytes a data file may hold";
+  return why;
 }
 
 }  // namespace
@@ -39,9 +41,12 @@ bool TableFile::ReadText(const std::string& name, std::string& text) {
   std::vector<uint8_t> file;
   const std::string path = platform::files::Resolve(name);
   int error = 0;
-  const platform::files::ReadStatus read = platform::files::ReadPath(path, file, &error);
+  const platform::files::ReadStatus read =
+      platform::files::ReadPath(path, file, &error, MAX_DATA_FILE_SIZE);
   if (read == platform::files::ReadStatus::FAILED)
     std::fprintf(stderr, "Cannot read %s (%s).\n", path.c_str(), std::strerror(error));
+  if (read == platform::files::ReadStatus::TOO_LARGE)
+    SetAsideDamaged(path, (TooLarge() + " and is not read").c_str());
   if (read != platform::files::ReadStatus::READ) return false;
   if (!encrypt) {
     text.assign(file.begin(), file.end());
@@ -56,7 +61,8 @@ bool TableFile::WriteText(const std::string& name, std::string_view text) {
   // load: writing over it would lose it.
   std::vector<uint8_t> old;
   int error = 0;
-  const platform::files::ReadStatus read = platform::files::ReadPath(path, old, &error);
+  const platform::files::ReadStatus read =
+      platform::files::ReadPath(path, old, &error, MAX_DATA_FILE_SIZE);
   if (read == platform::files::ReadStatus::FAILED) {
     std::fprintf(stderr,
                  "Cannot save %s: the file there cannot be read (%s); it is left as it was.\n",
@@ -66,12 +72,18 @@ bool TableFile::WriteText(const std::string& name, std::string_view text) {
   if (!encrypt)
     return platform::files::ReplacePath(
         path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-  if (text.size() > MAX_CONTAINER_TEXT) {
+  // The container holds the text's whole blocks, one more block and the check value.
+  if (text.size() / 8 * 8 + 12 > MAX_DATA_FILE_SIZE) {
     std::fprintf(stderr, "Cannot save %s: a text of %zu bytes is too long for a data file.\n",
                  path.c_str(), text.size());
     return false;
   }
-  if (read == platform::files::ReadStatus::READ && !KeepDamagedFile(path, old, keyString))
+  std::string oldText;
+  if (read == platform::files::ReadStatus::TOO_LARGE && !SetAsideDamaged(path, TooLarge().c_str()))
+    return false;
+  if (read == platform::files::ReadStatus::READ &&
+      DecodeContainer(old, keyString, oldText) != ContainerStatus::OK &&
+      !SetAsideDamaged(path, "failed its check"))
     return false;
   return platform::files::ReplacePath(path, EncodeContainer(text, keyString));
 }

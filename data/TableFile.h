@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "data/CipherKeys.h"
+
+// The largest data file the game reads or writes: far above what any of them
+// holds (the settings take tens of bytes, a player profile a few hundred). A
+// larger file counts as damaged.
+constexpr size_t MAX_DATA_FILE_SIZE = 1 << 20;
 
 // One line of a table file without its key.
 struct TableEntry {
@@ -25,16 +31,18 @@ class TableFile {
   // Fills `text` with the file's plain text. False when the file is missing,
   // cannot be read (said on stderr), cannot be deciphered (`text` then stays
   // as it was) or fails its check value (`text` then holds the deciphered
-  // bytes all the same).
+  // bytes all the same). A file larger than MAX_DATA_FILE_SIZE is not read:
+  // it is renamed "<name>.corrupt" (SetAside), said on stderr, and `text`
+  // stays as it was, so the caller keeps its defaults.
   bool ReadText(const std::string& name, std::string& text);
 
   // Replaces the file with `text` as a container. The old file stays intact
   // until the new one is complete on disk; a failure goes to stderr and gives
   // false. An old file that cannot be read is never replaced, nor is anything
-  // else than a regular file (or a link to one); a text too long for a
-  // container writes nothing. An old file that fails its check is first kept
-  // aside as "<name>.corrupt" (or "<name>.corrupt.1" and so on), so nothing is
-  // lost.
+  // else than a regular file (or a link to one); a text whose file would be
+  // larger than MAX_DATA_FILE_SIZE writes nothing. An old file that fails its
+  // check, or is too large, is first renamed "<name>.corrupt" (or
+  // "<name>.corrupt.1" and so on), so nothing is lost.
   bool WriteText(const std::string& name, std::string_view text);
 
   // Adds the lines of the file to `entries` (what they held stays).

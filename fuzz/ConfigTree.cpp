@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "fuzz/support/FuzzSupport.h"
 
 namespace {
+
+constexpr size_t CHECKED_KEY_BYTES = 1 << 20;
 
 std::vector<float> Components(const Vec3& v) {
   return {v.x, v.y, v.z};
@@ -87,17 +90,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(tree.lastFailed == result, "Parse gave %d but lastFailed is %d", result,
              tree.lastFailed);
   FUZZ_CHECK(tree.sourceText == text, "the tree keeps another source text");
+  FUZZ_CHECK(tree.refusal.empty() || (result == 1 && tree.refusal.starts_with("line ")),
+             "a parse that gave %d was refused: %s", result, tree.refusal.c_str());
 
   // The map holds exactly the keys stored, in keyOrder in the order met.
-  const std::set<std::string> stored(tree.keyOrder.begin(), tree.keyOrder.end());
-  FUZZ_CHECK(stored.size() == tree.valueMap.size(), "%zu keys stored but %zu in the map",
-             stored.size(), tree.valueMap.size());
-  size_t longest = 0;
-  for (const auto& [key, value] : tree.valueMap) {
+  const std::vector<std::string> order = tree.KeyOrder();
+  const std::map<std::string, std::string> values = tree.ValueMap();
+  const std::set<std::string> stored(order.begin(), order.end());
+  FUZZ_CHECK(stored.size() == values.size(), "%zu keys stored but %zu in the map", stored.size(),
+             values.size());
+  // The keys of deep blocks spell out their path each; past a budget of key
+  // text the look-ups are left out, so that no input runs long.
+  size_t longest = 0, checked = 0;
+  for (const auto& [key, value] : values) {
     FUZZ_CHECK(stored.count(key) == 1, "the map holds \"%s\", which was never stored", key.c_str());
+    longest = std::max(longest, key.size());
+    checked += key.size();
+    if (checked > CHECKED_KEY_BYTES) continue;
     CheckLookups(tree, key, value);
     CheckBlocksOf(tree, key);
-    longest = std::max(longest, key.size());
   }
 
   // A key that is not there gives the default and sets lastFailed.
@@ -110,8 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Parsing is the same every time.
   ConfigTree again;
-  FUZZ_CHECK(again.Parse(text) == result && again.valueMap == tree.valueMap &&
-                 again.keyOrder == tree.keyOrder && again.blockPaths == tree.blockPaths,
+  FUZZ_CHECK(again.Parse(text) == result && again.ValueMap() == values &&
+                 again.KeyOrder() == order && again.BlockPaths() == tree.BlockPaths() &&
+                 again.refusal == tree.refusal,
              "a second parse of the same text differs");
   return 0;
 }

@@ -1,6 +1,6 @@
 // Fuzzes the image-list parser: any bytes give names of one token each, never
-// empty and never longer than a name may be, in the three lists only, and
-// reports that stay short and printable.
+// empty and never longer than a name may be, in the three lists only, no more
+// of them than a file may name, and reports that stay short and printable.
 // Seeds: world/int/*.int
 #include "menus/ImageList.h"
 
@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ImageList list = ParseImageList(std::span<const uint8_t>(data, size));
+  FUZZ_CHECK(list.entries.size() <= IMAGE_LIST_MAX, "%zu names kept", list.entries.size());
   for (const ImageListEntry& entry : list.entries) {
     FUZZ_CHECK(!entry.name.empty() && entry.name.size() <= IMAGE_NAME_MAX,
                "a name of %zu characters", entry.name.size());

@@ -4,6 +4,7 @@
 // of its entry that is not 9999, never a falloff, and white where the entry
 // says 9999 to a diffuse colour.
 // Seeds: world/lights*.txt
+// MaxLen: 32768
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "race/LightsFile.h"
 #include "race/TextTokens.h"
+#include "race/TrackLimits.h"
 
 namespace {
 
@@ -32,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(file.ambientRead || file.entries.empty(), "entries without an ambient colour");
   FUZZ_CHECK(2 + 39 * file.entries.size() <= tokens || file.entries.empty(),
              "%zu entries from %zu tokens", file.entries.size(), tokens);
+  FUZZ_CHECK(file.entries.size() <= MAX_TRACK_LIGHTS &&
+                 (!file.overLimit || file.entries.size() == MAX_TRACK_LIGHTS),
+             "%zu entries read, %s the limit", file.entries.size(),
+             file.overLimit ? "past" : "within");
   for (const LightEntry& entry : file.entries) {
     const platform::gfx::Light& given = entry.values;
     const platform::gfx::Light light = MakeLight(entry);

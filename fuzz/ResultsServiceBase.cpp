@@ -1,10 +1,11 @@
 // The results service's base address as a player's environment may set it:
 // an address the game accepts can only be an http or https address of a
-// host (letters, digits, dots, hyphens, an optional port), so the opener
-// never sees an option, a file or another scheme; the request built on it
-// adds only the fixed path and digits.
+// host (labels of letters, digits and hyphens, none empty, an optional port
+// from 1 to 65535), so the opener never sees an option, a file or another
+// scheme; the request built on it adds only the fixed path and digits.
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
@@ -25,6 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "accepted the byte %u in the host", static_cast<unsigned>(c));
   }
   FUZZ_CHECK(colons <= 1, "accepted %d colons after the scheme", colons);
+  const size_t colon = base.find(':', start);
+  const std::string host = base.substr(start, colon == std::string::npos ? colon : colon - start);
+  FUZZ_CHECK(host.find("..") == std::string::npos && host.back() != '.',
+             "accepted the host \"%s\" with an empty label", host.c_str());
+  if (colon != std::string::npos) {
+    const long port = std::strtol(base.c_str() + colon + 1, nullptr, 10);
+    FUZZ_CHECK(port >= 1 && port <= 65535, "accepted the port %ld", port);
+  }
   std::string encoded;
   EncodeResultsText(base, encoded);
   const std::string request = ResultsRequestAddress(base, encoded);

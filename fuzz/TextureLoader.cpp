@@ -1,7 +1,10 @@
 // The picture loader as textures use it: a file of any of the four formats
-// decoded, its mip chain built and each level stored in the 32-bit texel
-// layout. The texture itself needs a device and is left to the render tests.
+// decoded within the device's largest texture, its mip chain built and each
+// level stored in the 32-bit texel layout. A limit one pixel below the
+// picture refuses it, before decoding, and one at its size takes it. The
+// texture itself needs a device and is left to the render tests.
 // Seeds: Bmp Tga Jpeg Png
+// MaxLen: 16384
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,6 +18,9 @@
 using platform::image::Image;
 
 namespace {
+
+// The largest texture of the game's device.
+constexpr uint32_t DEVICE_TEXTURE_SIDE = 2048;
 
 // The lowest and highest value of each of the four channels.
 struct ChannelRange {
@@ -65,14 +71,38 @@ void CheckStored(const Image& level, size_t index) {
   }
 }
 
+// A picture's size decides alone whether a limit takes it.
+void CheckLimits(std::span<const uint8_t> bytes, const Image& image) {
+  const platform::image::SizeLimit exact{image.width, image.height, "the picture"};
+  Image again;
+  std::string error;
+  FUZZ_CHECK(platform::image::Decode(bytes, again, error, exact) && fuzz::SamePicture(again, image),
+             "a limit of the picture's own size %u x %u changed it: %s", image.width, image.height,
+             error.c_str());
+  for (const platform::image::SizeLimit& below :
+       {platform::image::SizeLimit{image.width - 1, image.height, "one column less"},
+        platform::image::SizeLimit{image.width, image.height - 1, "one row less"}}) {
+    FUZZ_CHECK(!platform::image::Decode(bytes, again, error, below) &&
+                   error.find(std::string("larger than ") + below.what) != std::string::npos,
+               "a %u x %u picture passed a limit of %u x %u: %s", image.width, image.height,
+               below.width, below.height, error.c_str());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Image image = fuzz::Filled();
   std::string error;
-  const bool ok = platform::image::Decode(std::span(data, size), image, error);
+  const platform::image::SizeLimit device{DEVICE_TEXTURE_SIDE, DEVICE_TEXTURE_SIDE,
+                                          "the device's largest texture"};
+  const bool ok = platform::image::Decode(std::span(data, size), image, error, device);
   fuzz::CheckDecoded("Decode", ok, image, error);
   if (!ok) return 0;
+  FUZZ_CHECK(image.width <= DEVICE_TEXTURE_SIDE && image.height <= DEVICE_TEXTURE_SIDE,
+             "a %u x %u picture is larger than the device's largest texture", image.width,
+             image.height);
+  CheckLimits(std::span(data, size), image);
 
   // The level count asked for varies with the input: 0 (the full chain) to 15.
   const uint32_t asked = uint32_t(size % 16);

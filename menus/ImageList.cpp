@@ -57,6 +57,10 @@ ImageList ParseImageList(std::span<const uint8_t> text) {
                                 std::to_string(IMAGE_NAME_MAX) + " characters");
     } else if (token.find('\0') != std::string_view::npos) {
       result.problems.push_back(Quoted(token) + " holds a zero byte");
+    } else if (result.entries.size() == IMAGE_LIST_MAX) {
+      result.problems.push_back("more than " + std::to_string(IMAGE_LIST_MAX) +
+                                " names; those from " + Quoted(token) + " on");
+      break;
     } else {
       result.entries.push_back({list, std::string(token)});
     }

@@ -18,6 +18,10 @@
 // reads it.
 constexpr size_t IMAGE_NAME_MAX = 31;
 
+// A file names at most this many pictures, far more than a widget's
+// animation takes (a few); the names after them are skipped.
+constexpr size_t IMAGE_LIST_MAX = 256;
+
 struct ImageListEntry {
   WidgetState list;  // which state's list the name is appended to
   std::string name;
@@ -28,7 +32,8 @@ struct ImageList {
   // registered.
   std::vector<ImageListEntry> entries;
   // Tokens that were skipped, each with the reason: a name before the first
-  // header, a name longer than IMAGE_NAME_MAX, a name holding a zero byte.
+  // header, a name longer than IMAGE_NAME_MAX, a name holding a zero byte,
+  // the names past IMAGE_LIST_MAX (one report for all of them).
   std::vector<std::string> problems;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/Process.h"
 #include "platform/win/MessageBox.h"
@@ -59,8 +60,32 @@ void TableSetting(const char* variable, std::array<uint8_t, 10>& table) {
     std::fprintf(stderr, "%s: not ten numbers 0..255; the built-in table stays.\n", variable);
 }
 
-bool IsHostCharacter(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+// Labels of letters, digits and hyphens joined by dots, none of them empty;
+// the first does not begin with a hyphen, so the host can never pass for an
+// option.
+bool IsHostName(std::string_view host) {
+  if (host.empty() || host[0] == '-') return false;
+  for (size_t start = 0; start <= host.size();) {
+    size_t dot = host.find('.', start);
+    if (dot == std::string_view::npos) dot = host.size();
+    const std::string_view label = host.substr(start, dot - start);
+    if (label.empty()) return false;
+    for (char c : label)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+    start = dot + 1;
+  }
+  return true;
+}
+
+// A port number from 1 to 65535 in decimal digits.
+bool IsPort(std::string_view digits) {
+  if (digits.empty() || digits.size() > 5) return false;
+  uint32_t port = 0;
+  for (char c : digits) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    port = port * 10 + uint32_t(c - '0');
+  }
+  return port >= 1 && port <= 65535;
 }
 
 }  // namespace
@@ -110,22 +135,16 @@ void EncodeResultsText(const std::string& record, std::string& encoded, const Re
 }
 
 bool IsResultsServiceBase(const std::string& base) {
-  size_t at = 0;
-  if (base.rfind("https://", 0) == 0)
-    at = 8;
-  else if (base.rfind("http://", 0) == 0)
-    at = 7;
+  std::string_view rest = base;
+  if (rest.starts_with("https://"))
+    rest.remove_prefix(8);
+  else if (rest.starts_with("http://"))
+    rest.remove_prefix(7);
   else
     return false;
-  const size_t hostStart = at;
-  while (at < base.size() && IsHostCharacter(base[at])) ++at;
-  if (at == hostStart || base[hostStart] == '-' || base[hostStart] == '.') return false;
-  if (at < base.size() && base[at] == ':') {
-    const size_t portStart = ++at;
-    while (at < base.size() && std::isdigit(static_cast<unsigned char>(base[at]))) ++at;
-    if (at == portStart || at - portStart > 5) return false;
-  }
-  return at == base.size();
+  const size_t colon = rest.find(':');
+  if (colon == std::string_view::npos) return IsHostName(rest);
+  return IsHostName(rest.substr(0, colon)) && IsPort(rest.substr(colon + 1));
 }
 
 std::string ResultsRequestAddress(const std::string& base, const std::string& encoded) {

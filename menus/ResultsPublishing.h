@@ -36,8 +36,8 @@ void EncodeResultsText(const std::string& record, std::string& encoded,
                        const ResultsCode& code = ResultsServiceCode());
 
 // A base address the game will open: "http://" or "https://", a host of
-// letters, digits, dots and hyphens (neither first), an optional port of
-// digits, and nothing more.
+// labels (letters, digits and hyphens, the first not beginning with a hyphen)
+// joined by single dots, an optional port from 1 to 65535, and nothing more.
 bool IsResultsServiceBase(const std::string& base);
 
 // The request: base, "/cgi-bin/gameres.pl?g=vrx&e=", the encoded record.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -25,13 +26,31 @@ std::string Normalise(const std::string& name) {
   return out;
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
+std::string Join(const std::string& folder, const std::string& n) {
   std::string f = Normalise(folder);
-  std::string n = Normalise(name);
   if (f.empty()) return n;
-  if (!n.empty() && n[0] == '/') return n;
   if (f.back() != '/') f += '/';
   return f + n;
+}
+
+// A normalised name that names a file inside its folder: not absolute, and
+// without a ".." component.
+bool StaysInside(std::string_view name) {
+  if (!name.empty() && name[0] == '/') return false;
+  for (size_t start = 0; start <= name.size();) {
+    size_t slash = name.find('/', start);
+    if (slash == std::string_view::npos) slash = name.size();
+    if (name.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+void ReportOutside(const std::string& name) {
+  static std::set<std::string> reported;
+  if (reported.insert(name).second)
+    std::fprintf(stderr, "The name \"%s\" leads out of the game's folder: it is not opened.\n",
+                 name.c_str());
 }
 
 // Finds `component` in `dir` ignoring case; empty when there is no such entry.
@@ -77,7 +96,9 @@ bool ReadFailsForTesting(const std::string& path) {
   return fs::absolute(path, ec).lexically_normal().string() == failingReadPath;
 }
 
-ReadStatus ReadOpenFile(int fd, size_t size, std::vector<uint8_t>& bytes, int& error) {
+ReadStatus ReadOpenFile(int fd, size_t size, size_t maxSize, std::vector<uint8_t>& bytes,
+                        int& error) {
+  if (size > maxSize) return ReadStatus::TOO_LARGE;
   bytes.resize(size);
   size_t done = 0;
   uint8_t probe[4096];
@@ -93,14 +114,16 @@ ReadStatus ReadOpenFile(int fd, size_t size, std::vector<uint8_t>& bytes, int& e
       return ReadStatus::FAILED;
     }
     if (n == 0) break;
-    if (full) bytes.insert(bytes.end(), probe, probe + n);
     done += static_cast<size_t>(n);
+    if (done > maxSize) return ReadStatus::TOO_LARGE;
+    if (full) bytes.insert(bytes.end(), probe, probe + n);
   }
   bytes.resize(done);
   return ReadStatus::READ;
 }
 
-ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& error) {
+ReadStatus ReadWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>& bytes,
+                         int& error) {
   struct stat st {};
   // Only a regular file is opened: opening a FIFO could wait for ever, and a
   // device can react to being opened.
@@ -125,7 +148,7 @@ ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, i
     error = failingReadError;
     return ReadStatus::FAILED;
   }
-  return ReadOpenFile(file.get(), static_cast<size_t>(st.st_size), bytes, error);
+  return ReadOpenFile(file.get(), static_cast<size_t>(st.st_size), maxSize, bytes, error);
 }
 
 // Says on stderr why `path` was not saved; always false.
@@ -171,14 +194,46 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
+// The temporary files of a save: the file's name, this, and TEMPORARY_LENGTH
+// of TEMPORARY_LETTERS.
+constexpr std::string_view TEMPORARY_MARK = ".tmp-";
+constexpr std::string_view TEMPORARY_LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t TEMPORARY_LENGTH = 8;
+
+bool IsTemporaryOf(std::string_view entry, std::string_view file) {
+  if (entry.size() != file.size() + TEMPORARY_MARK.size() + TEMPORARY_LENGTH) return false;
+  if (!entry.starts_with(file)) return false;
+  entry.remove_prefix(file.size());
+  if (!entry.starts_with(TEMPORARY_MARK)) return false;
+  entry.remove_prefix(TEMPORARY_MARK.size());
+  return entry.find_first_not_of(TEMPORARY_LETTERS) == std::string_view::npos;
+}
+
+// Removes the temporaries that saves of `path` killed on the way left beside
+// it: regular files only, never a link or a folder of that name.
+void RemoveStaleTemporaries(const std::string& path) {
+  const fs::path target(path);
+  const std::string file = target.filename().string();
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& entry = it->path();
+    if (!IsTemporaryOf(entry.filename().string(), file)) continue;
+    std::error_code kind;
+    if (fs::is_regular_file(it->symlink_status(kind)) && ::unlink(entry.c_str()) != 0)
+      std::fprintf(stderr, "Cannot remove the stale temporary file %s (%s).\n", entry.c_str(),
+                   std::strerror(errno));
+  }
+}
+
 // Creates a temporary file beside `path` under a name nobody else holds;
 // -1 (errno set) when none can be made.
 int CreateTemporary(const std::string& path, std::string& temp) {
-  static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = path + ".tmp-";
-    for (int i = 0; i < 8; ++i) temp += LETTERS[random() % (sizeof LETTERS - 1)];
+    temp = path + std::string(TEMPORARY_MARK);
+    for (size_t i = 0; i < TEMPORARY_LENGTH; ++i)
+      temp += TEMPORARY_LETTERS[random() % TEMPORARY_LETTERS.size()];
     // Created with the mode a new file gets; the umask applies as it would to fopen.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -210,7 +265,12 @@ bool FlushFolder(const std::string& folder) {
 }  // namespace
 
 std::string Resolve(const std::string& name, const std::string& folder) {
-  const std::string joined = Join(folder, name);
+  const std::string normalised = Normalise(name);
+  if (!folder.empty() && !StaysInside(normalised)) {
+    ReportOutside(name);
+    return {};
+  }
+  const std::string joined = Join(folder, normalised);
   std::error_code ec;
   if (joined.empty() || fs::exists(joined, ec)) return joined;
 
@@ -242,10 +302,11 @@ std::FILE* Open(const std::string& name, const char* mode, const std::string& fo
   return std::fopen(Resolve(name, folder).c_str(), mode);
 }
 
-ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error) {
+ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error,
+                    size_t maxSize) {
   bytes.clear();
   int why = 0;
-  const ReadStatus status = ReadWholeFile(path, bytes, why);
+  const ReadStatus status = ReadWholeFile(path, maxSize, bytes, why);
   if (status != ReadStatus::READ) bytes = {};
   if (error) *error = why;
   return status;
@@ -270,8 +331,13 @@ bool PathTaken(const std::string& path) {
 }
 
 bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes) {
+  if (path.empty()) {
+    std::fprintf(stderr, "Cannot save a file without a name.\n");
+    return false;
+  }
   SaveTarget target;
   if (!FindSaveTarget(path, target)) return false;
+  RemoveStaleTemporaries(target.path);
   std::string temp;
   Descriptor file(CreateTemporary(target.path, temp));
   if (file.get() < 0) return SaveFailed(path, "create", errno);
@@ -291,6 +357,15 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes) {
     return false;
   }
   return true;
+}
+
+bool SetAside(const std::string& path, const std::string& suffix, std::string& keptAs) {
+  keptAs = path + suffix;
+  for (int i = 1; PathTaken(keptAs); ++i) keptAs = path + suffix + "." + std::to_string(i);
+  if (::rename(path.c_str(), keptAs.c_str()) == 0) return true;
+  std::fprintf(stderr, "Cannot rename %s to %s (%s).\n", path.c_str(), keptAs.c_str(),
+               std::strerror(errno));
+  return false;
 }
 
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,

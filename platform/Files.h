@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -19,6 +20,13 @@ namespace platform::files {
 // slashes; when that exact path does not exist, each component is matched
 // without regard to case against what the folder holds. When nothing matches,
 // the joined path itself is returned, so a create or an error names it.
+//
+// A name joined onto a folder comes from a data file (a track file, an image
+// list, a mesh), which names files of the game's own folders only: such a
+// name that is absolute or steps up with ".." is refused. A line on stderr
+// says so (once for each name) and the result is empty, which names no file
+// (opening, reading and saving it fail). A name without a folder is one the
+// game itself spells ("state0.dat", "cfg\track1.crp") or a tool's path.
 std::string Resolve(const std::string& name, const std::string& folder = "");
 
 // fopen of the resolved path; null when it cannot be opened.
@@ -31,12 +39,15 @@ enum class ReadStatus {
   READ,
   MISSING,
   FAILED,
+  TOO_LARGE,  // larger than the reader's limit: nothing of it was read
 };
 
 // Reads the whole regular file at `path` into `bytes` (one allocation of its
-// size). On MISSING and FAILED `bytes` is empty, and `error` (when given)
+// size), or nothing of a file of more than `maxSize` bytes. On every status
+// but READ `bytes` is empty, and on MISSING and FAILED `error` (when given)
 // receives the errno that says why.
-ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error = nullptr);
+ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error = nullptr,
+                    size_t maxSize = SIZE_MAX);
 
 // ReadPath of the resolved name.
 ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes,
@@ -60,8 +71,16 @@ bool PathTaken(const std::string& path);
 // to is replaced while the link stays. Anything but a regular file (a folder, a
 // FIFO, a device, a broken link) is refused. On failure the old file is left as
 // it was, no temporary file remains, the reason goes to stderr and false is
-// returned.
+// returned. The temporary is named after the file, "NAME.tmp-" and 8 letters
+// or digits; such regular files beside it, left by a save that was killed,
+// are removed first.
 bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes);
+
+// Renames the file (or link) at `path` to `path` followed by `suffix`, or by
+// `suffix` and ".1", ".2" ... when that is taken, so that nothing is replaced;
+// `keptAs` receives the new path. False, with the reason on stderr, when it
+// cannot be renamed.
+bool SetAside(const std::string& path, const std::string& suffix, std::string& keptAs);
 
 // ReplacePath of the resolved name.
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "race/TextTokens.h"
+#include "race/TrackLimits.h"
 #include "shell/DeviceHelpers.h"
 
 namespace {
@@ -57,7 +58,11 @@ LightsFile ParseLightsFile(std::string_view text) {
   file.ambientRead = true;
   file.ambient = static_cast<uint32_t>(ambient);
   LightEntry entry;
-  while (ReadEntry(reader, entry)) file.entries.push_back(entry);
+  while (ReadEntry(reader, entry)) {
+    file.overLimit = file.entries.size() == MAX_TRACK_LIGHTS;
+    if (file.overLimit) break;
+    file.entries.push_back(entry);
+  }
   return file;
 }
 

@@ -24,8 +24,10 @@ struct LightsFile {
   bool ambientRead = false;  // a missing or unreadable ambient colour leaves it unset
   uint32_t ambient = 0;
   std::vector<LightEntry> entries;  // up to the first entry not read whole
+  bool overLimit = false;           // entries past MAX_TRACK_LIGHTS were left unread
 };
 
+// Reads at most MAX_TRACK_LIGHTS entries.
 LightsFile ParseLightsFile(std::string_view text);
 
 // The light an entry makes: a white light of the entry's type at its

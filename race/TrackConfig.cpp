@@ -7,6 +7,7 @@
 #include "data/ConfigTree.h"
 #include "data/EncryptedContainer.h"
 #include "platform/Files.h"
+#include "race/TrackLimits.h"
 
 void TrackConfig::ReleaseTexts() {
   for (std::optional<std::string>* text : {&TreeName1, &TreeName2, &TreeName3, &TerraTexture,
@@ -35,9 +36,16 @@ std::string ReadTrackFile(const std::string& fileName) {
   return text;
 }
 
+void ParseTrackFile(const std::string& fileName, ConfigTree& tree) {
+  tree.Parse(ReadTrackFile(fileName));
+  if (!tree.refusal.empty())
+    std::fprintf(stderr, "zephrin: the track file %s is refused at %s; what comes before is used\n",
+                 fileName.c_str(), tree.refusal.c_str());
+}
+
 void LoadTrackConfig(const std::string& fileName) {
   ConfigTree tree;
-  tree.Parse(ReadTrackFile(fileName));
+  ParseTrackFile(fileName, tree);
   TrackConfig& c = trackConfig;
   c.ReleaseTexts();
   auto number = [&tree](const char* key, double defaultValue) {
@@ -67,6 +75,10 @@ void LoadTrackConfig(const std::string& fileName) {
   c.FlagPoints = text("FlagPoints", "01-melburn_inside.txt");
   c.RadarMap = text("RadarMap", "map_01-melburn.tga");
   c.NumBlueRings = number("NumBlueRings", 2);
+  if (c.NumBlueRings > float(MAX_BLUE_RINGS)) {
+    ReportOverLimit(fileName, MAX_BLUE_RINGS, "blue rings");
+    c.NumBlueRings = float(MAX_BLUE_RINGS);
+  }
   c.PlakatScale = tree.GetVector3("PlakatScale", {1.0f, 1.0f, 1.0f});
   c.SkyBox = text("SkyBox", "skybox.mdl");
   tree.Release();

@@ -48,6 +48,14 @@ std::string TrackFileName(int track);
 // with exit code 255, after a line on stderr that names the file and why.
 std::string ReadTrackFile(const std::string& fileName);
 
+class ConfigTree;
+
+// Parses the track file (or menu scene file) `fileName`, read by
+// ReadTrackFile, into `tree`. When the text passes one of the tree's limits,
+// a line on stderr names the file and the line where the tree stops.
+void ParseTrackFile(const std::string& fileName, ConfigTree& tree);
+
 // Reads the track file `fileName` into trackConfig (ReadTrackFile's rule on
-// failure). The keys stand at the top level of the file.
+// failure). The keys stand at the top level of the file. A NumBlueRings
+// above MAX_BLUE_RINGS is said on stderr and counts as that many.
 void LoadTrackConfig(const std::string& fileName);

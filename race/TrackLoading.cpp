@@ -10,6 +10,8 @@
 #include "race/PointFile.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
+#include "race/TrackConfig.h"
+#include "race/TrackLimits.h"
 #include "scene/Figure.h"
 #include "scene/Primitive.h"
 #include "shell/GameApp.h"
@@ -25,6 +27,7 @@ void LoadLights(const std::string& fileName, platform::gfx::Device* device) {
   platform::files::ReadAll(fileName, bytes);
   const LightsFile file =
       ParseLightsFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (file.overLimit) ReportOverLimit(fileName, MAX_TRACK_LIGHTS, "lights");
   if (file.ambientRead) ambientLight = file.ambient;
   for (const LightEntry& entry : file.entries) {
     trackLights.push_back(std::make_unique<LightRecord>(MakeLight(entry)));
@@ -91,14 +94,27 @@ void LoadFlags() {
 
 namespace {
 
-// Appends the figures Figure1, Figure2, ... of the file to `figures`.
+// Appends the figures Figure1, Figure2, ... of the file to `figures`, at most
+// MAX_FILE_FIGURES of them with MAX_FILE_PARTS parts in all.
 void LoadFigureFile(const std::string& fileName, std::vector<Figure>& figures) {
   ConfigTree tree;
-  tree.Parse(ReadTrackFile(fileName));
-  for (int n = 1;; ++n) {
+  ParseTrackFile(fileName, tree);
+  size_t parts = 0;
+  for (size_t n = 1;; ++n) {
     const std::string block = "Figure" + std::to_string(n);
     if (!tree.HasBlock(block)) break;
-    LoadFigure(figures.emplace_back(), block, tree);
+    if (n > MAX_FILE_FIGURES) {
+      ReportOverLimit(fileName, MAX_FILE_FIGURES, "figures");
+      break;
+    }
+    Figure& figure = figures.emplace_back();
+    LoadFigure(figure, block, tree, MAX_FILE_PARTS - parts);
+    parts += figure.primitives.size();
+    // Only the parts' budget stops a figure before its first missing part.
+    if (tree.HasBlock(block + ".prim" + std::to_string(figure.primitives.size() + 1))) {
+      ReportOverLimit(fileName, MAX_FILE_PARTS, "figure parts");
+      break;
+    }
   }
   tree.Release();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -88,9 +89,10 @@ int FindFigureAfterPathPoint(int start);
 // Fills `figure` (as the track loading makes it: no parts, frames at rest,
 // vectors zero, timers cleared) from the block `prefix` of the tree: its
 // parts from the instance blocks prefix.prim1, prefix.prim2, ... up to the
-// first missing one, then the group keys and the layout. Does nothing when
-// the tree has no such block.
-void LoadFigure(Figure& figure, const std::string& prefix, ConfigTree& tree);
+// first missing one (and no more than `maxParts`), then the group keys and
+// the layout. Does nothing when the tree has no such block.
+void LoadFigure(Figure& figure, const std::string& prefix, ConfigTree& tree,
+                size_t maxParts = SIZE_MAX);
 
 // Fills `part` from the cached definition `name`, or reads the definition
 // block and caches it. A definition that does not exist shows

@@ -228,10 +228,10 @@ void LoadPrimitive(Primitive& part, const std::string& name, ConfigTree& tree) {
   primitiveCache.push_back(part);
 }
 
-void LoadFigure(Figure& figure, const std::string& prefix, ConfigTree& tree) {
+void LoadFigure(Figure& figure, const std::string& prefix, ConfigTree& tree, size_t maxParts) {
   if (!tree.HasBlock(prefix)) return;
   figure.primitives.clear();
-  for (int k = 1;; ++k) {
+  for (size_t k = 1; k <= maxParts; ++k) {
     const std::string block = prefix + ".prim" + std::to_string(k);
     if (!tree.HasBlock(block)) break;
     LoadInstance(figure.primitives.emplace_back(), block, tree);

@@ -47,8 +47,8 @@ TEST(ConfigTreeWriter, WritesBlocksValuesAndListsUnderTheirFullKeys) {
       {"Figure1.Rotate", "[0 1 0 90]"},
       {"Figure1.Points", "{[1 2 3][4 5 6]}"},
   };
-  EXPECT_EQ(tree.valueMap, expected);
-  EXPECT_EQ(tree.blockPaths, (std::vector<std::string>{"Figure1", "Figure1.prim1"}));
+  EXPECT_EQ(tree.ValueMap(), expected);
+  EXPECT_EQ(tree.BlockPaths(), (std::vector<std::string>{"Figure1", "Figure1.prim1"}));
   EXPECT_EQ(tree.GetInt("Count", 0), -12);
   const Vec5 move = tree.GetVector5("Figure1.prim1.Dynamic.Move", Vec5());
   EXPECT_EQ(move.x, 1.0f);
@@ -142,7 +142,7 @@ TEST(ConfigTreeWriter, RefusesWhatTheReaderCouldNotGiveBack) {
     writer.Int("After", 2);
     EXPECT_FALSE(writer.Ok()) << c.what;
     ConfigTree tree = ReadBack(writer);
-    EXPECT_EQ(tree.valueMap.size(), 2u) << c.what << ": only the good values are written";
+    EXPECT_EQ(tree.ValueMap().size(), 2u) << c.what << ": only the good values are written";
     EXPECT_EQ(tree.GetInt("After", 0), 2) << c.what;
   }
 }

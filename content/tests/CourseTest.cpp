@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -241,7 +242,8 @@ TEST_F(CourseTest, EveryTrackFileWritesEveryKeyWithValuesTheRaceCanUse) {
                           text, TrackFileKey()));
     ConfigTree tree;
     ASSERT_EQ(tree.Parse(text), 0);
-    for (const char* key : TRACK_KEYS) EXPECT_TRUE(tree.valueMap.count(key)) << key << " missing";
+    const std::map<std::string, std::string> values = tree.ValueMap();
+    for (const char* key : TRACK_KEYS) EXPECT_TRUE(values.count(key)) << key << " missing";
     LoadTrack(track);
     const TrackConfig& c = trackConfig;
     const std::string map = HEIGHT_MAPS[track - 1];

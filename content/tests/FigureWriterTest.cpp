@@ -86,7 +86,7 @@ TEST(FigureWriter, FigureSetReadsBackKeyForKey) {
       {"Figure2.WallWidth", "10"},
       {"Figure2.prim1.PrimitiveName", "\"menu_post\""},
   };
-  EXPECT_EQ(tree.valueMap, expected) << text;
+  EXPECT_EQ(tree.ValueMap(), expected) << text;
   EXPECT_FALSE(tree.HasBlock("Figure3"));
   EXPECT_FALSE(tree.HasBlock("Figure1.prim3"));
 }

@@ -59,18 +59,73 @@ TEST(ConfigTree, ParsesTheTextSyntax) {
     ConfigTree tree;
     EXPECT_EQ(tree.Parse(c.text), c.result) << c.what;
     EXPECT_EQ(tree.lastFailed, c.result) << c.what;
-    EXPECT_EQ(tree.valueMap, c.values) << c.what;
-    EXPECT_EQ(tree.blockPaths, c.blocks) << c.what;
+    EXPECT_EQ(tree.ValueMap(), c.values) << c.what;
+    EXPECT_EQ(tree.BlockPaths(), c.blocks) << c.what;
   }
 }
 
 TEST(ConfigTree, ARepeatedKeyKeepsTheLastValueAndIsListedTwice) {
   ConfigTree tree;
   tree.Parse("A = 1 B = 2 A = 3\n");
-  EXPECT_EQ(tree.valueMap, (Values{{"A", "3"}, {"B", "2"}}));
-  EXPECT_EQ(tree.keyOrder, (std::vector<std::string>{"A", "B", "A"}));
+  EXPECT_EQ(tree.ValueMap(), (Values{{"A", "3"}, {"B", "2"}}));
+  EXPECT_EQ(tree.KeyOrder(), (std::vector<std::string>{"A", "B", "A"}));
   tree.Parse("C = 1\n");
-  EXPECT_EQ(tree.keyOrder, std::vector<std::string>{"C"}) << "a second parse starts empty";
+  EXPECT_EQ(tree.KeyOrder(), std::vector<std::string>{"C"}) << "a second parse starts empty";
+  EXPECT_EQ(tree.Parse(tree.sourceText), 0);
+  EXPECT_EQ(tree.KeyOrder(), std::vector<std::string>{"C"}) << "its own source parses the same";
+}
+
+TEST(ConfigTree, KeysAreTheirFullDottedTextHoweverTheBlocksSplitThem) {
+  ConfigTree tree;
+  ASSERT_EQ(tree.Parse("a = { b.c = 1 } a.b = { c = 2 d = 3 } x..y = 4 .t = 5\n"), 0);
+  EXPECT_EQ(tree.ValueMap(), (Values{{"a.b.c", "2"}, {"a.b.d", "3"}, {"x..y", "4"}, {".t", "5"}}))
+      << "a dotted name and nested blocks spelling one key store one value";
+  EXPECT_EQ(tree.KeyOrder(), (std::vector<std::string>{"a.b.c", "a.b.c", "a.b.d", "x..y", ".t"}));
+  EXPECT_EQ(tree.BlockPaths(), (std::vector<std::string>{"a", "a.b"}));
+  struct BlockCase {
+    const char* path;
+    bool found;
+  };
+  for (const BlockCase& c :
+       {BlockCase{"a", true}, BlockCase{"a.b", true}, BlockCase{"a.b.", true},
+        BlockCase{"a.b.c", false}, BlockCase{"b", false}, BlockCase{"x", true},
+        BlockCase{"x.", true}, BlockCase{"x..", true}, BlockCase{"x...", false},
+        BlockCase{".", true}, BlockCase{"..", false}, BlockCase{"t", false}})
+    EXPECT_EQ(tree.HasBlock(c.path), c.found) << "HasBlock(\"" << c.path << "\")";
+  EXPECT_EQ(tree.GetInt("a.b.c", -1), 2);
+  EXPECT_EQ(tree.GetInt("x..y", -1), 4);
+  EXPECT_EQ(tree.GetInt("x.y", -1), -1);
+}
+
+// Blocks `depth` deep, one value at the top before them and one in the
+// innermost.
+std::string NestedBlocks(size_t depth) {
+  std::string text = "Top = 1\n";
+  for (size_t i = 0; i < depth; ++i) text += "a = {\n";
+  text += "k = 2\n";
+  for (size_t i = 0; i < depth; ++i) text += "}\n";
+  return text;
+}
+
+TEST(ConfigTree, BlocksNestAtMostSixtyFourDeep) {
+  std::string deepest;
+  for (size_t i = 0; i < MAX_BLOCK_DEPTH; ++i) deepest += "a.";
+  ConfigTree tree;
+  ASSERT_EQ(tree.Parse(NestedBlocks(MAX_BLOCK_DEPTH)), 0) << tree.refusal;
+  EXPECT_EQ(tree.GetInt(deepest + "k", -1), 2);
+  EXPECT_EQ(tree.refusal, "");
+
+  EXPECT_EQ(tree.Parse(NestedBlocks(MAX_BLOCK_DEPTH + 1)), 1) << "one level more fails the parse";
+  EXPECT_EQ(tree.lastFailed, 1);
+  EXPECT_EQ(tree.refusal, "line 66: blocks nest deeper than 64 levels");
+  EXPECT_EQ(tree.GetInt("Top", -1), 1) << "what came before the deep block stays";
+  EXPECT_EQ(tree.BlockPaths().size(), MAX_BLOCK_DEPTH);
+  EXPECT_FALSE(tree.HasBlock(deepest + "a"));
+
+  EXPECT_EQ(tree.Parse(NestedBlocks(200000)), 1) << "a file of 200000 levels is refused alike";
+  EXPECT_EQ(tree.refusal, "line 66: blocks nest deeper than 64 levels");
+  EXPECT_EQ(tree.Parse("A = 1\n"), 0);
+  EXPECT_EQ(tree.refusal, "") << "the next parse forgets the refusal";
 }
 
 const char* const LOOKUP_TEXT = R"(

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -197,22 +198,72 @@ TEST_F(TableFileTest, TextTooLongForAContainerWritesNothing) {
   EXPECT_EQ(ReadBack(path), "old");
 }
 
-TEST_F(TableFileTest, KeepsADamagedFileAsideBeforeReplacingIt) {
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(TableFileTest, RenamesADamagedFileAsideBeforeReplacingIt) {
   const std::string path = PathOf("table.dat");
   const std::vector<uint8_t> damaged = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
   for (const char* kept : {".corrupt", ".corrupt.1"}) {
     ASSERT_TRUE(platform::files::WriteAllAtomic(path, damaged.data(), damaged.size()));
+    const ino_t inode = InodeOf(path);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(TableFile().WriteText(path, "fresh"));
-    testing::internal::GetCapturedStderr();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("failed its check; it is kept as " + path + kept), std::string::npos)
+        << said;
     std::vector<uint8_t> keptBytes;
     EXPECT_TRUE(platform::files::ReadAll(path + kept, keptBytes)) << kept << " was not written";
     EXPECT_EQ(keptBytes, damaged) << kept << " does not hold the damaged file";
+    EXPECT_EQ(InodeOf(path + kept), inode) << "the damaged file was copied, not renamed";
     EXPECT_EQ(ReadBack(path), "fresh");
   }
   // A sound file is replaced without a copy.
   ASSERT_TRUE(TableFile().WriteText(path, "fresher"));
   EXPECT_FALSE(fs::exists(path + ".corrupt.2"));
+}
+
+TEST_F(TableFileTest, AFileLargerThanTheLimitIsRenamedAsideUnread) {
+  const std::string path = PathOf("state0.dat");
+  // The longest text a container within the limit holds, then one byte more.
+  const std::string text(MAX_DATA_FILE_SIZE - 12 - 4 + 7, 'x');
+  ASSERT_TRUE(TableFile().WriteText(path, text));
+  EXPECT_EQ(fs::file_size(path), MAX_DATA_FILE_SIZE - 4);
+  EXPECT_EQ(ReadBack(path), text);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(TableFile().WriteText(path, text + 'x'));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("too long"), std::string::npos);
+
+  std::vector<uint8_t> huge(MAX_DATA_FILE_SIZE, 7);
+  ASSERT_TRUE(platform::files::WriteAllAtomic(path, huge.data(), huge.size()));
+  std::string read;
+  TableFile().ReadText(path, read);
+  EXPECT_TRUE(fs::exists(path)) << "a file of the largest size was set aside";
+  huge.push_back(7);
+  ASSERT_TRUE(platform::files::WriteAllAtomic(path, huge.data(), huge.size()));
+  const ino_t inode = InodeOf(path);
+  read = "kept";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(TableFile().ReadText(path, read));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read, "kept") << "the text of a file too large changed";
+  EXPECT_NE(said.find(path + " is larger than the 1048576 bytes a data file may hold"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("kept as " + path + ".corrupt"), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(InodeOf(path + ".corrupt"), inode) << "the file was copied, not renamed";
+  EXPECT_EQ(fs::file_size(path + ".corrupt"), huge.size());
+
+  // One that grows too large between the read and the save is renamed by the save.
+  ASSERT_TRUE(platform::files::WriteAllAtomic(path, huge.data(), huge.size()));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(TableFile().WriteText(path, "fresh"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadBack(path), "fresh");
+  EXPECT_EQ(fs::file_size(path + ".corrupt.1"), huge.size());
 }
 
 }  // namespace

@@ -19,14 +19,17 @@
 #include "content/WaveWriter.h"
 #include "content/WorldBuilder.h"
 #include "data/CipherKeys.h"
+#include "data/ConfigTree.h"
 #include "data/EncryptedContainer.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "data/TableFile.h"
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
+#include "menus/ImageList.h"
 #include "platform/image/ByteReader.h"
 #include "platform/image/Codecs.h"
+#include "race/TrackLimits.h"
 
 namespace {
 
@@ -340,6 +343,62 @@ void TrackTextSeeds(const fs::path& world) {
   Put("ParsePointFile", "edges", "30 20 10\n-1.5e2 +.5 7.\n1 2");
 }
 
+// Inputs at each parser's limit and one step past it.
+void LimitSeeds() {
+  auto both = [](const char* target, const char* what, const std::string& at,
+                 const std::string& past) {
+    Put(target, std::string(what) + "-at-limit", at);
+    Put(target, std::string(what) + "-past-limit", past);
+  };
+  auto nested = [](size_t depth) {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i) text += "a={";
+    text += "k=1";
+    for (size_t i = 0; i < depth; ++i) text += "}";
+    return text + "\n";
+  };
+  both("ConfigTree", "depth", nested(MAX_BLOCK_DEPTH), nested(MAX_BLOCK_DEPTH + 1));
+
+  std::string points;
+  for (size_t i = 0; i < MAX_TRACK_POINTS; ++i) points += "0 0 0\n";
+  both("ParsePointFile", "points", points, points + "1 2 3\n");
+
+  const std::string entry =
+      "L 3 D 1 1 1 1 S 0 0 0 0 A 0 0 0 0 P 0 -1 0 D 9999 0 0 R 1 F 0 "
+      "A 1 A 0 A 0 T 0 P 0\n";
+  std::string lights = "Ambient 0xFF404040\n";
+  for (size_t i = 0; i < MAX_TRACK_LIGHTS; ++i) lights += entry;
+  both("ParseLightsFile", "lights", lights, lights + entry);
+
+  std::string names = "onFree";
+  for (size_t i = 0; i < IMAGE_LIST_MAX; ++i) names += " n" + std::to_string(i % 10);
+  both("ImageList", "names", names, names + " last");
+
+  Put("ResultsServiceBase", "plain", "https://results.example.org");
+  both("ResultsServiceBase", "port", "https://results.example.org:65535",
+       "https://results.example.org:65536");
+  Put("ResultsServiceBase", "empty-label", "http://a..b:80");
+
+  // Pictures as wide as the device's largest texture, and one pixel wider.
+  using namespace platform::image;
+  for (uint32_t width : {2048u, 2049u}) {
+    const Image row = Gradient(width, 1, false);
+    const std::string leaf = "row" + std::to_string(width);
+    std::string error;
+    Bytes bmp, tga, jpeg, png;
+    if (!EncodeBmp(row, bmp, error) || !EncodeTga(row, false, tga, error) ||
+        !EncodeJpeg(row, 75, jpeg, error) || !EncodePng(row, png, error)) {
+      std::fprintf(stderr, "zephrin-fuzz-seeds: %s: %s\n", leaf.c_str(), error.c_str());
+      failed = true;
+      continue;
+    }
+    Put("TextureLoader", leaf + ".bmp", bmp);
+    Put("TextureLoader", leaf + ".tga", tga);
+    Put("TextureLoader", leaf + ".jpg", jpeg);
+    Put("TextureLoader", leaf + ".png", png);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -362,6 +421,7 @@ int main(int argc, char** argv) {
   PictureSeeds();
   WaveSeeds();
   TrackTextSeeds(world);
+  LimitSeeds();
   fs::remove_all(work, ec);
   return failed ? 1 : 0;
 }

@@ -126,13 +126,13 @@ std::optional<Rewritten> DecodeAndRewrite(const char* format, Decoder decode, Wr
                                           std::span<const uint8_t> bytes) {
   Rewritten r{Filled(), {}};
   std::string error;
-  const bool ok = decode(bytes, r.decoded, error);
+  const bool ok = decode(bytes, r.decoded, error, {});
   CheckDecoded(format, ok, r.decoded, error);
   if (!ok || uint64_t(r.decoded.width) * r.decoded.height > ROUND_TRIP_PIXELS) return std::nullopt;
   std::vector<uint8_t> file;
   FUZZ_CHECK(write(r.decoded, file, error), "the %s writer refused a %u x %u picture: %s", format,
              r.decoded.width, r.decoded.height, error.c_str());
-  const bool reread = decode(file, r.reread, error);
+  const bool reread = decode(file, r.reread, error, {});
   FUZZ_CHECK(reread, "a written %s does not decode: %s", format, error.c_str());
   CheckDecoded(format, reread, r.reread, error);
   return r;

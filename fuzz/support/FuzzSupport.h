@@ -88,7 +88,8 @@ bool SamePicture(const platform::image::Image& a, const platform::image::Image& 
 // ones would make each run too slow to find anything.
 constexpr uint64_t ROUND_TRIP_PIXELS = uint64_t(1) << 16;
 
-using Decoder = bool (*)(std::span<const uint8_t>, platform::image::Image&, std::string&);
+using Decoder = bool (*)(std::span<const uint8_t>, platform::image::Image&, std::string&,
+                         const platform::image::SizeLimit&);
 using Writer = bool (*)(const platform::image::Image&, std::vector<uint8_t>&, std::string&);
 
 // A decoded picture and the same picture after the format's writer and the

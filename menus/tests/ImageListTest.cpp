@@ -73,6 +73,21 @@ TEST(ImageListTest, KeepsTheFileOrderAcrossLists) {
   EXPECT_EQ(list.entries[2].name, "d");
 }
 
+TEST(ImageListTest, NamesPastTheLimitAreSkippedWithOneReport) {
+  for (size_t count : {IMAGE_LIST_MAX, IMAGE_LIST_MAX + 1, 100 * IMAGE_LIST_MAX}) {
+    std::string text = "onFree";
+    for (size_t i = 0; i < count; ++i) text += " n" + std::to_string(i);
+    const ImageList list = ParseImageList(Bytes(text));
+    EXPECT_EQ(list.entries.size(), IMAGE_LIST_MAX) << count << " names";
+    if (count == IMAGE_LIST_MAX) {
+      EXPECT_TRUE(list.problems.empty());
+      continue;
+    }
+    ASSERT_EQ(list.problems.size(), 1u) << count << " names";
+    EXPECT_EQ(list.problems[0], "more than 256 names; those from \"n256\" on");
+  }
+}
+
 TEST(ImageListTest, ReportsHostileTokensShortAndPrintable) {
   std::string text = "onFree ";
   text += std::string(5000, 'A');

@@ -182,6 +182,14 @@ TEST_F(TopTenTest, OnlyPlainWebAddressesOfAHostAreOpened) {
                {"https://", false},
                {"https://example.org:", false},
                {"https://example.org:123456", false},
+               {"https://example.org:99999", false},
+               {"https://example.org:65535", true},
+               {"https://example.org:0", false},
+               {"https://example.org:1", true},
+               {"https://a..b", false},
+               {"https://.example.org", false},
+               {"https://example.org.", false},
+               {"https://example.org:80:81", false},
                {"javascript:alert(1)", false},
                {"https://exa mple.org", false}};
   for (const auto& c : cases) EXPECT_EQ(IsResultsServiceBase(c.base), c.ok) << c.base;

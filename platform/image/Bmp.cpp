@@ -48,7 +48,8 @@ struct Channel {
 
 }  // namespace
 
-bool DecodeBmp(std::span<const uint8_t> bytes, Image& out, std::string& error) {
+bool DecodeBmp(std::span<const uint8_t> bytes, Image& out, std::string& error,
+               const SizeLimit& limit) {
   out = Image{};
   ByteReader r(bytes);
   uint8_t b0 = 0, b1 = 0;
@@ -88,9 +89,8 @@ bool DecodeBmp(std::span<const uint8_t> bytes, Image& out, std::string& error) {
   if (planes != 1) return Fail(error, "plane count " + std::to_string(planes) + " is not 1");
   if (width <= 0 || rows <= 0)
     return Fail(error, "bad size " + std::to_string(width) + " x " + std::to_string(height));
-  if (!SizeAllowed(uint64_t(width), uint64_t(rows)))
-    return Fail(error, "size " + std::to_string(width) + " x " + std::to_string(rows) +
-                           " is larger than a picture may be");
+  if (std::string why; !SizeAllowed(uint64_t(width), uint64_t(rows), limit, why))
+    return Fail(error, why);
   if (bitCount != 8 && bitCount != 24 && bitCount != 32)
     return Fail(error, std::to_string(bitCount) + " bits per pixel are not supported");
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/image/Image.h"
@@ -67,10 +68,22 @@ inline void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   PutU16(out, v >> 16);
 }
 
-// The checks every decoder makes before it allocates the pixels.
-inline bool SizeAllowed(uint64_t width, uint64_t height) {
-  return width >= 1 && height >= 1 && width <= MAX_DIMENSION && height <= MAX_DIMENSION &&
-         width * height <= MAX_PIXELS;
+// The checks every decoder makes on a header's size before it allocates or
+// decodes anything: false with the reason in `error`.
+inline bool SizeAllowed(uint64_t width, uint64_t height, const SizeLimit& limit,
+                        std::string& error) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width < 1 || height < 1) {
+    error = "bad size " + size;
+  } else if (width > MAX_DIMENSION || height > MAX_DIMENSION || width * height > MAX_PIXELS) {
+    error = "size " + size + " is larger than a picture may be";
+  } else if (width > limit.width || height > limit.height) {
+    error = "size " + size + " is larger than " + limit.what + " (" + std::to_string(limit.width) +
+            " x " + std::to_string(limit.height) + ")";
+  } else {
+    return true;
+  }
+  return false;
 }
 
 }  // namespace platform::image

@@ -11,11 +11,16 @@
 namespace platform::image {
 
 // Per-format decoders; Decode chooses among them. Each checks every header
-// field, size and offset against the bytes given.
-bool DecodeBmp(std::span<const uint8_t> bytes, Image& out, std::string& error);
-bool DecodeTga(std::span<const uint8_t> bytes, Image& out, std::string& error);
-bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string& error);
-bool DecodePng(std::span<const uint8_t> bytes, Image& out, std::string& error);
+// field, size and offset against the bytes given, and the declared size
+// against `limit` before it decodes anything.
+bool DecodeBmp(std::span<const uint8_t> bytes, Image& out, std::string& error,
+               const SizeLimit& limit = {});
+bool DecodeTga(std::span<const uint8_t> bytes, Image& out, std::string& error,
+               const SizeLimit& limit = {});
+bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string& error,
+                const SizeLimit& limit = {});
+bool DecodePng(std::span<const uint8_t> bytes, Image& out, std::string& error,
+               const SizeLimit& limit = {});
 
 // A palettised picture: one index per pixel, rows from the top, and 256
 // palette colours as 0xAARRGGBB (the alpha is not stored).

@@ -17,15 +17,16 @@ bool StartsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> m
 
 }  // namespace
 
-bool Decode(std::span<const uint8_t> bytes, Image& out, std::string& error) {
-  if (StartsWith(bytes, {'B', 'M'})) return DecodeBmp(bytes, out, error);
-  if (StartsWith(bytes, {0xFF, 0xD8, 0xFF})) return DecodeJpeg(bytes, out, error);
+bool Decode(std::span<const uint8_t> bytes, Image& out, std::string& error,
+            const SizeLimit& limit) {
+  if (StartsWith(bytes, {'B', 'M'})) return DecodeBmp(bytes, out, error, limit);
+  if (StartsWith(bytes, {0xFF, 0xD8, 0xFF})) return DecodeJpeg(bytes, out, error, limit);
   if (StartsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}))
-    return DecodePng(bytes, out, error);
+    return DecodePng(bytes, out, error, limit);
   // Without a signature, only a header naming a picture kind TGA knows is
   // taken for one.
   if (bytes.size() >= 3 && bytes[1] <= 1 && (bytes[2] == 2 || bytes[2] == 10))
-    return DecodeTga(bytes, out, error);
+    return DecodeTga(bytes, out, error, limit);
   out = Image{};
   error = "not a picture in a known format (BMP, TGA, JPEG or PNG)";
   return false;
@@ -33,7 +34,7 @@ bool Decode(std::span<const uint8_t> bytes, Image& out, std::string& error) {
 
 bool LoadFile(const std::string& path, Image& out, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!files::ReadAll(path, bytes)) {
+  if (files::ReadPath(path, bytes) != files::ReadStatus::READ) {
     out = Image{};
     error = "cannot read the file";
     return false;

@@ -23,10 +23,19 @@ struct Image {
 constexpr uint32_t MAX_DIMENSION = 8192;
 constexpr uint64_t MAX_PIXELS = uint64_t(4096) * 4096;
 
+// The largest picture a caller takes, such as a device's largest texture: a
+// file whose header declares more is refused before it is decoded.
+struct SizeLimit {
+  uint32_t width = MAX_DIMENSION;
+  uint32_t height = MAX_DIMENSION;
+  const char* what = "a picture may be";  // for the message: "larger than <what>"
+};
+
 // Decodes a BMP, TGA, JPEG or PNG file held in memory, chosen by its content
 // (TGA has no signature and is tried last). On failure `error` says why and
 // `out` is left empty.
-bool Decode(std::span<const uint8_t> bytes, Image& out, std::string& error);
+bool Decode(std::span<const uint8_t> bytes, Image& out, std::string& error,
+            const SizeLimit& limit = {});
 
 // Reads `path` (a plain path, already resolved) and decodes it.
 bool LoadFile(const std::string& path, Image& out, std::string& error);

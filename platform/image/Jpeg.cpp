@@ -63,8 +63,8 @@ void InstallErrors(ErrorManager& err) {
 // Returns false with err.message (or sizeError) set when the decode failed.
 // Everything with a destructor lives in the caller's frame, which a jump
 // back to setjmp does not leave.
-bool RunDecode(std::span<const uint8_t> bytes, ErrorManager& err, Image& img,
-               std::vector<uint8_t>& row, std::string& sizeError) {
+bool RunDecode(std::span<const uint8_t> bytes, const SizeLimit& limit, ErrorManager& err,
+               Image& img, std::vector<uint8_t>& row, std::string& sizeError) {
   jpeg_decompress_struct cinfo;
   jpeg_progress_mgr progress;
   cinfo.err = &err.base;
@@ -77,9 +77,9 @@ bool RunDecode(std::span<const uint8_t> bytes, ErrorManager& err, Image& img,
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&cinfo, TRUE);
-  if (!SizeAllowed(cinfo.image_width, cinfo.image_height)) {
-    sizeError = "bad size " + std::to_string(cinfo.image_width) + " x " +
-                std::to_string(cinfo.image_height);
+  // Only the header is read so far: a picture too large is refused before
+  // anything of it is decoded.
+  if (!SizeAllowed(cinfo.image_width, cinfo.image_height, limit, sizeError)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -145,7 +145,8 @@ bool RunEncode(const Image& image, int quality, ErrorManager& err, std::vector<u
 
 }  // namespace
 
-bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string& error) {
+bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string& error,
+                const SizeLimit& limit) {
   out = Image{};
   if (bytes.empty()) {
     error = "JPEG: the file is empty";
@@ -156,7 +157,7 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string& error) 
   Image img;
   std::vector<uint8_t> row;
   std::string sizeError;
-  if (!RunDecode(bytes, err, img, row, sizeError)) {
+  if (!RunDecode(bytes, limit, err, img, row, sizeError)) {
     error = "JPEG: " + (sizeError.empty() ? std::string(err.message) : sizeError);
     return false;
   }

@@ -46,7 +46,8 @@ bool ChunksFit(std::span<const uint8_t> bytes, std::string& error) {
 
 }  // namespace
 
-bool DecodePng(std::span<const uint8_t> bytes, Image& out, std::string& error) {
+bool DecodePng(std::span<const uint8_t> bytes, Image& out, std::string& error,
+               const SizeLimit& limit) {
   out = Image{};
   if (!ChunksFit(bytes, error)) return false;
   png_image png;
@@ -57,8 +58,8 @@ bool DecodePng(std::span<const uint8_t> bytes, Image& out, std::string& error) {
     png_image_free(&png);
     return false;
   }
-  if (!SizeAllowed(png.width, png.height)) {
-    error = "PNG: bad size " + std::to_string(png.width) + " x " + std::to_string(png.height);
+  if (std::string why; !SizeAllowed(png.width, png.height, limit, why)) {
+    error = "PNG: " + why;
     png_image_free(&png);
     return false;
   }

@@ -1,5 +1,6 @@
 #include "platform/image/TextureLoader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +68,19 @@ void StoreLevel(const Image& image, gfx::Format format, uint8_t* bits, int32_t p
   }
 }
 
+// The device's largest texture: a picture that declares more is not decoded.
+SizeLimit TextureLimit(const gfx::Device* device) {
+  SizeLimit limit;
+  gfx::Caps caps{};
+  if (device && Succeeded(device->GetDeviceCaps(&caps)) && caps.maxTextureWidth > 0 &&
+      caps.maxTextureHeight > 0) {
+    limit.width = std::min(limit.width, caps.maxTextureWidth);
+    limit.height = std::min(limit.height, caps.maxTextureHeight);
+    limit.what = "the device's largest texture";
+  }
+  return limit;
+}
+
 }  // namespace
 
 gfx::Format NaturalFormat(const Image& image) {
@@ -103,7 +117,8 @@ Status CreateTextureFromMemory(gfx::Device* device, std::span<const uint8_t> byt
   if (out) out->reset();
   Image image;
   std::string error;
-  if (!Decode(bytes, image, error)) return Fail(why, D3DXERR_INVALIDDATA, error);
+  if (!Decode(bytes, image, error, TextureLimit(device)))
+    return Fail(why, D3DXERR_INVALIDDATA, error);
   return CreateTextureFromImage(device, image, levels, format, pool, out, why);
 }
 
@@ -112,7 +127,8 @@ Status CreateTextureFromFile(gfx::Device* device, const std::string& path, uint3
                              std::string* why) {
   if (out) out->reset();
   std::vector<uint8_t> bytes;
-  if (!files::ReadAll(path, bytes)) return Fail(why, D3DERR_NOTAVAILABLE, "cannot read " + path);
+  if (files::ReadPath(path, bytes) != files::ReadStatus::READ)
+    return Fail(why, D3DERR_NOTAVAILABLE, "cannot read " + path);
   return CreateTextureFromMemory(device, bytes, levels, format, pool, out, why);
 }
 

@@ -28,7 +28,8 @@ uint32_t Texel(const uint8_t* p, uint32_t bytesPerPixel, bool alpha) {
 
 }  // namespace
 
-bool DecodeTga(std::span<const uint8_t> bytes, Image& out, std::string& error) {
+bool DecodeTga(std::span<const uint8_t> bytes, Image& out, std::string& error,
+               const SizeLimit& limit) {
   out = Image{};
   ByteReader r(bytes);
   if (!r.Has(0, HEADER_SIZE)) return Fail(error, "the file is too short for its header");
@@ -50,8 +51,7 @@ bool DecodeTga(std::span<const uint8_t> bytes, Image& out, std::string& error) {
     return Fail(error, "image type " + std::to_string(imageType) + " is not supported");
   if (depth != 24 && depth != 32)
     return Fail(error, std::to_string(depth) + " bits per pixel are not supported");
-  if (!SizeAllowed(width, height))
-    return Fail(error, "bad size " + std::to_string(width) + " x " + std::to_string(height));
+  if (std::string why; !SizeAllowed(width, height, limit, why)) return Fail(error, why);
 
   // A true-colour picture may still carry a colour map; it is skipped.
   uint64_t offset = HEADER_SIZE + uint64_t(idLength);

@@ -56,12 +56,43 @@ TEST_F(FilesTest, ResolvesStoredNamesWithBackslashesAndAnyCase) {
       {"STATE0.DAT", "state0.dat"},
       {"cfg\\track1.inf", "CFG/Track1.inf"},
       {"CFG/TRACK1.INF", "CFG/Track1.inf"},
-      {"cfg\\..\\state0.dat", "CFG/../state0.dat"},
+      {"cfg\\.\\track1.inf", "CFG/Track1.inf"},
   };
   for (const Case& c : cases) {
     std::string got = Resolve(c.stored, root.string());
     EXPECT_TRUE(fs::equivalent(got, root / c.expected)) << c.stored << " resolved to " << got;
   }
+}
+
+TEST_F(FilesTest, NamesInAFolderThatLeadOutOfItAreRefused) {
+  fs::create_directories(root / "textures");
+  const std::string names[] = {"..\\state0.dat",
+                               "..",
+                               "cfg\\..\\..\\state0.dat",
+                               "a/../../state0.dat",
+                               "/etc/passwd",
+                               "\\etc\\passwd",
+                               (root / "state0.dat").string()};
+  for (const std::string& name : names) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Resolve(name, (root / "textures").string()), "") << name;
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(ReadAll(name, bytes, (root / "textures").string())) << name;
+    EXPECT_EQ(Open(name, "rb", (root / "textures").string()), nullptr) << name;
+    EXPECT_FALSE(Exists(name, (root / "textures").string())) << name;
+    const uint8_t text[] = {'x'};
+    EXPECT_FALSE(WriteAllAtomic(name, text, sizeof text, (root / "textures").string())) << name;
+    const std::string said = Captured();
+    EXPECT_NE(said.find("\"" + name + "\" leads out of the game's folder"), std::string::npos)
+        << name << ": " << said;
+  }
+  EXPECT_EQ(Contents(root / "state0.dat"), "state");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"CFG", "state0.dat", "textures"}));
+  // A name "..x" is a file of the folder, and without a folder a name is the
+  // game's own or a tool's path, used as it stands.
+  std::ofstream(root / "textures" / "..x") << "dots";
+  EXPECT_TRUE(Exists("..x", (root / "textures").string()));
+  EXPECT_TRUE(Exists((root / "state0.dat").string()));
 }
 
 TEST_F(FilesTest, MissingNameResolvesToTheJoinedPath) {
@@ -127,6 +158,64 @@ TEST_F(FilesTest, ReadGetsAFileOfAnySizeWhole) {
     ASSERT_TRUE(Save(root / "sized", text));
     EXPECT_EQ(Contents(root / "sized"), text) << size << " bytes";
   }
+}
+
+TEST_F(FilesTest, ReadOfAFileLargerThanTheLimitReadsNothing) {
+  ASSERT_TRUE(Save(root / "sized", std::string(100, 'x')));
+  struct Case {
+    size_t limit;
+    ReadStatus status;
+  };
+  for (const Case& c : {Case{100, ReadStatus::READ}, Case{99, ReadStatus::TOO_LARGE},
+                        Case{0, ReadStatus::TOO_LARGE}}) {
+    std::vector<uint8_t> bytes{1};
+    EXPECT_EQ(ReadPath((root / "sized").string(), bytes, nullptr, c.limit), c.status) << c.limit;
+    EXPECT_EQ(bytes.size(), c.status == ReadStatus::READ ? 100u : 0u) << c.limit;
+  }
+}
+
+TEST_F(FilesTest, SetAsideRenamesUnderAFreeName) {
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(::stat((root / "state0.dat").c_str(), &before), 0);
+  std::string kept;
+  ASSERT_TRUE(SetAside((root / "state0.dat").string(), ".corrupt", kept));
+  EXPECT_EQ(kept, (root / "state0.dat.corrupt").string());
+  ASSERT_EQ(::stat(kept.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was copied, not renamed";
+  EXPECT_FALSE(fs::exists(root / "state0.dat"));
+  ASSERT_TRUE(Save(root / "state0.dat", "second"));
+  ASSERT_TRUE(SetAside((root / "state0.dat").string(), ".corrupt", kept));
+  EXPECT_EQ(kept, (root / "state0.dat.corrupt.1").string()) << "a kept file was replaced";
+  EXPECT_EQ(Contents(root / "state0.dat.corrupt"), "state");
+  EXPECT_EQ(Contents(root / "state0.dat.corrupt.1"), "second");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SetAside((root / "none.dat").string(), ".corrupt", kept));
+  EXPECT_NE(Captured().find("none.dat"), std::string::npos) << "the failure was not said";
+}
+
+TEST_F(FilesTest, SaveRemovesOnlyItsOwnStaleTemporaries) {
+  const char* const stale[] = {"state0.dat.tmp-abcd1234", "state0.dat.tmp-0000zzzz"};
+  const char* const others[] = {
+      "state0.dat.tmp-ABCD1234",   // not the letters a save uses
+      "state0.dat.tmp-abc1234",    // one letter short
+      "state0.dat.tmp-abcd12345",  // one letter more
+      "state0.dat.tmp-abcd123_",   // a sign
+      "players.dat.tmp-abcd1234",  // another file's
+      "xstate0.dat.tmp-abcd1234",  // another name that ends alike
+      "state0.dat.tmp",
+  };
+  for (const char* name : stale) std::ofstream(root / name) << "left by a kill";
+  for (const char* name : others) std::ofstream(root / name) << "someone's";
+  fs::create_directory(root / "state0.dat.tmp-folder00");
+  fs::create_symlink("CFG/Track1.inf", root / "state0.dat.tmp-link0000");
+  std::set<std::string> expected = Entries();
+  for (const char* name : stale) expected.erase(name);
+
+  ASSERT_TRUE(Save(root / "state0.dat", "new"));
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_EQ(Contents(root / "state0.dat"), "new");
+  EXPECT_EQ(Contents(root / "CFG" / "Track1.inf"), "track") << "a link's file was touched";
 }
 
 TEST_F(FilesTest, SaveRefusesToReplaceAnythingButARegularFile) {

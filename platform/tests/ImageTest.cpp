@@ -311,7 +311,7 @@ TEST(ImageDecode, RefusesHostileFilesWithAClearError) {
       {"targa of width 0", MakeTga(2, 0, 4, 24, 0, Bytes(100)), "bad size"},
       {"targa of 16 bits", MakeTga(2, 1, 1, 16, 0, Bytes(2)), "16 bits"},
       {"targa run-length huge with few bytes", MakeTga(10, 65535, 65535, 32, 0, Bytes(50, 0xFF)),
-       "bad size"},
+       "larger than a picture may be"},
       {"targa run-length too short to fill", MakeTga(10, 4000, 4000, 24, 0, Bytes(100, 0xFF)),
        "too short"},
       {"targa raw packet cut", MakeTga(10, 4, 1, 24, 0, {0x03, 1, 2, 3}), "cut short"},
@@ -323,7 +323,7 @@ TEST(ImageDecode, RefusesHostileFilesWithAClearError) {
       {"png cut inside a chunk header", Bytes(pngBytes.begin(), pngBytes.begin() + 37), "PNG:"},
       {"jpeg cut in half", Bytes(jpegBytes.begin(), jpegBytes.begin() + jpegBytes.size() / 2),
        "JPEG:"},
-      {"jpeg of huge size", hugeJpeg, "bad size"},
+      {"jpeg of huge size", hugeJpeg, "larger than a picture may be"},
       {"jpeg scan without data", emptyScan, "premature end of data segment"},
       {"jpeg with garbage after its start", Bytes{0xFF, 0xD8, 0xFF, 0x01, 0x02, 0x03}, "JPEG:"},
   };
@@ -334,6 +334,45 @@ TEST(ImageDecode, RefusesHostileFilesWithAClearError) {
     EXPECT_NE(why.find(c.errorPart), std::string::npos)
         << c.what << ": error \"" << why << "\" does not mention \"" << c.errorPart << "\"";
     EXPECT_TRUE(img.pixels.empty()) << c.what;
+  }
+}
+
+// Each format's file of a picture `width` wide and one high.
+std::vector<Bytes> EveryFormatOfARow(uint32_t width) {
+  Image row;
+  row.width = width;
+  row.height = 1;
+  row.pixels.assign(width, 0xFF336699u);
+  std::vector<Bytes> files(4);
+  std::string error;
+  EXPECT_TRUE(EncodeBmp(row, files[0], error) && EncodeTga(row, false, files[1], error) &&
+              EncodeJpeg(row, 80, files[2], error) && EncodePng(row, files[3], error))
+      << error;
+  return files;
+}
+
+TEST(ImageDecode, RefusesAPictureLargerThanTheLimitBeforeDecodingIt) {
+  const SizeLimit limit{2048, 1024, "the largest texture"};
+  const char* const formats[] = {"BMP", "TGA", "JPEG", "PNG"};
+  const std::vector<Bytes> fits = EveryFormatOfARow(2048);
+  const std::vector<Bytes> wide = EveryFormatOfARow(2049);
+  for (size_t f = 0; f < 4; ++f) {
+    Image img;
+    std::string why;
+    EXPECT_TRUE(Decode(fits[f], img, why, limit)) << formats[f] << ": " << why;
+    EXPECT_EQ(img.width, 2048u) << formats[f];
+    EXPECT_FALSE(Decode(wide[f], img, why, limit)) << formats[f] << " 2049 wide was decoded";
+    EXPECT_NE(why.find("size 2049 x 1 is larger than the largest texture (2048 x 1024)"),
+              std::string::npos)
+        << formats[f] << ": " << why;
+    EXPECT_TRUE(img.pixels.empty());
+    // Cut short, the pixels could not be decoded: the header alone refuses
+    // it. (A PNG cut short fails its chunk check first.)
+    if (f == 3) continue;
+    const Bytes cut(wide[f].begin(), wide[f].end() - 4);
+    EXPECT_FALSE(Decode(cut, img, why, limit));
+    EXPECT_NE(why.find("larger than the largest texture"), std::string::npos)
+        << formats[f] << " cut short: " << why;
   }
 }
 

@@ -94,6 +94,33 @@ TEST_F(TextureLoaderTest, BadPicturesAndUnknownResourcesFailCleanly) {
   EXPECT_FALSE(texture);
 }
 
+TEST_F(TextureLoaderTest, PictureLargerThanTheDevicesLargestTextureIsRefused) {
+  Caps caps{};
+  ASSERT_EQ(device()->GetDeviceCaps(&caps), S_OK);
+  for (uint32_t height : {caps.maxTextureHeight, caps.maxTextureHeight + 1}) {
+    Image column;
+    column.width = 1;
+    column.height = height;
+    column.pixels.assign(height, 0xFF808080u);
+    std::vector<uint8_t> jpeg;
+    std::string why;
+    ASSERT_TRUE(EncodeJpeg(column, 50, jpeg, why)) << why;
+    std::unique_ptr<Texture> texture;
+    const Status status =
+        CreateTextureFromMemory(device(), jpeg, 1, FMT_UNKNOWN, POOL_MANAGED, &texture, &why);
+    if (height <= caps.maxTextureHeight) {
+      EXPECT_EQ(status, S_OK) << why;
+      continue;
+    }
+    EXPECT_EQ(status, D3DXERR_INVALIDDATA);
+    EXPECT_FALSE(texture);
+    const std::string said = "larger than the device's largest texture (" +
+                             std::to_string(caps.maxTextureWidth) + " x " +
+                             std::to_string(caps.maxTextureHeight) + ")";
+    EXPECT_NE(why.find(said), std::string::npos) << why;
+  }
+}
+
 TEST_F(TextureLoaderTest, HeightMapResourceLocksAsGreyTexelsOfItsBitmap) {
   std::unique_ptr<Texture> texture;
   std::string why;

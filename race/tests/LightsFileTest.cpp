@@ -7,6 +7,7 @@
 #include "race/LightsFile.h"
 #include "race/RaceGlobals.h"
 #include "race/TextTokens.h"
+#include "race/TrackLimits.h"
 #include "race/TrackLoading.h"
 
 namespace {
@@ -158,6 +159,24 @@ TEST(TextTokens, NumbersFillTheirWholeToken) {
 }
 
 using LoadLightsTest = TrackFolderTest;
+
+TEST_F(LoadLightsTest, ALightsFileHoldsAtMostTheLimit) {
+  for (size_t count : {MAX_TRACK_LIGHTS, MAX_TRACK_LIGHTS + 1}) {
+    std::string text = "Ambient 0xFF333333\n";
+    for (size_t i = 0; i < count; ++i) text += std::string(DIRECTIONAL_ENTRY) + "\n";
+    WriteText("lights1.txt", text);
+    trackLights.clear();
+    testing::internal::CaptureStderr();
+    LoadLights("lights1.txt");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(trackLights.size(), MAX_TRACK_LIGHTS) << count << " entries";
+    EXPECT_EQ(said.find("lights1.txt holds more than 256 lights: only the first 256 are used") !=
+                  std::string::npos,
+              count > MAX_TRACK_LIGHTS)
+        << count << " entries: " << said;
+  }
+  trackLights.clear();
+}
 
 TEST_F(LoadLightsTest, AppendsEveryLightAndKeepsTheAmbientWithoutAFile) {
   trackLights.clear();

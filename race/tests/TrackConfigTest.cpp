@@ -97,6 +97,40 @@ TEST_F(TrackConfigTest, ReleasingTheTextsMarksTheNineAbsent) {
   EXPECT_EQ(c.TerraX, 300.0f) << "the numbers stay";
 }
 
+TEST_F(TrackConfigTest, BlueRingsPastTheLimitCountAsTheLimit) {
+  struct Case {
+    const char* value;
+    float rings;
+    bool said;
+  };
+  for (const Case& c :
+       {Case{"1000", 1000.0f, false}, Case{"1000.5", 1000.0f, true}, Case{"5e9", 1000.0f, true}}) {
+    WriteTrackFile("cfg/track8.crp", std::string("NumBlueRings = ") + c.value + "\n");
+    testing::internal::CaptureStderr();
+    LoadTrackConfig("cfg\\track8.crp");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(trackConfig.NumBlueRings, c.rings) << c.value;
+    EXPECT_EQ(said.find("cfg\\track8.crp holds more than 1000 blue rings") != std::string::npos,
+              c.said)
+        << c.value << ": " << said;
+  }
+}
+
+TEST_F(TrackConfigTest, ATrackFileNestedTooDeepIsReadUpToThereAndSaysWhere) {
+  std::string text = "TerraX = 280\n";
+  for (int i = 0; i < 65; ++i) text += "Deep = {\n";
+  text += "TerraZ = 100\n";
+  WriteTrackFile("cfg/track9.crp", text + "}\n");
+  testing::internal::CaptureStderr();
+  LoadTrackConfig("cfg\\track9.crp");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the track file cfg\\track9.crp is refused at line 66: blocks nest deeper "
+                      "than 64 levels"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(trackConfig.TerraX, 280.0f) << "what comes before the deep block is used";
+}
+
 TEST_F(TrackConfigTest, AnUnreadableTrackFileEndsTheProcessWith255AndSaysWhy) {
   WriteText("cfg/track6.crp", "plain text, not a container");
   std::vector<uint8_t> damaged = EncodeContainer("TerraX = 300\n", TrackFileKey());

@@ -8,6 +8,7 @@
 #include "race/PointFile.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
+#include "race/TrackLimits.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "scene/ModelCache.h"
@@ -49,6 +50,22 @@ TEST(PointFile, ReadingStopsAtThePointNotReadWhole) {
       {"1 2 3;", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ParsePointFile(c.text).size(), c.points) << c.text;
+}
+
+// `count` points of a point file, or `count` entries of a lights file.
+std::string PointsText(size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += std::to_string(i) + " 0 1\n";
+  return text;
+}
+
+TEST(PointFile, ReadsAtMostTheLimit) {
+  for (size_t count : {MAX_TRACK_POINTS, MAX_TRACK_POINTS + 1, 5 * MAX_TRACK_POINTS}) {
+    bool over = false;
+    const std::vector<Vec3> points = ParsePointFile(PointsText(count), &over);
+    EXPECT_EQ(points.size(), std::min(count, MAX_TRACK_POINTS)) << count;
+    EXPECT_EQ(over, count > MAX_TRACK_POINTS) << count;
+  }
 }
 
 TEST(TrackFrames, ALevelLoopKeepsUpVerticalAndRightAcrossTheTrack) {
@@ -136,6 +153,21 @@ TEST_F(LoadPathAndRingsTest, ReadsTwoCopiesOfThePointsAndPlacesTheBlueRings) {
   EXPECT_TRUE(blueRings.empty());
 }
 
+TEST_F(LoadPathAndRingsTest, APointFilePastTheLimitIsReadUpToItAndSaysSo) {
+  WriteText("POINTS/long.txt", PointsText(MAX_TRACK_POINTS + 1));
+  trackConfig.AIpoints = "long.txt";
+  trackConfig.NumBlueRings = 2.0f;
+  testing::internal::CaptureStderr();
+  LoadPathAndRings();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(aiPoints.size(), MAX_TRACK_POINTS);
+  EXPECT_EQ(pathPoints.size(), MAX_TRACK_POINTS);
+  EXPECT_NE(said.find("POINTS\\long.txt holds more than 10000 points: only the first 10000 are "
+                      "used"),
+            std::string::npos)
+      << said;
+}
+
 using LoadFlagsTest = TrackFolderTest;
 
 TEST_F(LoadFlagsTest, EveryOtherPointGetsAFlagAndTheSecondHalfSkinOne) {
@@ -195,6 +227,51 @@ TEST_F(LoadFiguresTest, TheNumberingStopsAtTheFirstMissingFigure) {
   EXPECT_EQ(trackFigures.size(), 2u) << "Figure1 and Figure2; Figure4 follows a gap";
   ASSERT_EQ(menuFigures.size(), 1u);
   EXPECT_EQ(menuFigures[0].primitives.size(), 1u);
+}
+
+TEST_F(LoadFiguresTest, AFileHoldsAtMostTheLimitsOfFiguresAndParts) {
+  const std::string cube = "cube = { Xmodel = \"cube.x\" Scale = [1 1 1] }\n";
+  // Figure n with `parts` parts.
+  auto figure = [](size_t n, size_t parts) {
+    std::string text = "Figure" + std::to_string(n) + " = {\n";
+    for (size_t k = 1; k <= parts; ++k)
+      text += "prim" + std::to_string(k) + " = { PrimitiveName = \"cube\" }\n";
+    return text + "}\n";
+  };
+  struct Case {
+    const char* what;
+    std::vector<size_t> parts;  // of each figure in the file
+    std::vector<size_t> loaded;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"parts up to the limit", {6000, 4000}, {6000, 4000}, nullptr},
+      {"parts past the limit",
+       {6000, 6000, 1},
+       {6000, 4000},
+       "cfg\\track3.crp holds more than 10000 figure parts: only the first 10000 are used"},
+      {"figures up to the limit", std::vector<size_t>(MAX_FILE_FIGURES, 1),
+       std::vector<size_t>(MAX_FILE_FIGURES, 1), nullptr},
+      {"figures past the limit", std::vector<size_t>(MAX_FILE_FIGURES + 1, 1),
+       std::vector<size_t>(MAX_FILE_FIGURES, 1),
+       "cfg\\track3.crp holds more than 1000 figures: only the first 1000 are used"},
+  };
+  gameMode = MODE_SINGLE_RACE;
+  for (const Case& c : cases) {
+    std::string text = cube;
+    for (size_t n = 0; n < c.parts.size(); ++n) text += figure(n + 1, c.parts[n]);
+    WriteTrackFile("cfg/track3.crp", text);
+    testing::internal::CaptureStderr();
+    LoadFigures();
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::vector<size_t> loaded;
+    for (const Figure& f : trackFigures) loaded.push_back(f.primitives.size());
+    EXPECT_EQ(loaded, c.loaded) << c.what;
+    if (c.said)
+      EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+    else
+      EXPECT_EQ(said, "") << c.what;
+  }
 }
 
 TEST_F(LoadFiguresTest, TrainingLoadsTheMenuSceneAlone) {

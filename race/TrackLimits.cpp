@@ -1,0 +1,8 @@
+#include "race/TrackLimits.h"
+
+#include <cstdio>
+
+void ReportOverLimit(const std::string& fileName, size_t limit, const char* items) {
+  std::fprintf(stderr, "%s holds more than %zu %s: only the first %zu are used.\n",
+               fileName.c_str(), limit, items, limit);
+}
