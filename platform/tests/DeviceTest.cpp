@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/Screenshot.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
+#include "platform/testing/XServer.h"
 #include "platform/win/Window.h"
 
 using namespace platform;
@@ -920,9 +926,13 @@ TEST(PresentTest, FullScreenModesOfOtherShapesLetterboxAFourByThreeBackBuffer) {
     std::vector<uint8_t> rgb;
     uint32_t w = 0, h = 0;
     ASSERT_TRUE(device->ReadPresented(&rgb, &w, &h));
-    // The mode fits the screen, the back buffer fits the mode.
+    // The mode fits the screen, the back buffer fits the mode; a window that
+    // does not really cover the display (hidden here, or refused full
+    // screen) is a window, which the back buffer fits.
+    const bool inMode = fixture.window().CoversDisplay();
     const double areaScale = std::min(w / double(mode.width), h / double(mode.height));
-    const double areaWidth = mode.width * areaScale, areaHeight = mode.height * areaScale;
+    const double areaWidth = inMode ? mode.width * areaScale : w;
+    const double areaHeight = inMode ? mode.height * areaScale : h;
     const double scale = std::min(areaWidth / desc.width, areaHeight / desc.height);
     const double pictureWidth = desc.width * scale, pictureHeight = desc.height * scale;
     uint32_t left = w, right = 0, top = h, bottom = 0, white = 0, other = 0;
@@ -944,7 +954,85 @@ TEST(PresentTest, FullScreenModesOfOtherShapesLetterboxAFourByThreeBackBuffer) {
     EXPECT_NEAR((right - left) * 3.0, (bottom - top) * 4.0, 4.0) << "the picture is 4:3";
     EXPECT_LE(std::abs(int(left) - int(w - right)), 1) << "centred across";
     EXPECT_LE(std::abs(int(top) - int(h - bottom)), 1) << "centred down";
-    EXPECT_GT(left + top, 0u) << "there are bars on a " << w << " x " << h << " screen";
+    if (inMode) {
+      EXPECT_GT(left + top, 0u) << "there are bars on a " << w << " x " << h << " screen";
+    }
+  }
+}
+
+// Full screen draws into the window as big as the X server really has it,
+// whatever the window manager did with the request: without one the window
+// keeps its size, and full screen refused is a window (the mouse too). The
+// four quarters of the picture are shot from the server where they show.
+TEST(PresentTest, FullScreenShotFromTheXServerFillsTheWindowAsBigAsItReallyIs) {
+  setenv("ZEPHRIN_HEADLESS", "1", 1);
+  std::unique_ptr<System> system = System::Create();
+  if (!system) GTEST_SKIP() << "no display";
+  std::unique_ptr<win::Window> window = win::Window::Create("full screen", 400, 300);
+  ASSERT_NE(window, nullptr);
+  if (platform::testing::ScreenRectOf(*window).right == 0) GTEST_SKIP() << "no X server";
+  struct Mode {
+    uint32_t width, height, pictureWidth, pictureHeight;
+  };
+  for (const Mode mode : {Mode{800, 600, 800, 600}, Mode{1280, 720, 960, 720}}) {
+    SCOPED_TRACE(std::to_string(mode.width) + " x " + std::to_string(mode.height));
+    PresentParams params =
+        platform::testing::TestPresentParams(window.get(), mode.width, mode.height);
+    params.windowed = false;
+    std::unique_ptr<Device> device = platform::testing::CreateTestDevice(*system, &params);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(window->ReadsRelativeMotion(), window->CoversDisplay())
+        << "full screen refused reads the mouse as a window does";
+    const int32_t w = int32_t(mode.pictureWidth), h = int32_t(mode.pictureHeight);
+    const struct {
+      Rect quarter;
+      uint32_t argb;
+      Rgb rgb;
+    } quarters[] = {{{0, 0, w / 2, h / 2}, 0xFFFF0000u, {255, 0, 0}},
+                    {{w / 2, 0, w, h / 2}, 0xFF00FF00u, {0, 255, 0}},
+                    {{0, h / 2, w / 2, h}, 0xFF0000FFu, {0, 0, 255}},
+                    {{w / 2, h / 2, w, h}, 0xFFFFFFFFu, {255, 255, 255}}};
+    for (const auto& q : quarters) device->Clear(1, &q.quarter, CLEAR_TARGET, q.argb, 1.0f, 0);
+
+    // Where the quarters' middles must show on the screen.
+    const Rect client = platform::testing::ScreenRectOf(*window);
+    const PictureRect place = device->PictureInWindow();
+    const auto onScreen = [&](int32_t x, int32_t y) {
+      return std::pair<uint32_t, uint32_t>(
+          uint32_t(client.left + int32_t(place.left) + x * int32_t(place.width) / w),
+          uint32_t(client.top + int32_t(place.top) + y * int32_t(place.height) / h));
+    };
+    std::vector<uint8_t> screen;
+    uint32_t sw = 0, sh = 0;
+    auto at = [&](std::pair<uint32_t, uint32_t> p) {
+      if (p.first >= sw || p.second >= sh) return Rgb{-1, -1, -1};
+      const uint8_t* px = &screen[(size_t{p.second} * sw + p.first) * 3];
+      return Rgb{px[0], px[1], px[2]};
+    };
+    auto allShow = [&] {
+      for (const auto& q : quarters) {
+        const auto p = onScreen((q.quarter.left + q.quarter.right) / 2,
+                                (q.quarter.top + q.quarter.bottom) / 2);
+        if (!Near(at(p), q.rgb, 8)) return false;
+      }
+      return true;
+    };
+    // The server shows a swap a moment after it was made.
+    const bool shows = platform::testing::WaitFor(
+        [&] { return platform::testing::ShootScreen(&screen, &sw, &sh) && allShow(); },
+        [&] {
+          device->Present();
+          win::inject::DrainMessages();
+        });
+    EXPECT_TRUE(shows) << "the four quarters in a " << client.right - client.left << " x "
+                       << client.bottom - client.top << " window";
+    if (!shows) platform::WritePng("full_screen_real_size.png", sw, sh, screen);
+    EXPECT_EQ(place.width * 3, place.height * 4) << "the picture keeps its shape";
+    if (!window->CoversDisplay() || mode.width * 3 == mode.height * 4) {
+      EXPECT_TRUE(place.width == uint32_t(client.right - client.left) ||
+                  place.height == uint32_t(client.bottom - client.top))
+          << "the picture fills the window one way";
+    }
   }
 }
 

@@ -315,38 +315,32 @@ gfx::Rect DrawnDialog::ListBox() const {
 
 namespace {
 
-// Where Present puts the back buffer in the window: scaled to fit, centred,
-// in drawable pixels, with the drawable's pixels per window point.
-struct Letterbox {
-  double scale = 1.0, left = 0.0, top = 0.0, pixelsPerPoint = 1.0;
-};
-
-Letterbox LetterboxOf(const gfx::Device& device, uint32_t width, uint32_t height) {
-  Letterbox box;
+// The window's points per drawable pixel, across and down.
+void PointsPerPixel(const gfx::Device& device, double* x, double* y) {
   uint32_t w = 0, h = 0;
   device.GetWindow()->GetDrawableSize(&w, &h);
-  int points = 0, pointsHigh = 0;
-  SDL_GetWindowSize(device.GetWindow()->Sdl(), &points, &pointsHigh);
-  if (w == 0 || h == 0 || points <= 0) return box;
-  box.scale = std::min(double(w) / width, double(h) / height);
-  box.left = (w - std::clamp<uint32_t>(uint32_t(width * box.scale + 0.5), 1, w)) / 2;
-  box.top = (h - std::clamp<uint32_t>(uint32_t(height * box.scale + 0.5), 1, h)) / 2;
-  box.pixelsPerPoint = double(w) / points;
-  return box;
+  const gfx::Rect client = device.GetWindow()->GetClientRect();
+  *x = w > 0 && client.right > 0 ? double(client.right) / w : 1.0;
+  *y = h > 0 && client.bottom > 0 ? double(client.bottom) / h : 1.0;
 }
 
 }  // namespace
 
 void DrawnDialog::WindowPoint(int32_t x, int32_t y, int32_t* windowX, int32_t* windowY) const {
-  const Letterbox box = LetterboxOf(device_, backWidth_, backHeight_);
-  *windowX = int32_t(((x + 0.5) * box.scale + box.left) / box.pixelsPerPoint);
-  *windowY = int32_t(((y + 0.5) * box.scale + box.top) / box.pixelsPerPoint);
+  int32_t px = 0, py = 0;
+  device_.PictureInWindow().WindowPoint(backWidth_, backHeight_, x, y, &px, &py);
+  double sx = 1.0, sy = 1.0;
+  PointsPerPixel(device_, &sx, &sy);
+  *windowX = int32_t(std::floor((px + 0.5) * sx));
+  *windowY = int32_t(std::floor((py + 0.5) * sy));
 }
 
 void DrawnDialog::BackBufferPoint(int32_t windowX, int32_t windowY, int32_t* x, int32_t* y) const {
-  const Letterbox box = LetterboxOf(device_, backWidth_, backHeight_);
-  *x = int32_t(std::floor((windowX * box.pixelsPerPoint - box.left) / box.scale));
-  *y = int32_t(std::floor((windowY * box.pixelsPerPoint - box.top) / box.scale));
+  double sx = 1.0, sy = 1.0;
+  PointsPerPixel(device_, &sx, &sy);
+  const auto px = int32_t(std::floor((windowX + 0.5) / sx)),
+             py = int32_t(std::floor((windowY + 0.5) / sy));
+  device_.PictureInWindow().PicturePoint(backWidth_, backHeight_, px, py, x, y);
 }
 
 void DrawnDialog::Run() {

@@ -9,6 +9,7 @@
 
 #include "platform/Input.h"
 #include "platform/win/SdlVideo.h"
+#include "platform/win/X11Window.h"
 
 namespace platform::win {
 
@@ -142,6 +143,8 @@ void Translate(const SDL_Event& e) {
     case SDL_WINDOWEVENT: {
       Window* w = FindWindow(e.window.windowID);
       if (!w) break;
+      // A full screen granted or taken back late changes how the mouse reads.
+      w->UpdateMouseMode();
       switch (e.window.event) {
         // The system commands come after the window manager has carried them
         // out: their handling can no longer refuse them.
@@ -298,16 +301,21 @@ Window::~Window() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
+void Window::ClientArea(int* x, int* y, int* width, int* height) const {
+  if (QueryX11ClientArea(window_, x, y, width, height)) return;
+  SDL_GetWindowPosition(window_, x, y);
+  SDL_GetWindowSize(window_, width, height);
+}
+
 gfx::Rect Window::GetClientRect() const {
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
+  int x = 0, y = 0, w = 0, h = 0;
+  ClientArea(&x, &y, &w, &h);
   return gfx::Rect{0, 0, w, h};
 }
 
 gfx::Rect Window::GetWindowRect() const {
   int x = 0, y = 0, w = 0, h = 0;
-  SDL_GetWindowPosition(window_, &x, &y);
-  SDL_GetWindowSize(window_, &w, &h);
+  ClientArea(&x, &y, &w, &h);
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
     top = left = bottom = right = 0;
@@ -329,15 +337,54 @@ void Window::SetWindowPos(int32_t x, int32_t y, int32_t width, int32_t height) {
 void Window::SetFullscreen(bool fullscreen) {
   if (fullscreen == fullscreen_) return;
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  // In full screen the mouse is read as unbounded motion, as DirectInput
-  // gave it, so the game's own cursor never sticks at the screen's edge.
-  SDL_SetRelativeMouseMode(fullscreen ? SDL_TRUE : SDL_FALSE);
   fullscreen_ = fullscreen;
+  UpdateMouseMode();
   if (fullscreen) LeaveMenuLoop(this);
 }
 
 bool Window::IsFullscreen() const {
   return fullscreen_;
+}
+
+bool Window::CoversDisplay() const {
+  SDL_Rect display{};
+  const int index = SDL_GetWindowDisplayIndex(window_);
+  if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return false;
+  int x = 0, y = 0, w = 0, h = 0;
+  ClientArea(&x, &y, &w, &h);
+  return x <= display.x && y <= display.y && x + w >= display.x + display.w &&
+         y + h >= display.y + display.h;
+}
+
+void Window::SetPointerFree(bool free) {
+  pointerFree_ = free;
+  UpdateMouseMode();
+}
+
+void Window::UpdateMouseMode() {
+  // In full screen the mouse is read as unbounded motion, as DirectInput
+  // gave it, so the game's own cursor never sticks at the screen's edge.
+  const bool relative = fullscreen_ && !pointerFree_ && CoversDisplay();
+  if (relative != ReadsRelativeMotion()) {
+    SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+  }
+}
+
+bool Window::ReadsRelativeMotion() const {
+  return SDL_GetRelativeMouseMode() == SDL_TRUE;
+}
+
+void Window::GetPointer(int32_t* x, int32_t* y) const {
+  int px = 0, py = 0;
+  if (!QueryX11Pointer(window_, &px, &py)) {
+    int wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    px -= wx;
+    py -= wy;
+  }
+  *x = px;
+  *y = py;
 }
 
 bool Window::IsMinimized() const {
@@ -375,8 +422,9 @@ void Window::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void Window::GetDrawableSize(uint32_t* width, uint32_t* height) const {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
+  int x = 0, y = 0, w = 0, h = 0;
+  // An X window's pixels are its points.
+  if (!QueryX11ClientArea(window_, &x, &y, &w, &h)) SDL_GL_GetDrawableSize(window_, &w, &h);
   *width = static_cast<uint32_t>(std::max(w, 0));
   *height = static_cast<uint32_t>(std::max(h, 0));
 }
@@ -497,6 +545,9 @@ void PushKeyPress(Window& window, int virtualKey, uint32_t modifiers) {
   if (virtualKey == input::VK_SPACE) key = SDLK_SPACE;
   if (virtualKey == input::VK_UP) key = SDLK_UP;
   if (virtualKey == input::VK_DOWN) key = SDLK_DOWN;
+  if (virtualKey == input::VK_LEFT) key = SDLK_LEFT;
+  if (virtualKey == input::VK_RIGHT) key = SDLK_RIGHT;
+  if (virtualKey == input::VK_TAB) key = SDLK_TAB;
   Uint16 mods = KMOD_NONE;
   if (modifiers & MOD_CTRL) mods |= KMOD_LCTRL;
   if (modifiers & MOD_ALT) mods |= KMOD_LALT;
