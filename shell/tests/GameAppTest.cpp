@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/gfx/System.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
+#include "scene/ScreenSprite.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
@@ -157,11 +159,17 @@ TEST_F(GameAppDeviceTest, F2WithAnotherModeMakesANewDeviceAndOkUnchangedKeepsIt)
 
   pressF2("1018 1003=" + std::to_string(other) + " OK");
   EXPECT_LT(app.device->PresentCount(), FRAMES) << "a new device";
+  // The mode of whatever shape holds the largest 4:3 back buffer within it,
+  // and the whole virtual screen scales into that.
+  const ModeRecord& mode = record.modes[other];
+  const uint32_t fitWidth = std::min(mode.width, mode.height * 4 / 3);
   gfx::SurfaceDesc desc{};
   app.device->GetBackBufferDesc(&desc);
-  EXPECT_EQ(desc.width, record.modes[other].width);
-  EXPECT_EQ(desc.height, record.modes[other].height);
+  EXPECT_EQ(desc.width, fitWidth) << mode.width << " x " << mode.height;
+  EXPECT_EQ(desc.height, fitWidth * 3 / 4) << mode.width << " x " << mode.height;
+  EXPECT_EQ(app.device->GetPresentParams().backBufferWidth, mode.width);
   EXPECT_FALSE(app.device->GetPresentParams().windowed);
+  EXPECT_FLOAT_EQ(screenScaleX * 1000.0f, float(desc.width));
 
   const gfx::Device* kept = app.device.get();
   for (uint64_t i = 0; i < FRAMES; ++i) app.device->Present();
@@ -170,7 +178,7 @@ TEST_F(GameAppDeviceTest, F2WithAnotherModeMakesANewDeviceAndOkUnchangedKeepsIt)
   EXPECT_EQ(app.device.get(), kept);
   EXPECT_GE(app.device->PresentCount(), presents) << "the same device, not a new one";
   app.device->GetBackBufferDesc(&desc);
-  EXPECT_EQ(desc.width, record.modes[other].width) << "in the mode chosen before";
+  EXPECT_EQ(desc.width, fitWidth) << "in the mode chosen before";
 
   win::inject::PushWindowEvent(*app.window, win::inject::WindowEvent::Close);
   EXPECT_EQ(app.Run(), 0);
