@@ -17,6 +17,8 @@ namespace {
 
 std::deque<Message> messageQueue;
 std::vector<Window*> windows;
+// The window that put the mouse in relative mode, while it is.
+const Window* relativeWindow = nullptr;
 
 Window* FindWindow(Uint32 id) {
   for (Window* w : windows) {
@@ -292,6 +294,10 @@ std::unique_ptr<Window> Window::Create(const std::string& title, uint32_t client
 }
 
 Window::~Window() {
+  if (relativeWindow == this) {
+    relativeWindow = nullptr;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+  }
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
   windowsInMenuLoop.erase(std::remove(windowsInMenuLoop.begin(), windowsInMenuLoop.end(), this),
                           windowsInMenuLoop.end());
@@ -364,9 +370,14 @@ void Window::SetPointerFree(bool free) {
 void Window::UpdateMouseMode() {
   // In full screen the mouse is read as unbounded motion, as DirectInput
   // gave it, so the game's own cursor never sticks at the screen's edge.
+  // The mode is the whole program's: only the window that set it clears it.
   const bool relative = fullscreen_ && !pointerFree_ && CoversDisplay();
-  if (relative != ReadsRelativeMotion()) {
-    SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+  if (relative) {
+    relativeWindow = this;
+    if (!ReadsRelativeMotion()) SDL_SetRelativeMouseMode(SDL_TRUE);
+  } else if (relativeWindow == this) {
+    relativeWindow = nullptr;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
   }
 }
 
