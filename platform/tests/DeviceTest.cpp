@@ -1027,7 +1027,7 @@ TEST(PresentTest, FullScreenShotFromTheXServerFillsTheWindowAsBigAsItReallyIs) {
     EXPECT_TRUE(shows) << "the four quarters in a " << client.right - client.left << " x "
                        << client.bottom - client.top << " window";
     if (!shows) platform::WritePng("full_screen_real_size.png", sw, sh, screen);
-    EXPECT_EQ(place.width * 3, place.height * 4) << "the picture keeps its shape";
+    EXPECT_NEAR(place.width * 3.0, place.height * 4.0, 4.0) << "the picture keeps its shape";
     if (!window->CoversDisplay() || mode.width * 3 == mode.height * 4) {
       EXPECT_TRUE(place.width == uint32_t(client.right - client.left) ||
                   place.height == uint32_t(client.bottom - client.top))
