@@ -15,6 +15,7 @@
 #include "platform/testing/RenderFixture.h"
 #include "platform/testing/XServer.h"
 #include "platform/win/Window.h"
+#include "platform/win/X11Window.h"
 
 using namespace platform;
 using namespace platform::gfx;
@@ -960,79 +961,108 @@ TEST(PresentTest, FullScreenModesOfOtherShapesLetterboxAFourByThreeBackBuffer) {
   }
 }
 
-// Full screen draws into the window as big as the X server really has it,
-// whatever the window manager did with the request: without one the window
-// keeps its size, and full screen refused is a window (the mouse too). The
-// four quarters of the picture are shot from the server where they show.
-TEST(PresentTest, FullScreenShotFromTheXServerFillsTheWindowAsBigAsItReallyIs) {
+// Full screen shows on the whole screen, whoever stands between the program
+// and the X server: without a window manager nobody answers the request and
+// the window covers the screen itself. The mode fits the screen, the picture
+// fits the mode, black bars around; the four quarters of a test picture are
+// shot from the server where that puts them. Back to a window, the window
+// has its old size and place again.
+TEST(PresentTest, FullScreenShotFromTheXServerFillsTheScreenAndTheWindowComesBack) {
   setenv("ZEPHRIN_HEADLESS", "1", 1);
   std::unique_ptr<System> system = System::Create();
   if (!system) GTEST_SKIP() << "no display";
   std::unique_ptr<win::Window> window = win::Window::Create("full screen", 400, 300);
   ASSERT_NE(window, nullptr);
-  if (platform::testing::ScreenRectOf(*window).right == 0) GTEST_SKIP() << "no X server";
+  const Rect windowed = platform::testing::ScreenRectOf(*window);
+  if (windowed.right == 0) GTEST_SKIP() << "no X server";
+  std::vector<uint8_t> screen;
+  uint32_t sw = 0, sh = 0;
+  ASSERT_TRUE(platform::testing::ShootScreen(&screen, &sw, &sh));
+  auto at = [&](int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || uint32_t(x) >= sw || uint32_t(y) >= sh) return Rgb{-1, -1, -1};
+    const uint8_t* px = &screen[(size_t(y) * sw + size_t(x)) * 3];
+    return Rgb{px[0], px[1], px[2]};
+  };
+  const auto pump = [] { win::inject::DrainMessages(); };
   struct Mode {
     uint32_t width, height, pictureWidth, pictureHeight;
   };
   for (const Mode mode : {Mode{800, 600, 800, 600}, Mode{1280, 720, 960, 720}}) {
-    SCOPED_TRACE(std::to_string(mode.width) + " x " + std::to_string(mode.height));
+    SCOPED_TRACE(std::to_string(mode.width) + " x " + std::to_string(mode.height) + " on a " +
+                 std::to_string(sw) + " x " + std::to_string(sh) + " screen");
     PresentParams params =
         platform::testing::TestPresentParams(window.get(), mode.width, mode.height);
     params.windowed = false;
     std::unique_ptr<Device> device = platform::testing::CreateTestDevice(*system, &params);
     ASSERT_NE(device, nullptr);
-    EXPECT_EQ(window->ReadsRelativeMotion(), window->CoversDisplay())
-        << "full screen refused reads the mouse as a window does";
+    // A window manager answers in its own time.
+    platform::testing::WaitFor([&] { return window->CoversDisplay(); }, pump);
+    bool managed = false;
+    win::QueryX11WindowManager(window->Sdl(), &managed);
+    if (managed && !window->CoversDisplay()) GTEST_SKIP() << "the window manager refuses";
+    const Rect client = platform::testing::ScreenRectOf(*window);
+    EXPECT_TRUE(client.left == 0 && client.top == 0 && client.right == int32_t(sw) &&
+                client.bottom == int32_t(sh))
+        << "the window covers the screen: " << client.left << ", " << client.top << " to "
+        << client.right << ", " << client.bottom;
+    EXPECT_TRUE(window->ReadsRelativeMotion()) << "the mouse reads as in full screen";
+
+    // The mode's area in the screen, the picture in the area, both centred.
+    const double areaScale = std::min(sw / double(mode.width), sh / double(mode.height));
+    const double scale = std::min(mode.width * areaScale / mode.pictureWidth,
+                                  mode.height * areaScale / mode.pictureHeight);
+    const int32_t pw = int32_t(mode.pictureWidth * scale), ph = int32_t(mode.pictureHeight * scale);
+    const int32_t left = (int32_t(sw) - pw) / 2, top = (int32_t(sh) - ph) / 2;
     const int32_t w = int32_t(mode.pictureWidth), h = int32_t(mode.pictureHeight);
+    // Each quarter by its middle and its corner of the picture, three pixels in.
     const struct {
       Rect quarter;
       uint32_t argb;
       Rgb rgb;
-    } quarters[] = {{{0, 0, w / 2, h / 2}, 0xFFFF0000u, {255, 0, 0}},
-                    {{w / 2, 0, w, h / 2}, 0xFF00FF00u, {0, 255, 0}},
-                    {{0, h / 2, w / 2, h}, 0xFF0000FFu, {0, 0, 255}},
-                    {{w / 2, h / 2, w, h}, 0xFFFFFFFFu, {255, 255, 255}}};
+      int32_t cornerX, cornerY;
+    } quarters[] = {
+        {{0, 0, w / 2, h / 2}, 0xFFFF0000u, {255, 0, 0}, left + 3, top + 3},
+        {{w / 2, 0, w, h / 2}, 0xFF00FF00u, {0, 255, 0}, left + pw - 4, top + 3},
+        {{0, h / 2, w / 2, h}, 0xFF0000FFu, {0, 0, 255}, left + 3, top + ph - 4},
+        {{w / 2, h / 2, w, h}, 0xFFFFFFFFu, {255, 255, 255}, left + pw - 4, top + ph - 4}};
     for (const auto& q : quarters) device->Clear(1, &q.quarter, CLEAR_TARGET, q.argb, 1.0f, 0);
-
-    // Where the quarters' middles must show on the screen.
-    const Rect client = platform::testing::ScreenRectOf(*window);
-    const PictureRect place = device->PictureInWindow();
-    const auto onScreen = [&](int32_t x, int32_t y) {
-      return std::pair<uint32_t, uint32_t>(
-          uint32_t(client.left + int32_t(place.left) + x * int32_t(place.width) / w),
-          uint32_t(client.top + int32_t(place.top) + y * int32_t(place.height) / h));
-    };
-    std::vector<uint8_t> screen;
-    uint32_t sw = 0, sh = 0;
-    auto at = [&](std::pair<uint32_t, uint32_t> p) {
-      if (p.first >= sw || p.second >= sh) return Rgb{-1, -1, -1};
-      const uint8_t* px = &screen[(size_t{p.second} * sw + p.first) * 3];
-      return Rgb{px[0], px[1], px[2]};
-    };
-    auto allShow = [&] {
+    const Rgb black{0, 0, 0};
+    auto picture = [&] {
       for (const auto& q : quarters) {
-        const auto p = onScreen((q.quarter.left + q.quarter.right) / 2,
-                                (q.quarter.top + q.quarter.bottom) / 2);
-        if (!Near(at(p), q.rgb, 8)) return false;
+        const int32_t mx = left + (q.quarter.left + q.quarter.right) * pw / (2 * w);
+        const int32_t my = top + (q.quarter.top + q.quarter.bottom) * ph / (2 * h);
+        if (!Near(at(mx, my), q.rgb, 8) || !Near(at(q.cornerX, q.cornerY), q.rgb, 8)) return false;
       }
-      return true;
+      // Black bars where the shapes leave room, and nothing else there.
+      if (left >= 6 && (!Near(at(left - 3, int32_t(sh) / 2), black, 8) ||
+                        !Near(at(left + pw + 2, int32_t(sh) / 2), black, 8))) {
+        return false;
+      }
+      return top < 6 || (Near(at(int32_t(sw) / 2, top - 3), black, 8) &&
+                         Near(at(int32_t(sw) / 2, top + ph + 2), black, 8));
     };
     // The server shows a swap a moment after it was made.
     const bool shows = platform::testing::WaitFor(
-        [&] { return platform::testing::ShootScreen(&screen, &sw, &sh) && allShow(); },
+        [&] { return platform::testing::ShootScreen(&screen, &sw, &sh) && picture(); },
         [&] {
           device->Present();
-          win::inject::DrainMessages();
+          pump();
         });
-    EXPECT_TRUE(shows) << "the four quarters in a " << client.right - client.left << " x "
-                       << client.bottom - client.top << " window";
-    if (!shows) platform::WritePng("full_screen_real_size.png", sw, sh, screen);
-    EXPECT_NEAR(place.width * 3.0, place.height * 4.0, 4.0) << "the picture keeps its shape";
-    if (!window->CoversDisplay() || mode.width * 3 == mode.height * 4) {
-      EXPECT_TRUE(place.width == uint32_t(client.right - client.left) ||
-                  place.height == uint32_t(client.bottom - client.top))
-          << "the picture fills the window one way";
-    }
+    EXPECT_TRUE(shows) << "the four quarters fill " << pw << " x " << ph << " at " << left << ", "
+                       << top;
+    if (!shows) platform::WritePng("full_screen_on_the_screen.png", sw, sh, screen);
+
+    params = platform::testing::TestPresentParams(window.get(), 400, 300);
+    ASSERT_EQ(device->Reset(&params), S_OK);
+    const auto back = [&] {
+      const Rect r = platform::testing::ScreenRectOf(*window);
+      return r.left == windowed.left && r.top == windowed.top && r.right == windowed.right &&
+             r.bottom == windowed.bottom;
+    };
+    EXPECT_TRUE(platform::testing::WaitFor(back, pump))
+        << "a window again where it was, " << windowed.left << ", " << windowed.top << " to "
+        << windowed.right << ", " << windowed.bottom;
+    EXPECT_FALSE(window->ReadsRelativeMotion()) << "the mouse reads as in a window";
   }
 }
 

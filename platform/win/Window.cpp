@@ -344,8 +344,40 @@ void Window::SetFullscreen(bool fullscreen) {
   if (fullscreen == fullscreen_) return;
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   fullscreen_ = fullscreen;
+  if (fullscreen) {
+    CoverDisplayUnmanaged();
+  } else {
+    UncoverDisplay();
+  }
   UpdateMouseMode();
   if (fullscreen) LeaveMenuLoop(this);
+}
+
+void Window::CoverDisplayUnmanaged() {
+  // A window manager answers a full-screen request at its own pace, or
+  // refuses it (a tiling one): that stays its choice. A hidden window is
+  // given full screen when it shows, as a manager would give it.
+  const bool shown = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+  bool managed = true;
+  if (!fullscreen_ || windowedArea_.width > 0 || !shown || CoversDisplay() ||
+      !QueryX11WindowManager(window_, &managed) || managed) {
+    return;
+  }
+  SDL_Rect display{};
+  const int index = SDL_GetWindowDisplayIndex(window_);
+  if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return;
+  Area windowed;
+  ClientArea(&windowed.x, &windowed.y, &windowed.width, &windowed.height);
+  if (PlaceX11ClientArea(window_, display.x, display.y, display.w, display.h, true)) {
+    windowedArea_ = windowed;
+  }
+}
+
+void Window::UncoverDisplay() {
+  if (windowedArea_.width <= 0) return;
+  const Area windowed = windowedArea_;
+  windowedArea_ = Area{};
+  PlaceX11ClientArea(window_, windowed.x, windowed.y, windowed.width, windowed.height, false);
 }
 
 bool Window::IsFullscreen() const {
@@ -408,6 +440,8 @@ bool Window::HasFocus() const {
 
 void Window::Show() {
   SDL_ShowWindow(window_);
+  CoverDisplayUnmanaged();
+  UpdateMouseMode();
 }
 void Window::Minimize() {
   SDL_MinimizeWindow(window_);

@@ -46,6 +46,8 @@ class Window {
   // Desktop full screen, or back to a window. In full screen the mouse is
   // read as unbounded motion, unless the pointer is set free or the window
   // does not really cover the display: a full screen refused is a window.
+  // Where no window manager runs, nobody answers the request: a shown window
+  // then covers its display itself, and gets its place back when it leaves.
   void SetFullscreen(bool fullscreen);
   bool IsFullscreen() const;
   // Whether the client area really covers the whole display it is on.
@@ -87,10 +89,19 @@ class Window {
   Window() = default;
   // The client area's top-left corner on the desktop and its size.
   void ClientArea(int* x, int* y, int* width, int* height) const;
+  // Full screen without a window manager: the window covers its display
+  // through the server, and is put back where it was.
+  void CoverDisplayUnmanaged();
+  void UncoverDisplay();
   SDL_Window* window_ = nullptr;
   MessageHandler handler_;
   bool fullscreen_ = false;
   bool pointerFree_ = false;
+  // The client area's place on the desktop while the window covers the
+  // display on its own; width 0 when it does not.
+  struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+  } windowedArea_;
 };
 
 // Takes the next message (pumping SDL's events first); false when none

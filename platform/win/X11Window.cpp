@@ -1,6 +1,8 @@
 // What the X server itself says of a window: where its client area really
 // lies and where the pointer is. SDL reports the size it asked for, which a
-// window manager may refuse, and no window manager at all grants.
+// window manager may refuse, and no window manager at all grants. Where no
+// manager runs, the window is placed through the server itself: SDL keeps a
+// full-screen window's size and place to itself until it leaves full screen.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -58,6 +60,30 @@ bool QueryX11Pointer(SDL_Window* window, int* x, int* y) {
   return XQueryPointer(display, handle, &root, &child, &rootX, &rootY, x, y, &buttons);
 }
 
+bool QueryX11WindowManager(SDL_Window* window, bool* running) {
+  Display* display = nullptr;
+  ::Window handle = 0;
+  if (!X11Of(window, &display, &handle)) return false;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, handle, &attributes)) return false;
+  // Only one client at a time can redirect the root's substructure, and the
+  // one that does is the window manager, whether it names itself or not.
+  XWindowAttributes root{};
+  if (!XGetWindowAttributes(display, attributes.root, &root)) return false;
+  *running = (root.all_event_masks & SubstructureRedirectMask) != 0;
+  return true;
+}
+
+bool PlaceX11ClientArea(SDL_Window* window, int x, int y, int width, int height, bool raise) {
+  Display* display = nullptr;
+  ::Window handle = 0;
+  if (!X11Of(window, &display, &handle) || width <= 0 || height <= 0) return false;
+  XMoveResizeWindow(display, handle, x, y, unsigned(width), unsigned(height));
+  if (raise) XRaiseWindow(display, handle);
+  XSync(display, False);
+  return true;
+}
+
 #else
 
 bool QueryX11ClientArea(SDL_Window*, int*, int*, int*, int*) {
@@ -65,6 +91,14 @@ bool QueryX11ClientArea(SDL_Window*, int*, int*, int*, int*) {
 }
 
 bool QueryX11Pointer(SDL_Window*, int*, int*) {
+  return false;
+}
+
+bool QueryX11WindowManager(SDL_Window*, bool*) {
+  return false;
+}
+
+bool PlaceX11ClientArea(SDL_Window*, int, int, int, int, bool) {
   return false;
 }
 
