@@ -355,8 +355,8 @@ TEST_F(DrawnDialogTest, ClosingTheWindowCancelsAndTheGameStillGetsTheClose) {
 
 // A full-screen device on a window the X server shows, a dialog over it,
 // and the pointer moved and clicked through the server as a mouse moves it.
-// Where no window manager grants full screen, the window keeps its size and
-// the picture is in it.
+// Where a window manager refuses full screen, the window keeps its size and
+// the picture is in it; without one the window covers the screen itself.
 class FullScreenDialogTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -38,7 +38,7 @@ class Window {
 
   // Client rectangle (0, 0, width, height) and the outer rectangle on the
   // desktop, frame included, as the window really has them: a window manager
-  // may refuse a size asked for, and without one full screen changes nothing.
+  // may refuse a size asked for, full screen included.
   gfx::Rect GetClientRect() const;
   gfx::Rect GetWindowRect() const;
   // Places the window's outer rectangle and shows it; leaves full screen.
