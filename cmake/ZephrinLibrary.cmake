@@ -44,7 +44,16 @@ function(zephrin_add_tests)
     gtest_discover_tests(${name}_tests
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      TEST_FILTER "-*XServer*"
       PROPERTIES LABELS ${name} TIMEOUT 600 ENVIRONMENT ZEPHRIN_HEADLESS=1
+        ENVIRONMENT_MODIFICATION TEST_TMPDIR=set:${CMAKE_BINARY_DIR}/test-files)
+    # Tests that move the X server's pointer, type on its keyboard or shoot
+    # its screen share them with every window of every test: they run alone.
+    gtest_discover_tests(${name}_tests
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      TEST_FILTER "*XServer*"
+      PROPERTIES LABELS ${name} TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT ZEPHRIN_HEADLESS=1
         ENVIRONMENT_MODIFICATION TEST_TMPDIR=set:${CMAKE_BINARY_DIR}/test-files)
   endforeach()
 endfunction()

@@ -57,6 +57,6 @@ void SetRaceStates(const AppShell& app, float farDistance, uint32_t fogColour, f
 }
 
 void SetScreenScale(const AppShell& app) {
-  screenScaleX = static_cast<float>(app.presentParams.backBufferWidth) / 1000.0f;
+  screenScaleX = static_cast<float>(app.backBufferDesc.width) / 1000.0f;
   screenScaleY = screenScaleX;
 }

@@ -11,5 +11,8 @@
 void SetRaceStates(const AppShell& app, float farDistance, uint32_t fogColour, float fogStart,
                    float fogEnd);
 
-// Both screen scales: the back-buffer width of the present parameters / 1000.
+// Both screen scales: the width of the back buffer the device really has /
+// 1000. In a full-screen mode of another shape than 4:3 that is the 4:3 back
+// buffer within the mode, never the mode's own width, so the whole virtual
+// screen of 1000 x 750 shows.
 void SetScreenScale(const AppShell& app);

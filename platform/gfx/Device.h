@@ -4,10 +4,10 @@
 // game draws into an off-screen back buffer of the size it asked for (no
 // alpha channel, so destination alpha reads 1; 4:3 within a full-screen mode
 // of another shape; multisampled when asked); Present letterboxes that
-// picture into the window through the gamma ramp and waits for the display's
-// refresh. Creation and every Reset put all state back to Direct3D 8's
-// defaults. States persist from draw to draw; filters and addressing belong
-// to the texture stage, not to the texture.
+// picture into the window (as big as it really is) through the gamma ramp and
+// waits for the display's refresh. Creation and every Reset put all state
+// back to Direct3D 8's defaults. States persist from draw to draw; filters
+// and addressing belong to the texture stage, not to the texture.
 
 #include <functional>
 #include <map>
@@ -18,6 +18,7 @@
 #include "platform/Status.h"
 #include "platform/gfx/Buffers.h"
 #include "platform/gfx/DeviceState.h"
+#include "platform/gfx/Letterbox.h"
 #include "platform/gfx/Texture.h"
 #include "platform/gfx/Types.h"
 
@@ -53,6 +54,9 @@ class Device {
   Status Reset(PresentParams* params);
   // Shows the back buffer. Its failure is nothing to act on.
   Status Present();
+  // Where Present puts the back buffer in the window's drawable, as big as
+  // the window really is.
+  PictureRect PictureInWindow() const;
 
   Status GetBackBufferDesc(SurfaceDesc* out) const;
   Status GetDeviceCaps(Caps* out) const;
@@ -180,6 +184,7 @@ class Device {
                           uint32_t indexCount, uint32_t firstIndex);
   void MarkTransform(TransformState which);
   void PresentThroughRamp(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+  PictureRect PictureIn(uint32_t windowWidth, uint32_t windowHeight) const;
   void PaceFrame();
   // Makes the context current for a replay of recorded GL calls; the window
   // to swap, null without a context.

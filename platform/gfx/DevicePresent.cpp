@@ -8,6 +8,7 @@
 #include "platform/Screenshot.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/DeviceGl.h"
+#include "platform/gfx/Letterbox.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/win/SdlVideo.h"
 #include "platform/win/Window.h"
@@ -108,13 +109,6 @@ GLuint MakeRenderbuffer(GLenum format, uint32_t width, uint32_t height, uint32_t
   }
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   return buffer;
-}
-
-// Fits a picture of `w` x `h` into `intoW` x `intoH`, keeping its shape.
-void Fit(uint32_t w, uint32_t h, uint32_t intoW, uint32_t intoH, uint32_t* outW, uint32_t* outH) {
-  const double scale = std::min(static_cast<double>(intoW) / w, static_cast<double>(intoH) / h);
-  *outW = std::clamp<uint32_t>(static_cast<uint32_t>(w * scale + 0.5), 1, intoW);
-  *outH = std::clamp<uint32_t>(static_cast<uint32_t>(h * scale + 0.5), 1, intoH);
 }
 
 // Whether a swap waits for the display's refresh. The driver may say so
@@ -515,7 +509,6 @@ Status Device::Present() {
   ++presentCount_;
 
   // Letterbox: the whole back buffer, scaled to fit and centred, black around.
-  // In full screen it fits the mode's area, which fits the window.
   uint32_t w = 0, h = 0;
   window_->GetDrawableSize(&w, &h);
   // Drawn straight into the window, the picture is in place already; unless
@@ -523,10 +516,10 @@ Status Device::Present() {
   // through the frame buffer object like any other.
   if (gl.direct && !(w == gl.fbWidth && h == gl.fbHeight && gl.gammaIdentity)) LeaveWindow(&gl);
   if (!gl.direct && w > 0 && h > 0) {
-    uint32_t aw = 0, ah = 0, dw = 0, dh = 0;
-    Fit(gl.areaWidth, gl.areaHeight, w, h, &aw, &ah);
-    Fit(gl.fbWidth, gl.fbHeight, aw, ah, &dw, &dh);
-    const uint32_t x = (w - dw) / 2, y = (h - dh) / 2;
+    const PictureRect place = PictureIn(w, h);
+    const uint32_t dw = place.width, dh = place.height;
+    // GL counts rows from the bottom.
+    const uint32_t x = place.left, y = h - place.top - dh;
     ResolveBackBuffer(&gl);
     g.BindFramebuffers(gl.PictureFbo(), 0);
     g.ColorMask(true, true, true, true, CONCERN_COLOR_WRITE);
@@ -578,6 +571,20 @@ Status Device::Present() {
   ChooseTarget(&gl, w, h);
   PaceFrame();
   return S_OK;
+}
+
+PictureRect Device::PictureInWindow() const {
+  uint32_t w = 0, h = 0;
+  window_->GetDrawableSize(&w, &h);
+  return PictureIn(w, h);
+}
+
+PictureRect Device::PictureIn(uint32_t windowWidth, uint32_t windowHeight) const {
+  // In full screen the back buffer fits the mode's area, which fits the
+  // window; a full screen the window does not really have is a window.
+  const bool inMode = !params_.windowed && window_->CoversDisplay();
+  return FitPicture(gl_->fbWidth, gl_->fbHeight, inMode ? gl_->areaWidth : 0,
+                    inMode ? gl_->areaHeight : 0, windowWidth, windowHeight);
 }
 
 // Where the swap does not wait for the refresh, wait here. Where it does,

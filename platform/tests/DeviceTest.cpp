@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/Screenshot.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GlTrace.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
+#include "platform/testing/XServer.h"
 #include "platform/win/Window.h"
+#include "platform/win/X11Window.h"
 
 using namespace platform;
 using namespace platform::gfx;
@@ -1036,9 +1043,13 @@ TEST(PresentTest, FullScreenModesOfOtherShapesLetterboxAFourByThreeBackBuffer) {
     std::vector<uint8_t> rgb;
     uint32_t w = 0, h = 0;
     ASSERT_TRUE(device->ReadPresented(&rgb, &w, &h));
-    // The mode fits the screen, the back buffer fits the mode.
+    // The mode fits the screen, the back buffer fits the mode; a window that
+    // does not really cover the display (hidden here, or refused full
+    // screen) is a window, which the back buffer fits.
+    const bool inMode = fixture.window().CoversDisplay();
     const double areaScale = std::min(w / double(mode.width), h / double(mode.height));
-    const double areaWidth = mode.width * areaScale, areaHeight = mode.height * areaScale;
+    const double areaWidth = inMode ? mode.width * areaScale : w;
+    const double areaHeight = inMode ? mode.height * areaScale : h;
     const double scale = std::min(areaWidth / desc.width, areaHeight / desc.height);
     const double pictureWidth = desc.width * scale, pictureHeight = desc.height * scale;
     uint32_t left = w, right = 0, top = h, bottom = 0, white = 0, other = 0;
@@ -1060,7 +1071,114 @@ TEST(PresentTest, FullScreenModesOfOtherShapesLetterboxAFourByThreeBackBuffer) {
     EXPECT_NEAR((right - left) * 3.0, (bottom - top) * 4.0, 4.0) << "the picture is 4:3";
     EXPECT_LE(std::abs(int(left) - int(w - right)), 1) << "centred across";
     EXPECT_LE(std::abs(int(top) - int(h - bottom)), 1) << "centred down";
-    EXPECT_GT(left + top, 0u) << "there are bars on a " << w << " x " << h << " screen";
+    if (inMode) {
+      EXPECT_GT(left + top, 0u) << "there are bars on a " << w << " x " << h << " screen";
+    }
+  }
+}
+
+// Full screen shows on the whole screen, whoever stands between the program
+// and the X server: without a window manager nobody answers the request and
+// the window covers the screen itself. The mode fits the screen, the picture
+// fits the mode, black bars around; the four quarters of a test picture are
+// shot from the server where that puts them. Back to a window, the window
+// has its old size and place again.
+TEST(PresentTest, FullScreenShotFromTheXServerFillsTheScreenAndTheWindowComesBack) {
+  setenv("ZEPHRIN_HEADLESS", "1", 1);
+  std::unique_ptr<System> system = System::Create();
+  if (!system) GTEST_SKIP() << "no display";
+  std::unique_ptr<win::Window> window = win::Window::Create("full screen", 400, 300);
+  ASSERT_NE(window, nullptr);
+  const Rect windowed = platform::testing::ScreenRectOf(*window);
+  if (windowed.right == 0) GTEST_SKIP() << "no X server";
+  std::vector<uint8_t> screen;
+  uint32_t sw = 0, sh = 0;
+  ASSERT_TRUE(platform::testing::ShootScreen(&screen, &sw, &sh));
+  auto at = [&](int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || uint32_t(x) >= sw || uint32_t(y) >= sh) return Rgb{-1, -1, -1};
+    const uint8_t* px = &screen[(size_t(y) * sw + size_t(x)) * 3];
+    return Rgb{px[0], px[1], px[2]};
+  };
+  const auto pump = [] { win::inject::DrainMessages(); };
+  struct Mode {
+    uint32_t width, height, pictureWidth, pictureHeight;
+  };
+  for (const Mode mode : {Mode{800, 600, 800, 600}, Mode{1280, 720, 960, 720}}) {
+    SCOPED_TRACE(std::to_string(mode.width) + " x " + std::to_string(mode.height) + " on a " +
+                 std::to_string(sw) + " x " + std::to_string(sh) + " screen");
+    PresentParams params =
+        platform::testing::TestPresentParams(window.get(), mode.width, mode.height);
+    params.windowed = false;
+    std::unique_ptr<Device> device = platform::testing::CreateTestDevice(*system, &params);
+    ASSERT_NE(device, nullptr);
+    // A window manager answers in its own time.
+    platform::testing::WaitFor([&] { return window->CoversDisplay(); }, pump);
+    bool managed = false;
+    win::QueryX11WindowManager(window->Sdl(), &managed);
+    if (managed && !window->CoversDisplay()) GTEST_SKIP() << "the window manager refuses";
+    const Rect client = platform::testing::ScreenRectOf(*window);
+    EXPECT_TRUE(client.left == 0 && client.top == 0 && client.right == int32_t(sw) &&
+                client.bottom == int32_t(sh))
+        << "the window covers the screen: " << client.left << ", " << client.top << " to "
+        << client.right << ", " << client.bottom;
+    EXPECT_TRUE(window->ReadsRelativeMotion()) << "the mouse reads as in full screen";
+
+    // The mode's area in the screen, the picture in the area, both centred.
+    const double areaScale = std::min(sw / double(mode.width), sh / double(mode.height));
+    const double scale = std::min(mode.width * areaScale / mode.pictureWidth,
+                                  mode.height * areaScale / mode.pictureHeight);
+    const int32_t pw = int32_t(mode.pictureWidth * scale), ph = int32_t(mode.pictureHeight * scale);
+    const int32_t left = (int32_t(sw) - pw) / 2, top = (int32_t(sh) - ph) / 2;
+    const int32_t w = int32_t(mode.pictureWidth), h = int32_t(mode.pictureHeight);
+    // Each quarter by its middle and its corner of the picture, three pixels in.
+    const struct {
+      Rect quarter;
+      uint32_t argb;
+      Rgb rgb;
+      int32_t cornerX, cornerY;
+    } quarters[] = {
+        {{0, 0, w / 2, h / 2}, 0xFFFF0000u, {255, 0, 0}, left + 3, top + 3},
+        {{w / 2, 0, w, h / 2}, 0xFF00FF00u, {0, 255, 0}, left + pw - 4, top + 3},
+        {{0, h / 2, w / 2, h}, 0xFF0000FFu, {0, 0, 255}, left + 3, top + ph - 4},
+        {{w / 2, h / 2, w, h}, 0xFFFFFFFFu, {255, 255, 255}, left + pw - 4, top + ph - 4}};
+    for (const auto& q : quarters) device->Clear(1, &q.quarter, CLEAR_TARGET, q.argb, 1.0f, 0);
+    const Rgb black{0, 0, 0};
+    auto picture = [&] {
+      for (const auto& q : quarters) {
+        const int32_t mx = left + (q.quarter.left + q.quarter.right) * pw / (2 * w);
+        const int32_t my = top + (q.quarter.top + q.quarter.bottom) * ph / (2 * h);
+        if (!Near(at(mx, my), q.rgb, 8) || !Near(at(q.cornerX, q.cornerY), q.rgb, 8)) return false;
+      }
+      // Black bars where the shapes leave room, and nothing else there.
+      if (left >= 6 && (!Near(at(left - 3, int32_t(sh) / 2), black, 8) ||
+                        !Near(at(left + pw + 2, int32_t(sh) / 2), black, 8))) {
+        return false;
+      }
+      return top < 6 || (Near(at(int32_t(sw) / 2, top - 3), black, 8) &&
+                         Near(at(int32_t(sw) / 2, top + ph + 2), black, 8));
+    };
+    // The server shows a swap a moment after it was made.
+    const bool shows = platform::testing::WaitFor(
+        [&] { return platform::testing::ShootScreen(&screen, &sw, &sh) && picture(); },
+        [&] {
+          device->Present();
+          pump();
+        });
+    EXPECT_TRUE(shows) << "the four quarters fill " << pw << " x " << ph << " at " << left << ", "
+                       << top;
+    if (!shows) platform::WritePng("full_screen_on_the_screen.png", sw, sh, screen);
+
+    params = platform::testing::TestPresentParams(window.get(), 400, 300);
+    ASSERT_EQ(device->Reset(&params), S_OK);
+    const auto back = [&] {
+      const Rect r = platform::testing::ScreenRectOf(*window);
+      return r.left == windowed.left && r.top == windowed.top && r.right == windowed.right &&
+             r.bottom == windowed.bottom;
+    };
+    EXPECT_TRUE(platform::testing::WaitFor(back, pump))
+        << "a window again where it was, " << windowed.left << ", " << windowed.top << " to "
+        << windowed.right << ", " << windowed.bottom;
+    EXPECT_FALSE(window->ReadsRelativeMotion()) << "the mouse reads as in a window";
   }
 }
 

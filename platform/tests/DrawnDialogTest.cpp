@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/Input.h"
 #include "platform/Screenshot.h"
 #include "platform/testing/RenderFixture.h"
+#include "platform/testing/XServer.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DrawnDialog.h"
 #include "platform/win/Window.h"
@@ -19,6 +21,10 @@ using platform::testing::Rgb;
 using ui::DialogControl;
 
 namespace {
+
+gfx::Rect Inset(gfx::Rect r, int32_t by) {
+  return {r.left + by, r.top + by, r.right - by, r.bottom - by};
+}
 
 constexpr uint32_t LIST = 10, RADIO_ON = 20, RADIO_OFF = 21, GREYED = 30;
 
@@ -107,7 +113,9 @@ class DrawnDialogTest : public testing::Test {
     const gfx::Rect box = drawn->ControlBox(IndexOf(id));
     Click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
   }
-  void Press(int virtualKey) { win::inject::PushKeyPress(fixture.window(), virtualKey, 0); }
+  void Press(int virtualKey, uint32_t modifiers = 0) {
+    win::inject::PushKeyPress(fixture.window(), virtualKey, modifiers);
+  }
 
   platform::testing::RenderFixture fixture;
   std::vector<std::vector<uint8_t>> shown;
@@ -151,7 +159,10 @@ TEST_F(DrawnDialogTest, ControlsLieWhereTheirDialogUnitsPutThemInTheFacesBaseUni
   EXPECT_TRUE(Near(Pixel(ok.left + 3, ok.top + 3), face));
   const gfx::Rect list = drawn->ControlBox(IndexOf(LIST));
   EXPECT_TRUE(Near(Pixel(list.left, list.top), shadow));
-  EXPECT_TRUE(Near(Pixel(list.left + 3, list.top + 3), white));
+  EXPECT_TRUE(Near(Pixel(list.left + 2, list.top + 2), white));
+  // The first control Tab stops at has the focus: the list, its selection lit.
+  EXPECT_EQ(drawn->Focus(), LIST);
+  EXPECT_TRUE(Near(Pixel(list.left + 4, list.top + 4), Rgb{0x0A, 0x24, 0x6A}));
   const gfx::Rect group = drawn->ControlBox(0);
   EXPECT_TRUE(Near(Pixel(group.left, (group.top + group.bottom) / 2), shadow));
   EXPECT_TRUE(Near(Pixel(group.left + 1, (group.top + group.bottom) / 2), white));
@@ -167,7 +178,7 @@ TEST_F(DrawnDialogTest, ControlsLieWhereTheirDialogUnitsPutThemInTheFacesBaseUni
     return count;
   };
   EXPECT_GT(inkIn(drawn->ControlBox(1), black), 20) << "the label \"Adapter:\"";
-  EXPECT_GT(inkIn(list, black), 15) << "the selected item \"alpha\"";
+  EXPECT_GT(inkIn(Inset(list, 4), white), 15) << "the selected item \"alpha\", lit";
   const gfx::Rect greyed = drawn->ControlBox(IndexOf(GREYED));
   EXPECT_GT(inkIn(greyed, shadow), 15);
   EXPECT_EQ(inkIn({greyed.left + 2, greyed.top + 2, greyed.right - 2, greyed.bottom - 2}, black),
@@ -257,6 +268,80 @@ TEST_F(DrawnDialogTest, EnterIsTheDefaultButtonAndTheGameGetsItsStatesBack) {
   device.SetTexture(0, nullptr);
 }
 
+// The keyboard alone works the dialog as any dialog box: Tab and Shift+Tab
+// go round the controls that can take the focus (a radio group once, at its
+// checked button; a greyed button never), the arrow keys change the focused
+// list's choice or the radio group's, F4 opens a list, Space presses.
+TEST_F(DrawnDialogTest, TheKeyboardAloneWorksTheDialog) {
+  using namespace platform::input;
+  using win::inject::MOD_SHIFT;
+  struct Step {
+    int key;
+    uint32_t modifiers;
+    uint32_t focus;       // after the key
+    const char* command;  // what the procedure got, "" for nothing
+  };
+  const Step steps[] = {
+      {VK_DOWN, 0, LIST, "10/9"},             // the list's next item
+      {VK_UP, 0, LIST, "10/9"},               // and back
+      {VK_UP, 0, LIST, ""},                   // nothing before the first
+      {VK_TAB, 0, RADIO_ON, ""},              // the radio group, at its checked button
+      {VK_DOWN, 0, RADIO_OFF, "21/0"},        // the group's next button, checked
+      {VK_RIGHT, 0, RADIO_ON, "20/0"},        // round to the first
+      {VK_SPACE, 0, RADIO_ON, "20/0"},        // Space presses it
+      {VK_TAB, 0, ui::IDOK, ""},              // past the greyed button
+      {VK_TAB, 0, ui::IDCANCEL, ""},          //
+      {VK_TAB, 0, LIST, ""},                  // round to the first
+      {VK_TAB, MOD_SHIFT, ui::IDCANCEL, ""},  // and back
+      {VK_TAB, MOD_SHIFT, ui::IDOK, ""},      //
+      {VK_TAB, MOD_SHIFT, RADIO_ON, ""},      //
+      {VK_TAB, MOD_SHIFT, LIST, ""},          //
+  };
+  drawn->HandleWaitingEvents();
+  ASSERT_EQ(drawn->Focus(), LIST) << "the first control Tab stops at";
+  for (const Step& step : steps) {
+    SCOPED_TRACE("key " + std::to_string(step.key) + (step.modifiers ? " with Shift" : ""));
+    received.clear();
+    Press(step.key, step.modifiers);
+    drawn->HandleWaitingEvents();
+    EXPECT_EQ(drawn->Focus(), uint32_t(step.focus));
+    const std::vector<std::string> want =
+        *step.command ? std::vector<std::string>{step.command} : std::vector<std::string>{};
+    EXPECT_EQ(received, want);
+  }
+  EXPECT_TRUE(dialog->IsButtonChecked(RADIO_ON));
+  EXPECT_EQ(dialog->GetCurSel(LIST), 0);
+
+  // F4 opens the focused list, Down and Enter pick in it.
+  received.clear();
+  Press(VK_F1 + 3);
+  drawn->HandleWaitingEvents();
+  EXPECT_EQ(drawn->OpenList(), LIST);
+  Press(VK_DOWN);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  drawn->HandleWaitingEvents();
+  EXPECT_EQ(dialog->GetCurSel(LIST), 2);
+  EXPECT_EQ(received, std::vector<std::string>{"10/9"});
+
+  // The focus is drawn: a dotted frame inside the focused button.
+  Press(VK_TAB);
+  Press(VK_TAB);
+  drawn->HandleWaitingEvents();
+  ASSERT_EQ(drawn->Focus(), uint32_t(ui::IDOK));
+  const gfx::Rect ok = drawn->ControlBox(IndexOf(ui::IDOK));
+  EXPECT_TRUE(Near(Pixel(ok.left + 4, ok.top + 4), Rgb{0, 0, 0})) << "the focus frame";
+  EXPECT_TRUE(Near(Pixel(ok.left + 5, ok.top + 4), Rgb{0xD4, 0xD0, 0xC8})) << "dotted";
+
+  // Enter on a focused push button is that button's; elsewhere the default one's.
+  received.clear();
+  Press(VK_TAB);
+  Press(VK_RETURN);
+  drawn->Run();
+  EXPECT_EQ(received, std::vector<std::string>{"2/0"});
+  EXPECT_EQ(dialog->Result(), ui::IDCANCEL);
+}
+
 TEST_F(DrawnDialogTest, ClosingTheWindowCancelsAndTheGameStillGetsTheClose) {
   win::inject::PushWindowEvent(fixture.window(), win::inject::WindowEvent::Close);
   drawn->Run();
@@ -266,6 +351,99 @@ TEST_F(DrawnDialogTest, ClosingTheWindowCancelsAndTheGameStillGetsTheClose) {
   win::Message message;
   while (win::PeekMessage(&message)) closed |= message.message == win::WM_CLOSE;
   EXPECT_TRUE(closed) << "the close waits for the game once the dialog is gone";
+}
+
+// A full-screen device on a window the X server shows, a dialog over it,
+// and the pointer moved and clicked through the server as a mouse moves it.
+// Where a window manager refuses full screen, the window keeps its size and
+// the picture is in it; without one the window covers the screen itself.
+class FullScreenDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    system = gfx::System::Create();
+    std::string why;
+    if (!system || !platform::testing::CanDriveXServer(&why)) {
+      if (why.find("xdotool") != std::string::npos) FAIL() << why << " (scripts/setup installs it)";
+      GTEST_SKIP() << "no X display to drive";
+    }
+    win::inject::DrainMessages();
+    received.clear();
+    window = win::Window::Create("full-screen dialog", 400, 300);
+    ASSERT_NE(window, nullptr);
+    gfx::PresentParams params = platform::testing::TestPresentParams(window.get(), 800, 600);
+    params.windowed = false;
+    device = platform::testing::CreateTestDevice(*system, &params);
+    ASSERT_NE(device, nullptr);
+    device->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
+    device->SetPresentObserver([this](gfx::Device& d) {
+      shown.emplace_back();
+      d.ReadBackBuffer(&shown.back(), nullptr, nullptr);
+    });
+    dialog = std::make_unique<ui::Dialog>(Layout(), Proc, 0);
+    dialog->Send(ui::WM_INITDIALOG, 0, 0);
+    drawn = ui::DrawnDialog::Create(*dialog, *device);
+    ASSERT_NE(drawn, nullptr) << "no face for the dialog's text";
+    drawn->HandleWaitingEvents();
+  }
+  void TearDown() override {
+    drawn.reset();
+    device.reset();
+    window.reset();
+    win::inject::DrainMessages();
+  }
+
+  // The screen's point that shows the back buffer's point (x, y).
+  void ScreenPoint(int32_t x, int32_t y, int32_t* sx, int32_t* sy) const {
+    const gfx::Rect client = platform::testing::ScreenRectOf(*window);
+    drawn->WindowPoint(x, y, sx, sy);
+    *sx += client.left;
+    *sy += client.top;
+  }
+  Rgb Pixel(int32_t x, int32_t y) const {
+    const uint8_t* p = &shown.back()[(size_t(y) * 800 + size_t(x)) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  bool Wait(const std::function<bool()>& done) {
+    return platform::testing::WaitFor(done, [this] { drawn->HandleWaitingEvents(); });
+  }
+
+  std::unique_ptr<gfx::System> system;
+  std::unique_ptr<win::Window> window;
+  std::unique_ptr<gfx::Device> device;
+  std::vector<std::vector<uint8_t>> shown;
+  std::unique_ptr<ui::Dialog> dialog;
+  std::unique_ptr<ui::DrawnDialog> drawn;
+};
+
+TEST_F(FullScreenDialogTest, AClickThroughTheXServerLandsUnderThePointerTheDialogDraws) {
+  EXPECT_FALSE(window->ReadsRelativeMotion()) << "the mouse is absolute while the dialog shows";
+  size_t radio = 0;
+  while (Layout().controls[radio].id != RADIO_OFF) ++radio;
+  const gfx::Rect box = drawn->ControlBox(radio);
+  const int32_t x = box.left + 5, y = (box.top + box.bottom) / 2;
+  int32_t sx = 0, sy = 0;
+  ScreenPoint(x, y, &sx, &sy);
+  ASSERT_TRUE(platform::testing::MovePointer(sx, sy));
+  EXPECT_TRUE(Wait([&] {
+    return std::abs(drawn->PointerX() - x) <= 2 && std::abs(drawn->PointerY() - y) <= 2;
+  })) << "the pointer is at "
+      << drawn->PointerX() << ", " << drawn->PointerY() << ", not " << x << ", " << y;
+  ASSERT_FALSE(shown.empty());
+  platform::WritePng("drawn_dialog_full_screen.png", 800, 600, shown.back());
+  const int32_t px = drawn->PointerX(), py = drawn->PointerY();
+  EXPECT_TRUE(Near(Pixel(px, py + 1), Rgb{0, 0, 0})) << "the pointer's outline is drawn";
+  EXPECT_TRUE(Near(Pixel(px + 1, py + 3), Rgb{255, 255, 255})) << "and its inside";
+
+  ASSERT_TRUE(platform::testing::ClickButton(1));
+  EXPECT_TRUE(Wait([] { return !received.empty(); })) << "the click came";
+  EXPECT_EQ(received, std::vector<std::string>{"21/0"}) << "the click is on the button under it";
+  EXPECT_TRUE(dialog->IsButtonChecked(RADIO_OFF));
+
+  drawn.reset();
+  EXPECT_EQ(window->ReadsRelativeMotion(), window->CoversDisplay())
+      << "once the dialog is gone, full screen reads the mouse's motion again, unless the window "
+         "manager refused it";
 }
 
 }  // namespace

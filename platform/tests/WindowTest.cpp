@@ -6,8 +6,10 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/gfx/System.h"
+#include "platform/testing/XServer.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
+#include "platform/win/X11Window.h"
 
 using namespace platform;
 using namespace platform::win;
@@ -120,6 +122,31 @@ TEST_F(WindowTest, LosingTheFocusInAWindowIsAMenuLoopUntilItComesBack) {
   inject::PushWindowEvent(*window, inject::WindowEvent::FocusLost);
   EXPECT_EQ(loopMessages(), std::vector<uint32_t>{WM_EXITMENULOOP});
   window->SetFullscreen(false);
+}
+
+// Full screen is given to a hidden window when it shows, as a window manager
+// gives it; without one the window covers the screen itself, and leaving
+// full screen gives it back its own size and place.
+TEST_F(WindowTest, AHiddenWindowInFullScreenCoversTheXServerScreenOnceShown) {
+  const gfx::Rect before = platform::testing::ScreenRectOf(*window);
+  if (before.right == 0) GTEST_SKIP() << "no X server";
+  const auto pump = [] { inject::DrainMessages(); };
+  window->SetFullscreen(true);
+  EXPECT_FALSE(window->CoversDisplay()) << "a hidden window keeps its size";
+  window->Show();
+  platform::testing::WaitFor([&] { return window->CoversDisplay(); }, pump);
+  bool managed = false;
+  QueryX11WindowManager(window->Sdl(), &managed);
+  if (managed && !window->CoversDisplay()) GTEST_SKIP() << "the window manager refuses";
+  EXPECT_TRUE(window->CoversDisplay()) << "shown, the window covers the screen";
+  window->SetFullscreen(false);
+  const auto back = [&] {
+    const gfx::Rect r = platform::testing::ScreenRectOf(*window);
+    return r.right - r.left == before.right - before.left &&
+           r.bottom - r.top == before.bottom - before.top;
+  };
+  EXPECT_TRUE(platform::testing::WaitFor(back, pump)) << "a window of its own size again";
+  EXPECT_FALSE(window->CoversDisplay());
 }
 
 TEST_F(WindowTest, PointerKeyboardMenuAndSessionGiveTheirMessages) {

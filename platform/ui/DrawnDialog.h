@@ -4,8 +4,13 @@
 // template's controls laid out in dialog units of its face, painted in the
 // classic look of the desktop's dialogs over the game's last frame and
 // answered with the mouse and the keyboard read straight from SDL's queue.
-// What the user does reaches the procedure through Dialog::PickItem and
-// Dialog::Click, as a script's steps do.
+// While it shows, the mouse reports the pointer's own place (full screen or
+// not) and the dialog draws the pointer. The keyboard works as in any dialog
+// box: Tab and Shift+Tab move the focus, the arrow keys change the focused
+// list's or radio group's choice, F4 or Alt+Down opens a list, Space presses
+// the focused button, Enter the focused push button or else the default one,
+// and Esc is Cancel. What the user does reaches the procedure through
+// Dialog::PickItem and Dialog::Click, as a script's steps do.
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +51,7 @@ class DrawnDialog {
   // opened. The device's back buffer holds the frame the dialog covers.
   static std::unique_ptr<DrawnDialog> Create(Dialog& dialog, gfx::Device& device);
   // Gives the window's events the dialog kept back (closing, focus, sizes)
-  // to the game's queue.
+  // to the game's queue, and the mouse and the cursor back as they were.
   ~DrawnDialog();
   DrawnDialog(const DrawnDialog&) = delete;
   DrawnDialog& operator=(const DrawnDialog&) = delete;
@@ -67,6 +72,11 @@ class DrawnDialog {
   gfx::Rect ListBox() const;
   uint32_t OpenList() const { return openList_; }  // 0 for none
   intptr_t Highlight() const { return highlight_; }
+  // The control with the keyboard's focus (its id; 0 for none).
+  uint32_t Focus() const { return focus_; }
+  // Where the pointer is drawn, in back-buffer pixels (its tip).
+  int32_t PointerX() const { return pointerX_; }
+  int32_t PointerY() const { return pointerY_; }
 
   // The window's point (client coordinates) that shows the back buffer's
   // point (x, y), and back.
@@ -82,7 +92,14 @@ class DrawnDialog {
   void Handle(const SDL_Event& event);
   void MouseDown(int32_t x, int32_t y);
   void MouseUp(int32_t x, int32_t y);
-  void Key(int32_t key);
+  void MouseMove(int32_t windowX, int32_t windowY);
+  void Key(int32_t key, uint16_t modifiers);
+  void ListKey(int32_t key);
+  // The focus to the next (or previous) control that Tab stops at.
+  void Tab(bool backwards);
+  bool IsTabStop(size_t index) const;
+  // The focused list's or radio group's choice one step on (back for -1).
+  void Step(int32_t by);
   void Cancel();
   void OpenListOf(uint32_t id);
   void CloseList();
@@ -90,6 +107,9 @@ class DrawnDialog {
   void Scroll(int32_t rows);
   void KeepHighlightVisible();
   size_t IndexOf(uint32_t id) const;
+  void PaintCaption(Painter& paint) const;
+  void PaintControl(Painter& paint, size_t index) const;
+  void PaintOpenList(Painter& paint) const;
   void Show();
 
   Dialog& dialog_;
@@ -107,6 +127,9 @@ class DrawnDialog {
   int32_t top_ = 0;            // the open list's first row shown
   intptr_t pressedItem_ = -1;  // the row the button went down on
   uint32_t pressed_ = 0;       // the button or radio button the button went down on
+  uint32_t focus_ = 0;
+  int32_t pointerX_ = -1, pointerY_ = -1;
+  bool cursorWasShown_ = false;
   bool dirty_ = true;
   bool shown_ = false;
   std::vector<std::unique_ptr<SDL_Event>> kept_;

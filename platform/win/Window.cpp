@@ -9,6 +9,7 @@
 
 #include "platform/Input.h"
 #include "platform/win/SdlVideo.h"
+#include "platform/win/X11Window.h"
 
 namespace platform::win {
 
@@ -16,6 +17,8 @@ namespace {
 
 std::deque<Message> messageQueue;
 std::vector<Window*> windows;
+// The window that put the mouse in relative mode, while it is.
+const Window* relativeWindow = nullptr;
 
 Window* FindWindow(Uint32 id) {
   for (Window* w : windows) {
@@ -142,6 +145,8 @@ void Translate(const SDL_Event& e) {
     case SDL_WINDOWEVENT: {
       Window* w = FindWindow(e.window.windowID);
       if (!w) break;
+      // A full screen granted or taken back late changes how the mouse reads.
+      w->UpdateMouseMode();
       switch (e.window.event) {
         // The system commands come after the window manager has carried them
         // out: their handling can no longer refuse them.
@@ -289,6 +294,10 @@ std::unique_ptr<Window> Window::Create(const std::string& title, uint32_t client
 }
 
 Window::~Window() {
+  if (relativeWindow == this) {
+    relativeWindow = nullptr;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+  }
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
   windowsInMenuLoop.erase(std::remove(windowsInMenuLoop.begin(), windowsInMenuLoop.end(), this),
                           windowsInMenuLoop.end());
@@ -298,16 +307,21 @@ Window::~Window() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
+void Window::ClientArea(int* x, int* y, int* width, int* height) const {
+  if (QueryX11ClientArea(window_, x, y, width, height)) return;
+  SDL_GetWindowPosition(window_, x, y);
+  SDL_GetWindowSize(window_, width, height);
+}
+
 gfx::Rect Window::GetClientRect() const {
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
+  int x = 0, y = 0, w = 0, h = 0;
+  ClientArea(&x, &y, &w, &h);
   return gfx::Rect{0, 0, w, h};
 }
 
 gfx::Rect Window::GetWindowRect() const {
   int x = 0, y = 0, w = 0, h = 0;
-  SDL_GetWindowPosition(window_, &x, &y);
-  SDL_GetWindowSize(window_, &w, &h);
+  ClientArea(&x, &y, &w, &h);
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
     top = left = bottom = right = 0;
@@ -329,15 +343,91 @@ void Window::SetWindowPos(int32_t x, int32_t y, int32_t width, int32_t height) {
 void Window::SetFullscreen(bool fullscreen) {
   if (fullscreen == fullscreen_) return;
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  // In full screen the mouse is read as unbounded motion, as DirectInput
-  // gave it, so the game's own cursor never sticks at the screen's edge.
-  SDL_SetRelativeMouseMode(fullscreen ? SDL_TRUE : SDL_FALSE);
   fullscreen_ = fullscreen;
+  if (fullscreen) {
+    CoverDisplayUnmanaged();
+  } else {
+    UncoverDisplay();
+  }
+  UpdateMouseMode();
   if (fullscreen) LeaveMenuLoop(this);
+}
+
+void Window::CoverDisplayUnmanaged() {
+  // A window manager answers a full-screen request at its own pace, or
+  // refuses it (a tiling one): that stays its choice. A hidden window is
+  // given full screen when it shows, as a manager would give it.
+  const bool shown = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+  bool managed = true;
+  if (!fullscreen_ || windowedArea_.width > 0 || !shown || CoversDisplay() ||
+      !QueryX11WindowManager(window_, &managed) || managed) {
+    return;
+  }
+  SDL_Rect display{};
+  const int index = SDL_GetWindowDisplayIndex(window_);
+  if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return;
+  Area windowed;
+  ClientArea(&windowed.x, &windowed.y, &windowed.width, &windowed.height);
+  if (PlaceX11ClientArea(window_, display.x, display.y, display.w, display.h, true)) {
+    windowedArea_ = windowed;
+  }
+}
+
+void Window::UncoverDisplay() {
+  if (windowedArea_.width <= 0) return;
+  const Area windowed = windowedArea_;
+  windowedArea_ = Area{};
+  PlaceX11ClientArea(window_, windowed.x, windowed.y, windowed.width, windowed.height, false);
 }
 
 bool Window::IsFullscreen() const {
   return fullscreen_;
+}
+
+bool Window::CoversDisplay() const {
+  SDL_Rect display{};
+  const int index = SDL_GetWindowDisplayIndex(window_);
+  if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return false;
+  int x = 0, y = 0, w = 0, h = 0;
+  ClientArea(&x, &y, &w, &h);
+  return x <= display.x && y <= display.y && x + w >= display.x + display.w &&
+         y + h >= display.y + display.h;
+}
+
+void Window::SetPointerFree(bool free) {
+  pointerFree_ = free;
+  UpdateMouseMode();
+}
+
+void Window::UpdateMouseMode() {
+  // In full screen the mouse is read as unbounded motion, as DirectInput
+  // gave it, so the game's own cursor never sticks at the screen's edge.
+  // The mode is the whole program's: only the window that set it clears it.
+  const bool relative = fullscreen_ && !pointerFree_ && CoversDisplay();
+  if (relative) {
+    relativeWindow = this;
+    if (!ReadsRelativeMotion()) SDL_SetRelativeMouseMode(SDL_TRUE);
+  } else if (relativeWindow == this) {
+    relativeWindow = nullptr;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+  }
+}
+
+bool Window::ReadsRelativeMotion() const {
+  return SDL_GetRelativeMouseMode() == SDL_TRUE;
+}
+
+void Window::GetPointer(int32_t* x, int32_t* y) const {
+  int px = 0, py = 0;
+  if (!QueryX11Pointer(window_, &px, &py)) {
+    int wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    px -= wx;
+    py -= wy;
+  }
+  *x = px;
+  *y = py;
 }
 
 bool Window::IsMinimized() const {
@@ -350,6 +440,8 @@ bool Window::HasFocus() const {
 
 void Window::Show() {
   SDL_ShowWindow(window_);
+  CoverDisplayUnmanaged();
+  UpdateMouseMode();
 }
 void Window::Minimize() {
   SDL_MinimizeWindow(window_);
@@ -375,8 +467,9 @@ void Window::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void Window::GetDrawableSize(uint32_t* width, uint32_t* height) const {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
+  int x = 0, y = 0, w = 0, h = 0;
+  // An X window's pixels are its points.
+  if (!QueryX11ClientArea(window_, &x, &y, &w, &h)) SDL_GL_GetDrawableSize(window_, &w, &h);
   *width = static_cast<uint32_t>(std::max(w, 0));
   *height = static_cast<uint32_t>(std::max(h, 0));
 }
@@ -497,6 +590,9 @@ void PushKeyPress(Window& window, int virtualKey, uint32_t modifiers) {
   if (virtualKey == input::VK_SPACE) key = SDLK_SPACE;
   if (virtualKey == input::VK_UP) key = SDLK_UP;
   if (virtualKey == input::VK_DOWN) key = SDLK_DOWN;
+  if (virtualKey == input::VK_LEFT) key = SDLK_LEFT;
+  if (virtualKey == input::VK_RIGHT) key = SDLK_RIGHT;
+  if (virtualKey == input::VK_TAB) key = SDLK_TAB;
   Uint16 mods = KMOD_NONE;
   if (modifiers & MOD_CTRL) mods |= KMOD_LCTRL;
   if (modifiers & MOD_ALT) mods |= KMOD_LALT;

@@ -37,14 +37,31 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Client rectangle (0, 0, width, height) and the outer rectangle on the
-  // desktop, frame included.
+  // desktop, frame included, as the window really has them: a window manager
+  // may refuse a size asked for, full screen included.
   gfx::Rect GetClientRect() const;
   gfx::Rect GetWindowRect() const;
   // Places the window's outer rectangle and shows it; leaves full screen.
   void SetWindowPos(int32_t x, int32_t y, int32_t width, int32_t height);
-  // Desktop full screen, or back to a window.
+  // Desktop full screen, or back to a window. In full screen the mouse is
+  // read as unbounded motion, unless the pointer is set free or the window
+  // does not really cover the display: a full screen refused is a window.
+  // Where no window manager runs, nobody answers the request: a shown window
+  // then covers its display itself, and gets its place back when it leaves.
   void SetFullscreen(bool fullscreen);
   bool IsFullscreen() const;
+  // Whether the client area really covers the whole display it is on.
+  bool CoversDisplay() const;
+  // While set, the mouse reports the pointer's own place, as a dialog drawn
+  // over the game needs, whatever the full screen.
+  void SetPointerFree(bool free);
+  // Whether the mouse reports unbounded motion now (SDL's relative mode).
+  bool ReadsRelativeMotion() const;
+  // The pointer's place in client coordinates, inside the window or not.
+  void GetPointer(int32_t* x, int32_t* y) const;
+  // Takes the mouse mode the full screen and the pointer call for; run again
+  // whenever the window manager may have answered.
+  void UpdateMouseMode();
   bool IsMinimized() const;
   bool HasFocus() const;
   void Show();
@@ -60,7 +77,7 @@ class Window {
   // Puts the message on the queue.
   void PostMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
 
-  // The drawable size of the window in pixels.
+  // The drawable size of the window in pixels, as it really is.
   void GetDrawableSize(uint32_t* width, uint32_t* height) const;
   uint32_t Id() const;
   SDL_Window* Sdl() const { return window_; }
@@ -70,9 +87,21 @@ class Window {
 
  private:
   Window() = default;
+  // The client area's top-left corner on the desktop and its size.
+  void ClientArea(int* x, int* y, int* width, int* height) const;
+  // Full screen without a window manager: the window covers its display
+  // through the server, and is put back where it was.
+  void CoverDisplayUnmanaged();
+  void UncoverDisplay();
   SDL_Window* window_ = nullptr;
   MessageHandler handler_;
   bool fullscreen_ = false;
+  bool pointerFree_ = false;
+  // The client area's place on the desktop while the window covers the
+  // display on its own; width 0 when it does not.
+  struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+  } windowedArea_;
 };
 
 // Takes the next message (pumping SDL's events first); false when none

@@ -30,8 +30,12 @@ namespace fs = std::filesystem;
 namespace input = platform::input;
 
 constexpr double FRAME_TIME = 0.0625;
-constexpr int COUNTDOWN_FRAMES = 104;  // 6.5 s: the countdown is over
-constexpr int SECOND = 16;             // frames
+// Start's device reset seeds the generator with the calendar's seconds, and
+// the rivals fly by it: at some seconds one of them comes between the camera
+// and the rider. A scripted calendar gives every run the same race.
+constexpr int64_t CALENDAR_SECONDS = 946684800;  // 2000-01-01
+constexpr int COUNTDOWN_FRAMES = 104;            // 6.5 s: the countdown is over
+constexpr int SECOND = 16;                       // frames
 
 struct Rect {
   uint32_t left, top, right, bottom;  // right and bottom outside
@@ -78,6 +82,7 @@ class RaceScreenshotTest : public testing::Test {
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);
     platform::clock::SetScriptedTime(500.0);
+    platform::clock::SetScriptedCalendar(CALENDAR_SECONDS);
     ShellTimer(TIMER_STOP);
     if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
     previous = fs::current_path();
@@ -93,7 +98,8 @@ class RaceScreenshotTest : public testing::Test {
     platform::clock::ClearScripted();
   }
 
-  // A single race on the first track from seed 7, as the track choice starts it.
+  // A single race on the first track, as the track choice starts it (its
+  // device reset seeds the generator again, from the calendar).
   static void StartRace() {
     SeedRandom(7);
     gameMode = MODE_SINGLE_RACE;

@@ -212,7 +212,8 @@ TEST_F(AppShellTest, SelectDeviceIsDrawnWithTheModeListGreyedInAWindow) {
       size_t at = 0;
       while (SelectDeviceDialog().controls[at].id != id) ++at;
       const platform::gfx::Rect box = drawn->ControlBox(at);
-      const uint8_t* p = &shown[(size_t(box.top + 4) * width + size_t(box.left + 4)) * 3];
+      // The field's edge, beside the lit selection of the list with the focus.
+      const uint8_t* p = &shown[(size_t(box.top + 2) * width + size_t(box.left + 2)) * 3];
       return (p[0] << 16) | (p[1] << 8) | p[2];
     };
     EXPECT_EQ(fieldOf(IDC_FULLSCREENMODES_COMBO), 0xD4D0C8) << "greyed";

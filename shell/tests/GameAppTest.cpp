@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,10 @@
 #include "platform/Screenshot.h"
 #include "platform/gfx/GlTrace.h"
 #include "platform/gfx/System.h"
+#include "platform/testing/XServer.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
+#include "scene/ScreenSprite.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
@@ -197,11 +201,17 @@ TEST_F(GameAppDeviceTest, F2WithAnotherModeMakesANewDeviceAndOkUnchangedKeepsIt)
 
   pressF2("1018 1003=" + std::to_string(other) + " OK");
   EXPECT_LT(app.device->PresentCount(), FRAMES) << "a new device";
+  // The mode of whatever shape holds the largest 4:3 back buffer within it,
+  // and the whole virtual screen scales into that.
+  const ModeRecord& mode = record.modes[other];
+  const uint32_t fitWidth = std::min(mode.width, mode.height * 4 / 3);
   gfx::SurfaceDesc desc{};
   app.device->GetBackBufferDesc(&desc);
-  EXPECT_EQ(desc.width, record.modes[other].width);
-  EXPECT_EQ(desc.height, record.modes[other].height);
+  EXPECT_EQ(desc.width, fitWidth) << mode.width << " x " << mode.height;
+  EXPECT_EQ(desc.height, fitWidth * 3 / 4) << mode.width << " x " << mode.height;
+  EXPECT_EQ(app.device->GetPresentParams().backBufferWidth, mode.width);
   EXPECT_FALSE(app.device->GetPresentParams().windowed);
+  EXPECT_FLOAT_EQ(screenScaleX * 1000.0f, float(desc.width));
 
   const gfx::Device* kept = app.device.get();
   for (uint64_t i = 0; i < FRAMES; ++i) app.device->Present();
@@ -210,55 +220,123 @@ TEST_F(GameAppDeviceTest, F2WithAnotherModeMakesANewDeviceAndOkUnchangedKeepsIt)
   EXPECT_EQ(app.device.get(), kept);
   EXPECT_GE(app.device->PresentCount(), presents) << "the same device, not a new one";
   app.device->GetBackBufferDesc(&desc);
-  EXPECT_EQ(desc.width, record.modes[other].width) << "in the mode chosen before";
+  EXPECT_EQ(desc.width, fitWidth) << "in the mode chosen before";
 
   win::inject::PushWindowEvent(*app.window, win::inject::WindowEvent::Close);
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.device, nullptr);
 }
 
+// While it lives, the run is not headless: a dialog is drawn and answered
+// by the user, not by a script.
+class DrawnDialogs {
+ public:
+  DrawnDialogs() : ci_(std::getenv("CI") ? std::getenv("CI") : "") {
+    unsetenv("CI");
+    setenv("ZEPHRIN_HEADLESS", "0", 1);
+  }
+  ~DrawnDialogs() {
+    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    if (!ci_.empty()) setenv("CI", ci_.c_str(), 1);
+  }
+
+ private:
+  std::string ci_;
+};
+
+// The dialog's face colour fills most of the middle of a frame it shows.
+bool DialogShown(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height) {
+  size_t face = 0;
+  for (uint32_t y = height / 2 - 60; y < height / 2 + 60; ++y)
+    for (uint32_t x = width / 2 - 150; x < width / 2 + 150; ++x) {
+      const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+      face += p[0] == 0xD4 && p[1] == 0xD0 && p[2] == 0xC8 ? 1 : 0;
+    }
+  return face > 300u * 120u / 2;
+}
+
+// Runs `answer` once, at the first present that shows the dialog (frames of
+// the reset's loading screen come before), and keeps that frame.
+void AnswerOnceShown(gfx::Device& device, std::vector<uint8_t>* shown, uint32_t* width,
+                     uint32_t* height, std::function<void()> answer) {
+  device.SetPresentObserver([=](gfx::Device& d) {
+    if (!shown->empty()) return;
+    std::vector<uint8_t> rgb;
+    d.ReadBackBuffer(&rgb, width, height);
+    if (!DialogShown(rgb, *width, *height)) return;
+    *shown = std::move(rgb);
+    answer();
+  });
+}
+
 // F2 with no answer given, outside a headless run: the dialog is drawn in
 // the game's window; Esc, pressed once it shows, cancels and keeps the device.
 TEST_F(GameAppDeviceTest, F2DrawsTheDialogInTheWindowAndEscKeepsTheDevice) {
-  const std::string ci = std::getenv("CI") ? std::getenv("CI") : "";
-  unsetenv("CI");
-  setenv("ZEPHRIN_HEADLESS", "0", 1);
-  // The dialog's face colour fills most of the middle of a frame it shows.
-  auto dialogShown = [](const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height) {
-    size_t face = 0;
-    for (uint32_t y = height / 2 - 60; y < height / 2 + 60; ++y)
-      for (uint32_t x = width / 2 - 150; x < width / 2 + 150; ++x) {
-        const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-        face += p[0] == 0xD4 && p[1] == 0xD0 && p[2] == 0xC8 ? 1 : 0;
-      }
-    return face > 300u * 120u / 2;
-  };
   std::vector<uint8_t> shown;
   uint32_t width = 0, height = 0;
-  // Frames come before the dialog's (the reset's loading screen): Esc goes
-  // in once the dialog shows.
-  app.device->SetPresentObserver([&](gfx::Device& device) {
-    if (!shown.empty()) return;
-    std::vector<uint8_t> rgb;
-    device.ReadBackBuffer(&rgb, &width, &height);
-    if (!dialogShown(rgb, width, height)) return;
-    shown = std::move(rgb);
-    win::inject::PushKeyPress(*app.window, platform::input::VK_ESCAPE, 0);
-  });
-  const gfx::Device* before = app.device.get();
-  const uint64_t presents = app.device->PresentCount();
-  win::inject::PushKeyPress(*app.window, platform::input::VK_F2, 0);
-  win::Message message;
-  while (win::PeekMessage(&message)) win::DispatchMessage(message);
-  setenv("ZEPHRIN_HEADLESS", "1", 1);
-  if (!ci.empty()) setenv("CI", ci.c_str(), 1);
-
-  ASSERT_FALSE(shown.empty()) << "the dialog was never shown";
-  platform::WritePng("game_device_dialog.png", width, height, shown);
-  ASSERT_EQ(app.device.get(), before);
-  EXPECT_GT(app.device->PresentCount(), presents);
-  EXPECT_TRUE(app.ready);
+  {
+    const DrawnDialogs drawn;
+    AnswerOnceShown(*app.device, &shown, &width, &height,
+                    [&] { win::inject::PushKeyPress(*app.window, platform::input::VK_ESCAPE, 0); });
+    const gfx::Device* before = app.device.get();
+    const uint64_t presents = app.device->PresentCount();
+    win::inject::PushKeyPress(*app.window, platform::input::VK_F2, 0);
+    win::Message message;
+    while (win::PeekMessage(&message)) win::DispatchMessage(message);
+    ASSERT_FALSE(shown.empty()) << "the dialog was never shown";
+    platform::WritePng("game_device_dialog.png", width, height, shown);
+    ASSERT_EQ(app.device.get(), before);
+    EXPECT_GT(app.device->PresentCount(), presents);
+    EXPECT_TRUE(app.ready);
+  }
   app.device->SetPresentObserver(nullptr);
+}
+
+// F2 in full screen, worked with the keyboard alone through the X server as
+// a player would: Tab to the mode list, Down to the next mode, Enter for OK.
+// The game then runs in that mode, its mouse read as full screen reads it.
+TEST_F(GameAppDeviceTest, F2InFullScreenPicksAnotherModeWithKeysThroughTheXServer) {
+  std::string why;
+  if (!platform::testing::CanDriveXServer(&why)) {
+    if (why.find("xdotool") != std::string::npos) FAIL() << why << " (scripts/setup installs it)";
+    GTEST_SKIP() << why;
+  }
+  ASSERT_FALSE(app.windowed);
+  const AdapterRecord& adapter = app.adapters[app.currentAdapter];
+  const DeviceRecord& record = adapter.devices[adapter.currentDevice];
+  const uint32_t next = record.currentMode + 1;
+  ASSERT_LT(next, record.modes.size()) << "a mode after the first one's";
+  const gfx::Device* before = app.device.get();
+  std::vector<uint8_t> shown;
+  uint32_t width = 0, height = 0;
+  {
+    const DrawnDialogs drawn;
+    AnswerOnceShown(*app.device, &shown, &width, &height, [] {
+      platform::testing::PressKeys({"Tab", "Tab", "Tab", "Down", "Return"});
+    });
+    // Without a window manager the keys go to the window under the pointer.
+    const gfx::Rect client = platform::testing::ScreenRectOf(*app.window);
+    ASSERT_TRUE(platform::testing::MovePointer((client.left + client.right) / 2,
+                                               (client.top + client.bottom) / 2));
+    ASSERT_TRUE(platform::testing::PressKeys({"F2"}));
+    win::Message message;
+    EXPECT_TRUE(platform::testing::WaitFor([&] { return app.device.get() != before; },
+                                           [&] {
+                                             while (win::PeekMessage(&message))
+                                               win::DispatchMessage(message);
+                                           }))
+        << (shown.empty() ? "the dialog was never shown" : "no new device");
+  }
+  ASSERT_NE(app.device, nullptr);
+  app.device->SetPresentObserver(nullptr);
+  EXPECT_EQ(app.exitError, platform::S_OK);
+  EXPECT_TRUE(app.ready);
+  EXPECT_EQ(record.currentMode, next);
+  const ModeRecord& mode = record.modes[next];
+  EXPECT_EQ(app.device->GetPresentParams().backBufferWidth, mode.width);
+  EXPECT_FALSE(app.device->GetPresentParams().windowed);
+  EXPECT_EQ(app.window->ReadsRelativeMotion(), app.window->CoversDisplay())
+      << "the mouse is read as full screen reads it again";
 }
 
 TEST_F(GameAppDeviceTest, AltEnterEndsBackInFullScreen) {

@@ -1,0 +1,107 @@
+// What the X server itself says of a window: where its client area really
+// lies and where the pointer is. SDL reports the size it asked for, which a
+// window manager may refuse, and no window manager at all grants. Where no
+// manager runs, the window is placed through the server itself: SDL keeps a
+// full-screen window's size and place to itself until it leaves full screen.
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
+#include "platform/win/X11Window.h"
+
+namespace platform::win {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+namespace {
+
+bool X11Of(SDL_Window* window, Display** display, ::Window* handle) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  *display = info.info.x11.display;
+  *handle = info.info.x11.window;
+  return *display && *handle;
+}
+
+}  // namespace
+
+bool QueryX11ClientArea(SDL_Window* window, int* x, int* y, int* width, int* height) {
+  Display* display = nullptr;
+  ::Window handle = 0;
+  if (!X11Of(window, &display, &handle)) return false;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, handle, &attributes)) return false;
+  ::Window child = 0;
+  int rootX = 0, rootY = 0;
+  if (!XTranslateCoordinates(display, handle, attributes.root, 0, 0, &rootX, &rootY, &child)) {
+    return false;
+  }
+  *x = rootX;
+  *y = rootY;
+  *width = attributes.width;
+  *height = attributes.height;
+  return true;
+}
+
+bool QueryX11Pointer(SDL_Window* window, int* x, int* y) {
+  Display* display = nullptr;
+  ::Window handle = 0;
+  if (!X11Of(window, &display, &handle)) return false;
+  ::Window root = 0, child = 0;
+  int rootX = 0, rootY = 0;
+  unsigned int buttons = 0;
+  return XQueryPointer(display, handle, &root, &child, &rootX, &rootY, x, y, &buttons);
+}
+
+bool QueryX11WindowManager(SDL_Window* window, bool* running) {
+  Display* display = nullptr;
+  ::Window handle = 0;
+  if (!X11Of(window, &display, &handle)) return false;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, handle, &attributes)) return false;
+  // Only one client at a time can redirect the root's substructure, and the
+  // one that does is the window manager, whether it names itself or not.
+  XWindowAttributes root{};
+  if (!XGetWindowAttributes(display, attributes.root, &root)) return false;
+  *running = (root.all_event_masks & SubstructureRedirectMask) != 0;
+  return true;
+}
+
+bool PlaceX11ClientArea(SDL_Window* window, int x, int y, int width, int height, bool raise) {
+  Display* display = nullptr;
+  ::Window handle = 0;
+  if (!X11Of(window, &display, &handle) || width <= 0 || height <= 0) return false;
+  XMoveResizeWindow(display, handle, x, y, unsigned(width), unsigned(height));
+  if (raise) XRaiseWindow(display, handle);
+  XSync(display, False);
+  return true;
+}
+
+#else
+
+bool QueryX11ClientArea(SDL_Window*, int*, int*, int*, int*) {
+  return false;
+}
+
+bool QueryX11Pointer(SDL_Window*, int*, int*) {
+  return false;
+}
+
+bool QueryX11WindowManager(SDL_Window*, bool*) {
+  return false;
+}
+
+bool PlaceX11ClientArea(SDL_Window*, int, int, int, int, bool) {
+  return false;
+}
+
+#endif
+
+}  // namespace platform::win

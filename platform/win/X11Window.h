@@ -1,0 +1,21 @@
+#pragma once
+
+// The X server's own answers about a window (false on another video driver).
+
+struct SDL_Window;
+
+namespace platform::win {
+
+// The client area on the screen as it really is: its top-left corner and size.
+bool QueryX11ClientArea(SDL_Window* window, int* x, int* y, int* width, int* height);
+// The pointer's place relative to the client area's top-left corner.
+bool QueryX11Pointer(SDL_Window* window, int* x, int* y);
+// Whether a window manager runs on the window's screen: some client redirects
+// the requests to move, size and map the root window's children to itself.
+// Without one, those requests are carried out as they are made.
+bool QueryX11WindowManager(SDL_Window* window, bool* running);
+// Moves and sizes the client area to that place of the screen (raised above
+// the other windows when asked) and waits until the server has done it.
+bool PlaceX11ClientArea(SDL_Window* window, int x, int y, int width, int height, bool raise);
+
+}  // namespace platform::win
