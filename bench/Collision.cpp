@@ -31,7 +31,7 @@ void OneTriangleTest(benchmark::State& state) {
 void HitTerrainProbe(benchmark::State& state) {
   if (!bench::EnterSampleWorld()) return state.SkipWithError("no sample world");
   Terrain terrain;
-  terrain.Init(128, 128, 300, 300, 5, "grass.bmp", 6);
+  terrain.Init(128, 128, 300, 300, 5, "grass.bmp", 6, nullptr);
   terrain.LoadHeightMap("01-melburn.bmp", nullptr);
   terrain.BuildMesh(nullptr);  // no device: the vertices, without buffers
   std::vector<Vec3> places(1024);
@@ -51,7 +51,7 @@ void CollideWithMesh(benchmark::State& state, const std::string& file) {
   if (!bench::EnterSampleWorld()) return state.SkipWithError("no sample world");
   CreateMeshCache();
   StaticMesh mesh;
-  mesh.Load(file);
+  mesh.Load(file, nullptr);
   mesh.ComputeWorldBounds();
   const bool rebuild = state.range(0) != 0;
   ObjectFrame rider;

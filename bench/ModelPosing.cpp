@@ -32,8 +32,9 @@ class Riders {
     brooms_.reserve(RIDERS);
     for (int i = 0; i < RIDERS; ++i) {
       const float x = float(i % 6) * 110.0f - 275.0f, y = float(i / 6) * 90.0f - 40.0f;
-      riders_.emplace_back("boy_class", "boy1.mdl", x, y, 200.0f);
-      brooms_.emplace_back("metla", i < 9 ? "broom1.mdl" : "broom2.mdl", x, y, 200.0f);
+      riders_.emplace_back("boy_class", "boy1.mdl", x, y, 200.0f, gameApp.device.get());
+      brooms_.emplace_back("metla", i < 9 ? "broom1.mdl" : "broom2.mdl", x, y, 200.0f,
+                           gameApp.device.get());
       riders_.back().PlayAnimation(i % 2 ? "fly_fast" : "fly1");
       riders_.back().animFrame = float(i) * 0.37f;
       riders_.back().SetSkinFamily(i % 8);

@@ -7,6 +7,7 @@
 #include "bench/BenchSupport.h"
 #include "content/TerrainContent.h"
 #include "scene/Terrain.h"
+#include "shell/BoundTextureMemo.h"
 #include "shell/ObjectFrame.h"
 #include "shell/TextureNameList.h"
 #include "shell/testing/GameDevice.h"
@@ -35,7 +36,8 @@ void Frame(benchmark::State& state, bool withTerrain) {
     return;
   }
   Terrain terrain;
-  terrain.Init(128, 128, 300, 300, 5, content::TerrainPictureName(1), 6);
+  BoundTextureMemo memo;
+  terrain.Init(128, 128, 300, 300, 5, content::TerrainPictureName(1), 6, &device.device());
   terrain.LoadHeightMap("01-melburn.bmp", &device.device());
   terrain.BuildMesh(&device.device());
   const ObjectFrame camera = RaceCamera(terrain);
@@ -48,7 +50,7 @@ void Frame(benchmark::State& state, bool withTerrain) {
   bench::RunAgainstBaseline(state, !withTerrain, [&] {
     device.BeginView({camera.position.x, camera.position.y, camera.position.z}, {at.x, at.y, at.z},
                      1.2566371f, 0xFF333333u);
-    if (withTerrain) terrain.Render(camera, &d);
+    if (withTerrain) terrain.Render(camera, &d, memo);
     d.EndScene();
     d.Present();
   });

@@ -1,12 +1,37 @@
-# zephrin_library(NAME [DEPS lib...] [EXCLUDE file...])
-# A library made of every .cpp under the current folder except its tests/ and
-# the program entry files named in EXCLUDE; its tests/*.cpp become NAME_tests.
-set_property(GLOBAL PROPERTY ZEPHRIN_TEST_LIBRARIES "")
+# zephrin_library(NAME [FOLDERS folder...] [DEPS lib...] [EXCLUDE file...]
+#                 [TESTS_EXCLUDE file...])
+# A static library made of every .cpp under its folders (the current folder
+# when FOLDERS is not given) except their tests/ and the files named in
+# EXCLUDE (relative to the current folder). Each folder's tests/*.cpp, less
+# those named in TESTS_EXCLUDE, become <folder>_tests, linking NAME; a test
+# program that needs more names it with zephrin_test_links.
+set_property(GLOBAL PROPERTY ZEPHRIN_TEST_PROGRAMS "")
 
 function(zephrin_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "/tests/")
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;EXCLUDE;TESTS_EXCLUDE" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS .)
+  endif()
+  set(srcs "")
+  foreach(folder IN LISTS ARG_FOLDERS)
+    if(folder STREQUAL ".")
+      set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+      set(label ${name})
+    else()
+      set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+      cmake_path(GET dir FILENAME label)
+    endif()
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(FILTER found EXCLUDE REGEX "/tests/")
+    list(APPEND srcs ${found})
+    file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+    foreach(ex IN LISTS ARG_TESTS_EXCLUDE)
+      list(REMOVE_ITEM tests ${dir}/tests/${ex})
+    endforeach()
+    if(tests)
+      zephrin_test_program(${label} SOURCES ${tests} LINKS ${name})
+    endif()
+  endforeach()
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()
@@ -17,43 +42,55 @@ function(zephrin_library name)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(tests)
-    set_property(GLOBAL APPEND PROPERTY ZEPHRIN_TEST_LIBRARIES ${name})
-    set_property(GLOBAL PROPERTY ZEPHRIN_TESTS_${name} "${tests}")
-  endif()
 endfunction()
 
-# Test programs are made last, once every library exists, since a test of one
-# library may need the whole game linked (the global objects live in the shell).
+# zephrin_test_program(LABEL SOURCES file... LINKS lib...)
+# The test program LABEL_tests, made by zephrin_add_tests; its tests carry
+# the label LABEL.
+function(zephrin_test_program label)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY ZEPHRIN_TEST_PROGRAMS ${label})
+  set_property(GLOBAL PROPERTY ZEPHRIN_TESTS_${label} "${ARG_SOURCES}")
+  set_property(GLOBAL APPEND PROPERTY ZEPHRIN_TEST_LINKS_${label} ${ARG_LINKS})
+endfunction()
+
+# zephrin_test_links(LABEL lib...): what LABEL_tests links besides its own
+# library, such as the hub for tests that need the global objects.
+function(zephrin_test_links label)
+  set_property(GLOBAL APPEND PROPERTY ZEPHRIN_TEST_LINKS_${label} ${ARGN})
+endfunction()
+
+# Test programs are made last, in the top folder, so that every test runs in
+# the build folder whichever library it tests.
 function(zephrin_add_tests)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-files)
-  get_property(libs GLOBAL PROPERTY ZEPHRIN_TEST_LIBRARIES)
-  foreach(name IN LISTS libs)
-    get_property(tests GLOBAL PROPERTY ZEPHRIN_TESTS_${name})
-    add_executable(${name}_tests ${tests})
-    target_link_libraries(${name}_tests PRIVATE ${name} zephrin_game GTest::gtest GTest::gtest_main GTest::gmock)
-    target_compile_definitions(${name}_tests PRIVATE
+  get_property(labels GLOBAL PROPERTY ZEPHRIN_TEST_PROGRAMS)
+  foreach(label IN LISTS labels)
+    get_property(tests GLOBAL PROPERTY ZEPHRIN_TESTS_${label})
+    get_property(links GLOBAL PROPERTY ZEPHRIN_TEST_LINKS_${label})
+    add_executable(${label}_tests ${tests})
+    target_link_libraries(${label}_tests PRIVATE ${links} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${label}_tests PRIVATE
       ZEPHRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEPHRIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(ZEPHRIN_TEST_LAUNCHER)
-      set_property(TARGET ${name}_tests PROPERTY CROSSCOMPILING_EMULATOR ${ZEPHRIN_TEST_LAUNCHER})
+      set_property(TARGET ${label}_tests PROPERTY CROSSCOMPILING_EMULATOR ${ZEPHRIN_TEST_LAUNCHER})
     endif()
     # Tests never wait for a message box to be closed. Their temporary folders
     # are the build tree's own, so that two builds tested at once on one machine
     # never share one.
-    gtest_discover_tests(${name}_tests
+    gtest_discover_tests(${label}_tests
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       TEST_FILTER "-*XServer*"
-      PROPERTIES LABELS ${name} TIMEOUT 600 ENVIRONMENT ZEPHRIN_HEADLESS=1
+      PROPERTIES LABELS ${label} TIMEOUT 600 ENVIRONMENT ZEPHRIN_HEADLESS=1
         ENVIRONMENT_MODIFICATION TEST_TMPDIR=set:${CMAKE_BINARY_DIR}/test-files)
     # Tests that move the X server's pointer, type on its keyboard or shoot
     # its screen share them with every window of every test: they run alone.
-    gtest_discover_tests(${name}_tests
+    gtest_discover_tests(${label}_tests
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       TEST_FILTER "*XServer*"
-      PROPERTIES LABELS ${name} TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT ZEPHRIN_HEADLESS=1
+      PROPERTIES LABELS ${label} TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT ZEPHRIN_HEADLESS=1
         ENVIRONMENT_MODIFICATION TEST_TMPDIR=set:${CMAKE_BINARY_DIR}/test-files)
   endforeach()
 endfunction()

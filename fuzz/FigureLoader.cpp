@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Loadable(tree, prefix, parts)) continue;
     fuzz::MarkFeature(size_t(parts) % fuzz::FEATURE_COUNT);
     Figure figure;
-    LoadFigure(figure, prefix, tree);
+    LoadFigure(figure, prefix, tree, nullptr);
     CheckLoaded(figure, parts, prefix);
 
     figure.Update(0.0f);

@@ -1,7 +1,5 @@
 #include "menus/MainMenu.h"
 
-#include <cstdlib>
-
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "menus/BroomShop.h"
@@ -11,6 +9,7 @@
 #include "menus/ScreenKit.h"
 #include "menus/TrackChoice.h"
 #include "race/RaceGlobals.h"
+#include "shell/EndGame.h"
 #include "shell/GameApp.h"
 #include "shell/ObjectFrame.h"
 
@@ -135,7 +134,6 @@ void OnBackToMainMenu(void*) {
 
 void OnQuitYes(void*) {
   SaveSettings();
-  gameApp.OnShutdown();
-  // The normal exit: the global objects' clean-ups run, the shell's do not.
-  std::exit(1);
+  // The normal exit.
+  EndGame(1);
 }

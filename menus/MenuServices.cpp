@@ -183,6 +183,6 @@ void GameApp::DrawMenus() {
   SetMenuCamera();
   DrawRiderPreviews(elapsedTime, device.get());
   DrawMenuBackdrop(elapsedTime);
-  for (const auto& sparkle : menuSparkles) sparkle->Draw(camera, device.get());
+  for (const auto& sparkle : menuSparkles) sparkle->Draw(camera, device.get(), *this);
   mouseCursor.Draw(device.get());
 }

@@ -21,6 +21,7 @@
 #include "race/SteeringRoutine.h"
 #include "scene/ScreenSprite.h"
 #include "shell/DevControls.h"
+#include "shell/EndGame.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
 #include "shell/TextureFont.h"
@@ -345,8 +346,7 @@ std::unique_ptr<PlayScriptRunner> installedRunner;
 void RunnerBeforeUpdate() {
   if (!installedRunner) return;
   if (const int code = installedRunner->Step()) {
-    gameApp.OnShutdown();
-    std::exit(code);
+    EndGame(code);
   }
 }
 

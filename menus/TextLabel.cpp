@@ -6,6 +6,7 @@
 #include "menus/MenuFrame.h"
 #include "platform/gfx/Device.h"
 #include "scene/ScreenSprite.h"
+#include "shell/GameApp.h"
 #include "shell/OneShotSound.h"
 #include "shell/Random.h"
 #include "shell/TextureFont.h"
@@ -86,7 +87,8 @@ void TextLabel::StartSparkle(int32_t mouseX, int32_t mouseY) {
   // colour doubled and the alpha quadrupled; too slow to move.
   sparkle->Setup(worldX, worldY, 0.01f, 300.0f, 300.0f, "parti", "bmp", gfx::BLEND_SRCALPHA,
                  gfx::BLEND_ONE, gfx::TOP_MODULATE4X, gfx::TOP_MODULATE2X, 255.0f, 255.0f, 255.0f,
-                 200.0f, 0.0f, 0.0f, 0.0f, 0.0f, 8, 0.05f, 1, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+                 200.0f, 0.0f, 0.0f, 0.0f, 0.0f, 8, 0.05f, 1, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
+                 gameApp.device.get());
   menuSparkles.push_back(std::move(sparkle));
 }
 

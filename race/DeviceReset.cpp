@@ -86,17 +86,18 @@ void LoadMouseCursor() {
 void ReloadMeshes() {
   ReleaseMeshCache();
   CreateMeshCache();
-  for (StaticMesh& placard : placards) placard.Load(placard.fileName);
+  for (StaticMesh& placard : placards) placard.Load(placard.fileName, gameApp.device.get());
   for (std::vector<Figure>* figures : {&menuFigures, &trackFigures})
     for (Figure& figure : *figures)
       for (Primitive& part : figure.primitives) {
-        part.mesh.Load(part.mesh.fileName);
+        part.mesh.Load(part.mesh.fileName, gameApp.device.get());
         part.mesh.frame = part.localFrame;
       }
 }
 
 void ReloadModelTextures() {
-  for (int32_t i = 0; i < modelCacheCount; ++i) modelCache[size_t(i)].ReloadTextures();
+  for (int32_t i = 0; i < modelCacheCount; ++i)
+    modelCache[size_t(i)].ReloadTextures(gameApp.device.get());
 }
 
 void LoadRaceSounds(platform::win::Window* window) {

@@ -8,6 +8,7 @@
 #include "scene/Primitive.h"
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
+#include "shell/GameApp.h"
 #include "shell/Geometry.h"
 #include "shell/OneShotSound.h"
 
@@ -43,7 +44,7 @@ void Fireball::Launch(const Vec3& start, const Vec3& aim, float speed, float new
   // Blended by its alpha, modulated.
   ball.Setup(frame.position, 50.0f, 50.0f, "fire_ball0", "tga", gfx::BLEND_SRCALPHA,
              gfx::BLEND_INVSRCALPHA, gfx::TOP_MODULATE, gfx::TOP_MODULATE, {255, 255, 255, 255},
-             {0, 0, 0, 0}, 1, 0.1f, 10000, {0, 0, 0}, 0.0f, 0.0f);
+             {0, 0, 0, 0}, 1, 0.1f, 10000, {0, 0, 0}, 0.0f, 0.0f, gameApp.device.get());
 }
 
 void Fireball::Update(float dt) {
@@ -100,7 +101,7 @@ void Fireball::Update(float dt) {
 
   trail.frame = frame;
   ball.frame = frame;
-  trail.EmitTrail(dt);
+  trail.EmitTrail(dt, gameApp.device.get());
   ball.Update(dt);
 
   lifetime -= dt;
@@ -111,8 +112,8 @@ void Fireball::Draw(const ObjectFrame& camera, platform::gfx::Device* device) {
   if (!alive) return;
   trail.frame = frame;
   ball.frame = frame;
-  trail.Draw(camera, device);
-  ball.Draw(camera, device);
+  trail.Draw(camera, device, gameApp);
+  ball.Draw(camera, device, gameApp);
 }
 
 void Fireball::Release() {

@@ -5,6 +5,7 @@
 #include "platform/gfx/Types.h"
 #include "race/RaceGlobals.h"
 #include "scene/SpriteParticle.h"
+#include "shell/GameApp.h"
 #include "shell/Random.h"
 
 namespace {
@@ -27,7 +28,7 @@ void AddExplosion(const Vec3& at, const HitBurst& burst) {
   explosion->Setup(at, EXPLOSION_HALF_SIZE, EXPLOSION_HALF_SIZE, "blow00", "bmp",
                    gfx::BLEND_SRCALPHA, gfx::BLEND_ONE, burst.stageOp, burst.stageOp,
                    {255, 255, 255, 200}, {0, 0, 0, -10}, EXPLOSION_FRAMES, EXPLOSION_FRAME_TIME, 1,
-                   {0, 0, 0}, 0.0f, 0.0f);
+                   {0, 0, 0}, 0.0f, 0.0f, gameApp.device.get());
   raceEffects.push_back(std::move(explosion));
 }
 
@@ -45,7 +46,7 @@ void AddSparks(ObjectFrame& aim, const Vec3& origin, const Vec3& away, const Vec
     spark->Setup(at, burst.sparkHalfSize, burst.sparkHalfSize, "particle", "tga",
                  gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA, burst.stageOp, burst.stageOp,
                  {255, 255, 255, 200}, {0, 0, 0, -100}, 1, 1.0f, 10, aim.up, speed,
-                 burst.sparkFriction);
+                 burst.sparkFriction, gameApp.device.get());
     raceEffects.push_back(std::move(spark));
   }
 }

@@ -11,6 +11,7 @@
 #include "scene/Primitive.h"
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
+#include "shell/GameApp.h"
 #include "shell/Geometry.h"
 #include "shell/OneShotSound.h"
 #include "shell/Random.h"
@@ -45,9 +46,9 @@ void PlayPainSound() {
 
 PlayerRider::PlayerRider(const std::string& className, const std::string& riderFile,
                          const std::string& broomFile, const Vec3& position) {
-  riderModel.Setup(className, riderFile, position.x, position.y, position.z);
+  riderModel.Setup(className, riderFile, position.x, position.y, position.z, gameApp.device.get());
   travelFrame = riderModel.frame;
-  broomModel.Setup("metla", broomFile, position.x, position.y, position.z);
+  broomModel.Setup("metla", broomFile, position.x, position.y, position.z, gameApp.device.get());
   totalLaps = gameSettings.lapCount;
 }
 

@@ -21,8 +21,8 @@ void GameApp::UpdateEffects() {
   });
   for (auto& particle : raceEffects) particle->Update(dt);
   for (auto& tree : treeSprites) tree->Update(dt);
-  for (SparkRingSystem& system : redRingSparks) system.UpdateSparkRing(dt);
-  for (SparkRingSystem& system : blueRingSparks) system.UpdateSparkRing(dt);
+  for (SparkRingSystem& system : redRingSparks) system.UpdateSparkRing(dt, device.get());
+  for (SparkRingSystem& system : blueRingSparks) system.UpdateSparkRing(dt, device.get());
 }
 
 void SortEffectsFarToNear(std::vector<EffectDrawEntry>& entries) {
@@ -58,21 +58,21 @@ void GameApp::DrawEffects() {
   gfx::Device* d = device.get();
   ObjectFrame treeCamera = camera;
   d->SetRenderState(gfx::RS_FOGENABLE, 0);
-  for (const auto& particle : raceEffects) particle->Draw(camera, d);
+  for (const auto& particle : raceEffects) particle->Draw(camera, d, *this);
   for (const EffectDrawEntry& entry : effectDrawList) {
     switch (entry.kind) {
       case EFFECT_TREE_SPRITE: {
         const SpriteParticle& tree = *treeSprites[size_t(entry.index)];
         // Seen from its own height, a tree turns only about the vertical.
         treeCamera.position.y = tree.frame.position.y;
-        tree.Draw(treeCamera, d);
+        tree.Draw(treeCamera, d, *this);
         break;
       }
       case EFFECT_RED_RING_SPARKS:
-        redRingSparks[size_t(entry.index)].Draw(camera, d);
+        redRingSparks[size_t(entry.index)].Draw(camera, d, *this);
         break;
       case EFFECT_BLUE_RING_SPARKS:
-        blueRingSparks[size_t(entry.index)].Draw(camera, d);
+        blueRingSparks[size_t(entry.index)].Draw(camera, d, *this);
         break;
       case EFFECT_FIREBALL:
         entry.fireball->Draw(camera, d);

@@ -15,6 +15,7 @@
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "scene/Terrain.h"
+#include "shell/EndGame.h"
 #include "shell/GameApp.h"
 #include "shell/Random.h"
 
@@ -65,9 +66,11 @@ bool BroomTakesSecondSkin(int32_t broom) {
 
 void RequireGridPoints(size_t points) {
   if (points >= MIN_AI_POINTS) return;
-  std::fprintf(stderr, "Error read track: %s holds %zu AI points, and a race needs at least %zu\n",
-               trackConfig.AIpoints.value_or("").c_str(), points, MIN_AI_POINTS);
-  std::exit(255);
+  EndGame(255,
+          "Error read track: " + trackConfig.AIpoints.value_or("") + " holds " +
+              std::to_string(points) + " AI points, and a race needs at least " +
+              std::to_string(MIN_AI_POINTS) + "\n",
+          EndMessage::STDERR, false);
 }
 
 void ReleaseFireballs() {
@@ -88,7 +91,8 @@ constexpr float TREE_GROUND_SEARCH = 5000.0f;
 
 void CreateSkyBox() {
   skyBox = std::make_unique<AnimatedModel>();
-  skyBox->Setup("skybox_class", trackConfig.SkyBox.value_or("skybox.mdl"), 100.0f, 100.0f, 100.0f);
+  skyBox->Setup("skybox_class", trackConfig.SkyBox.value_or("skybox.mdl"), 100.0f, 100.0f, 100.0f,
+                gameApp.device.get());
   skyBox->frame.position = {0.0f, 0.0f, 0.0f};
 }
 
@@ -96,7 +100,7 @@ void BuildTerrain(gfx::Device* device) {
   ReleaseTrackTerrain();
   trackTerrain = std::make_unique<Terrain>();
   trackTerrain->Init(128, 128, trackConfig.TerraX, trackConfig.TerraZ, trackConfig.TerraHeight,
-                     trackConfig.TerraTexture.value_or(""), trackConfig.ScaleTerraTexture);
+                     trackConfig.TerraTexture.value_or(""), trackConfig.ScaleTerraTexture, device);
   trackTerrain->LoadHeightMap(trackConfig.HeightMap.value_or(""), device);
   trackTerrain->BuildMesh(device);
 }
@@ -121,7 +125,7 @@ void SetFlagsOnTerrain() {
 void CreatePlacard() {
   StaticMesh& placard = placards.emplace_back();
   placard.Reset();
-  placard.Load("placard1.x");
+  placard.Load("placard1.x", gameApp.device.get());
   placard.scale = trackConfig.PlakatScale;
   ObjectFrame& frame = placard.frame;
   frame.position = aiPoints[0].position;
@@ -145,7 +149,7 @@ struct HudSpriteRow {
 void AddHudSprite(const HudSpriteRow& row, const std::string& picture) {
   ScreenSprite& sprite = *row.list->emplace_back(std::make_unique<ScreenSprite>());
   sprite.Setup(row.x, row.depth, row.y, row.halfWidth, row.halfHeight, picture, 255.0f, 255.0f,
-               255.0f, row.alpha, row.mip, row.min, row.mag);
+               255.0f, row.alpha, row.mip, row.min, row.mag, gameApp.device.get());
   if (row.turn != 0.0f) sprite.frame.RotateAboutAxis(sprite.frame.up, row.turn);
 }
 
@@ -214,7 +218,8 @@ void PlantTrees() {
       sprite.Setup(point.position.Plus({dx, 0.0f, dz}), kind.halfWidth, kind.halfHeight,
                    **kind.name, "tga", gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA,
                    gfx::TOP_MODULATE, gfx::TOP_MODULATE, {255.0f, 255.0f, 255.0f, 255.0f},
-                   {0.0f, 0.0f, 0.0f, 0.0f}, 1, 1.0f, 10000, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f);
+                   {0.0f, 0.0f, 0.0f, 0.0f}, 1, 1.0f, 10000, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f,
+                   gameApp.device.get());
     }
   }
 }
@@ -263,7 +268,8 @@ void MakeSparkRings(std::vector<SparkRingSystem>& systems, const std::vector<Obj
   for (SparkRingSystem& system : systems) system.Clear();
   systems.clear();
   systems.reserve(rings.size());
-  for (const ObjectFrame& ring : rings) systems.emplace_back().CreateSparkRing(ring, colour);
+  for (const ObjectFrame& ring : rings)
+    systems.emplace_back().CreateSparkRing(ring, colour, gameApp.device.get());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "scene/Primitive.h"
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
+#include "shell/GameApp.h"
 #include "shell/Geometry.h"
 #include "shell/OneShotSound.h"
 #include "shell/Random.h"
@@ -65,8 +66,8 @@ Vec3 Up100(const Vec3& p) {
 
 RivalRider::RivalRider(const std::string& className, const std::string& riderFile,
                        const Vec3& position) {
-  riderModel.Setup(className, riderFile, position.x, position.y, position.z);
-  broomModel.Setup("metla", "broom1.mdl", position.x, position.y, position.z);
+  riderModel.Setup(className, riderFile, position.x, position.y, position.z, gameApp.device.get());
+  broomModel.Setup("metla", "broom1.mdl", position.x, position.y, position.z, gameApp.device.get());
   riderModel.PlayAnimation("fly_fast");
   riderModel.frame.speed = RIVAL_MODEL_SPEED;
   totalLaps = gameSettings.lapCount;

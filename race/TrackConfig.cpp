@@ -1,13 +1,13 @@
 #include "race/TrackConfig.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "data/ConfigTree.h"
 #include "data/EncryptedContainer.h"
 #include "platform/Files.h"
 #include "race/TrackLimits.h"
+#include "shell/EndGame.h"
 
 void TrackConfig::ReleaseTexts() {
   for (std::optional<std::string>* text : {&TreeName1, &TreeName2, &TreeName3, &TerraTexture,
@@ -30,8 +30,8 @@ std::string ReadTrackFile(const std::string& fileName) {
     if (status != ContainerStatus::OK) why = ContainerStatusText(status);
   }
   if (why) {
-    std::fprintf(stderr, "zephrin: cannot read the track file %s: %s\n", fileName.c_str(), why);
-    std::exit(255);
+    EndGame(255, "zephrin: cannot read the track file " + fileName + ": " + why + "\n",
+            EndMessage::STDERR, false);
   }
   return text;
 }

@@ -86,7 +86,8 @@ void LoadFlags() {
   const std::vector<Vec3> points = ReadPointFile(trackConfig.FlagPoints.value_or(""));
   for (size_t i = 0; i < points.size(); i += 2) {
     const Vec3& p = points[i];
-    trackFlags.push_back(std::make_unique<AnimatedModel>("flag_class", "flag1.mdl", p.x, p.y, p.z));
+    trackFlags.push_back(std::make_unique<AnimatedModel>("flag_class", "flag1.mdl", p.x, p.y, p.z,
+                                                         gameApp.device.get()));
   }
   const size_t n = trackFlags.size();
   for (size_t i = n / 2; i < n; ++i) trackFlags[i]->SetSkinFamily(1);
@@ -108,7 +109,7 @@ void LoadFigureFile(const std::string& fileName, std::vector<Figure>& figures) {
       break;
     }
     Figure& figure = figures.emplace_back();
-    LoadFigure(figure, block, tree, MAX_FILE_PARTS - parts);
+    LoadFigure(figure, block, tree, gameApp.device.get(), MAX_FILE_PARTS - parts);
     parts += figure.primitives.size();
     // Only the parts' budget stops a figure before its first missing part.
     if (tree.HasBlock(block + ".prim" + std::to_string(figure.primitives.size() + 1))) {

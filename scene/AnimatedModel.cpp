@@ -44,15 +44,15 @@ float Quantise(int32_t type, float start, float end, float value, bool wrapFullC
 }  // namespace
 
 AnimatedModel::AnimatedModel(const std::string& newClassName, const std::string& newFileName,
-                             float x, float y, float z) {
-  Setup(newClassName, newFileName, x, y, z);
+                             float x, float y, float z, platform::gfx::Device* device) {
+  Setup(newClassName, newFileName, x, y, z, device);
 }
 
 void AnimatedModel::Setup(const std::string& newClassName, const std::string& newFileName, float x,
-                          float y, float z) {
+                          float y, float z, platform::gfx::Device* device) {
   className = newClassName;
   fileName = newFileName;
-  LoadFromCache(newFileName);
+  LoadFromCache(newFileName, device);
   frame.position.Set(x, y, z);
   for (int c = 0; c < MAX_MODEL_CONTROLLERS; ++c) SetControllerValue(c, 0.0f);
   SetChannel4Value(0.0f);

@@ -93,20 +93,21 @@ struct AnimatedModel {
   // An empty model; it has no file until Setup.
   AnimatedModel() = default;
   AnimatedModel(const std::string& newClassName, const std::string& newFileName, float x, float y,
-                float z);
+                float z, platform::gfx::Device* device);
 
   // Binds the model to a file through the cache and resets its animation:
-  // controllers at the setting for 0, "idle" playing and the default.
+  // controllers at the setting for 0, "idle" playing and the default. The
+  // pictures of a file read here are loaded on `device`.
   void Setup(const std::string& newClassName, const std::string& newFileName, float x, float y,
-             float z);
+             float z, platform::gfx::Device* device);
 
-  // The model cache's part.
-  static ModelData ReadModelFile(const std::string& name);
+  // The model cache's part; pictures are registered with `device`.
+  static ModelData ReadModelFile(const std::string& name, platform::gfx::Device* device);
   static ModelData ReadSequenceFile(const std::string& name);
-  void LoadFiles(const std::string& name);
+  void LoadFiles(const std::string& name, platform::gfx::Device* device);
   void FreeModelData();
-  void ReloadTextures() const;
-  void LoadFromCache(const std::string& name);
+  void ReloadTextures(platform::gfx::Device* device) const;
+  void LoadFromCache(const std::string& name, platform::gfx::Device* device);
 
   // Animation.
   int FindSequence(const std::string& name) const;

@@ -5,7 +5,6 @@
 
 #include "platform/gfx/Device.h"
 #include "race/RaceGlobals.h"
-#include "shell/GameApp.h"
 #include "shell/Geometry.h"
 
 namespace gfx = platform::gfx;
@@ -141,8 +140,7 @@ void Figure::Update(float dt) {
     harmful = 1;
 }
 
-void Figure::Draw() {
-  gfx::Device* device = gameApp.device.get();
+void Figure::Draw(gfx::Device* device, BoundTextureMemo& memo) {
   if (!device) return;
   // Without a lights file there is no light to move to the figure.
   const LightRecord* light = trackLights.empty() ? nullptr : trackLights[0].get();
@@ -162,7 +160,7 @@ void Figure::Draw() {
       device->SetTextureStageState(0, gfx::TSS_COLOROP, uint32_t(translucentColorOp));
       device->SetTextureStageState(0, gfx::TSS_ALPHAOP, uint32_t(translucentAlphaOp));
     }
-    p.mesh.Draw();
+    p.mesh.Draw(device, memo);
   }
   if (light) device->SetLight(0, *light);
   device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);

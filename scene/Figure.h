@@ -11,6 +11,10 @@
 #include "shell/Vec3.h"
 
 class ConfigTree;
+namespace platform::gfx {
+class Device;
+}
+struct BoundTextureMemo;
 
 // How a figure lays out its parts when it is loaded.
 constexpr int32_t FIGURE_PLAIN = 0;      // where the instances put them
@@ -70,8 +74,8 @@ struct Figure {
   // The parts' timers, then the figure's move and pulse timers.
   void TickTimers(float dt);
   // Draws the parts lit by the first track light moved to the figure, and
-  // blended additively while the figure is harmless.
-  void Draw();
+  // blended additively while the figure is harmless, on `device`.
+  void Draw(platform::gfx::Device* device, BoundTextureMemo& memo);
   // The box of the parts' meshes at their home positions, and its radius.
   // A figure without parts has a zero box and radius.
   void ComputeBounds();
@@ -91,14 +95,16 @@ int FindFigureAfterPathPoint(int start);
 // parts from the instance blocks prefix.prim1, prefix.prim2, ... up to the
 // first missing one (and no more than `maxParts`), then the group keys and
 // the layout. Does nothing when the tree has no such block.
+// The parts' pictures are loaded on `device` (none without).
 void LoadFigure(Figure& figure, const std::string& prefix, ConfigTree& tree,
-                size_t maxParts = SIZE_MAX);
+                platform::gfx::Device* device, size_t maxParts = SIZE_MAX);
 
 // Fills `part` from the cached definition `name`, or reads the definition
 // block and caches it. A definition that does not exist shows
 // "Error read primitive    <name>", shuts the game down and ends the process
 // with exit code 1.
-void LoadPrimitive(Primitive& part, const std::string& name, ConfigTree& tree);
+void LoadPrimitive(Primitive& part, const std::string& name, ConfigTree& tree,
+                   platform::gfx::Device* device);
 
 // A number of a figure file truncated toward zero, held inside the int range
 // (not a number: 0), so that no file value can overflow a conversion.

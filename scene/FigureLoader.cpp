@@ -9,9 +9,8 @@
 #include <unordered_map>
 
 #include "data/ConfigTree.h"
-#include "platform/win/MessageBox.h"
 #include "scene/Figure.h"
-#include "shell/GameApp.h"
+#include "shell/EndGame.h"
 #include "shell/Random.h"
 
 namespace {
@@ -19,10 +18,7 @@ namespace {
 // A figure file cannot do without its definitions: the message, the game's
 // shutdown and exit code 1.
 [[noreturn]] void FailToFindPrimitive(const std::string& name) {
-  platform::win::ShowMessageBox("Error", "Error read primitive    " + name,
-                                platform::win::MB_ICONERROR);
-  gameApp.OnShutdown();
-  std::exit(1);
+  EndGame(1, "Error read primitive    " + name, EndMessage::BOX);
 }
 
 void TurnBy(ObjectFrame& frame, const Vec4& turn) {
@@ -79,8 +75,9 @@ void TakeMeshFrame(Primitive& p) {
   p.localFrame = p.mesh.frame;
 }
 
-void LoadInstance(Primitive& p, const std::string& block, ConfigTree& tree) {
-  LoadPrimitive(p, tree.GetText(block + ".PrimitiveName", ""), tree);
+void LoadInstance(Primitive& p, const std::string& block, ConfigTree& tree,
+                  platform::gfx::Device* device) {
+  LoadPrimitive(p, tree.GetText(block + ".PrimitiveName", ""), tree, device);
   p.mesh.frame.position = tree.GetVector3(block + ".Pos", p.mesh.frame.position);
   // An instance turns from the unturned pose: the definition's own turn
   // never reaches it.
@@ -208,7 +205,8 @@ void LayOutWall(Figure& figure, const std::string& prefix, ConfigTree& tree) {
 
 }  // namespace
 
-void LoadPrimitive(Primitive& part, const std::string& name, ConfigTree& tree) {
+void LoadPrimitive(Primitive& part, const std::string& name, ConfigTree& tree,
+                   platform::gfx::Device* device) {
   const int cached = FindCachedPrimitive(name);
   if (cached < int(primitiveCache.size())) {
     part = primitiveCache[size_t(cached)];
@@ -218,7 +216,7 @@ void LoadPrimitive(Primitive& part, const std::string& name, ConfigTree& tree) {
   part = Primitive{};
   part.name = name;
   part.mesh.Reset();
-  part.mesh.Load(tree.GetText(name + ".Xmodel", "error"));
+  part.mesh.Load(tree.GetText(name + ".Xmodel", "error"), device);
   part.mesh.frame.position = tree.GetVector3(name + ".Pos", Vec3{});
   TurnBy(part.mesh.frame, tree.GetVector4(name + ".Rotate", Vec4()));
   // A definition's scale defaults to 0, not to the mesh's 1 1 1.
@@ -228,13 +226,14 @@ void LoadPrimitive(Primitive& part, const std::string& name, ConfigTree& tree) {
   primitiveCache.push_back(part);
 }
 
-void LoadFigure(Figure& figure, const std::string& prefix, ConfigTree& tree, size_t maxParts) {
+void LoadFigure(Figure& figure, const std::string& prefix, ConfigTree& tree,
+                platform::gfx::Device* device, size_t maxParts) {
   if (!tree.HasBlock(prefix)) return;
   figure.primitives.clear();
   for (size_t k = 1; k <= maxParts; ++k) {
     const std::string block = prefix + ".prim" + std::to_string(k);
     if (!tree.HasBlock(block)) break;
-    LoadInstance(figure.primitives.emplace_back(), block, tree);
+    LoadInstance(figure.primitives.emplace_back(), block, tree, device);
   }
 
   figure.frame.position = tree.GetVector3(prefix + ".Position", Vec3{});

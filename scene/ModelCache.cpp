@@ -1,11 +1,10 @@
 #include "scene/ModelCache.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/Files.h"
 #include "scene/ModelCheck.h"
-#include "shell/GameApp.h"
+#include "shell/EndGame.h"
 
 std::unique_ptr<AnimatedModel[]> modelCache;
 int32_t modelCacheCount = 0;
@@ -15,29 +14,28 @@ namespace {
 // Model files, their texture files and their sequence-group files live here.
 const char* const MODEL_FOLDER = "model";
 
-// A model file that cannot be used ends the game as a missing one does.
-[[noreturn]] void EndWith(const char* format, const std::string& what) {
-  std::printf(format, what.c_str());
-  std::fflush(stdout);
-  std::exit(1);
+// A model file that cannot be used ends the game as a missing one does: the
+// line printed, exit code 1, no shutdown.
+[[noreturn]] void EndWith(const std::string& line) {
+  EndGame(1, line + "\n", EndMessage::STDOUT, false);
 }
 
 ModelData ReadBlock(const std::string& name) {
   auto block = std::make_shared<ModelBlock>();
   block->name = name;
   if (!platform::files::ReadAll(name, block->bytes, MODEL_FOLDER))
-    EndWith("unable to open %s\n", name);
+    EndWith("unable to open " + name);
   return block;
 }
 
-void RegisterTextures(const ModelBlock& block) {
+void RegisterTextures(const ModelBlock& block, platform::gfx::Device* device) {
   const MdlHeader h = MdlHeader::Read(block);
   if (h.textureOffset == 0) return;
   for (int i = 0; i < h.textureCount; ++i) {
     const MdlTexture t =
         MdlTexture::Read(block, RecordOffset(h.textureOffset, i, MDL_TEXTURE_SIZE));
-    modelTextureNames.Register(std::string(t.name), modelTextureCount, modelTextures,
-                               gameApp.device.get(), MODEL_FOLDER);
+    modelTextureNames.Register(std::string(t.name), modelTextureCount, modelTextures, device,
+                               MODEL_FOLDER);
   }
 }
 
@@ -67,11 +65,11 @@ void ReleaseModelCache() {
   modelCacheCount = 0;
 }
 
-ModelData AnimatedModel::ReadModelFile(const std::string& name) {
+ModelData AnimatedModel::ReadModelFile(const std::string& name, platform::gfx::Device* device) {
   ModelData block = ReadBlock(name);
   const std::string why = CheckModelHeader(*block);
-  if (!why.empty()) EndWith("bad model file %s\n", name + ": " + why);
-  RegisterTextures(*block);
+  if (!why.empty()) EndWith("bad model file " + name + ": " + why);
+  RegisterTextures(*block, device);
   return block;
 }
 
@@ -79,7 +77,7 @@ ModelData AnimatedModel::ReadSequenceFile(const std::string& name) {
   return ReadBlock(name);
 }
 
-void AnimatedModel::LoadFiles(const std::string& name) {
+void AnimatedModel::LoadFiles(const std::string& name, platform::gfx::Device* device) {
   sequence = 0;
   animFrame = 0.0f;
   bodyValue = 0;
@@ -94,18 +92,18 @@ void AnimatedModel::LoadFiles(const std::string& name) {
   for (float& v : controllerValues) v = 0.0f;
   fileName = name;
 
-  modelData = ReadModelFile(name);
+  modelData = ReadModelFile(name, device);
   const MdlHeader h = MdlHeader::Read(*modelData);
-  textureData = h.textureCount != 0 ? modelData : ReadModelFile(Companion(name, "T.mdl"));
+  textureData = h.textureCount != 0 ? modelData : ReadModelFile(Companion(name, "T.mdl"), device);
   std::string why = CheckSequenceGroupCount(*modelData);
-  if (!why.empty()) EndWith("bad model file %s\n", name + ": " + why);
+  if (!why.empty()) EndWith("bad model file " + name + ": " + why);
   char ending[16];
   for (int g = 1; g < h.groupCount; ++g) {
     std::snprintf(ending, sizeof ending, "%02d.mdl", g);
     groupData[g] = ReadSequenceFile(Companion(name, ending));
   }
   why = CheckModelFiles(*modelData, *textureData, groupData);
-  if (!why.empty()) EndWith("bad model file %s\n", why);
+  if (!why.empty()) EndWith("bad model file " + why);
 }
 
 void AnimatedModel::FreeModelData() {
@@ -116,11 +114,11 @@ void AnimatedModel::FreeModelData() {
   submodel = 0;
 }
 
-void AnimatedModel::ReloadTextures() const {
-  if (textureData) RegisterTextures(*textureData);
+void AnimatedModel::ReloadTextures(platform::gfx::Device* device) const {
+  if (textureData) RegisterTextures(*textureData, device);
 }
 
-void AnimatedModel::LoadFromCache(const std::string& name) {
+void AnimatedModel::LoadFromCache(const std::string& name, platform::gfx::Device* device) {
   if (!modelCache) RecreateModelCache();
   int i = FindCachedModel(name, modelCache.get(), modelCacheCount);
   if (i >= modelCacheCount) {
@@ -137,7 +135,7 @@ void AnimatedModel::LoadFromCache(const std::string& name) {
       visible = 0;
       return;
     }
-    modelCache[modelCacheCount].LoadFiles(name);
+    modelCache[modelCacheCount].LoadFiles(name, device);
     ++modelCacheCount;
     i = FindCachedModel(name, modelCache.get(), modelCacheCount);
   }

@@ -28,11 +28,11 @@ namespace {
 
 // A new particle of the kind at `at`, moving along `direction`.
 std::unique_ptr<SpriteParticle> Emit(const EmitterKind& kind, const FloatColor& colour,
-                                     const Vec3& at, const Vec3& direction) {
+                                     const Vec3& at, const Vec3& direction, gfx::Device* device) {
   auto particle = std::make_unique<SpriteParticle>();
   particle->Setup(at, kind.halfWidth, kind.halfHeight, kind.texture, kind.extension, kind.srcBlend,
                   kind.destBlend, kind.alphaOp, kind.colorOp, colour, kind.change, kind.frames,
-                  kind.frameTime, kind.loops, direction, kind.speed, kind.friction);
+                  kind.frameTime, kind.loops, direction, kind.speed, kind.friction, device);
   return particle;
 }
 
@@ -48,9 +48,10 @@ void ParticleSystem::Update(float dt) {
   if (particles.empty()) alive = false;
 }
 
-void ParticleSystem::Draw(const ObjectFrame& camera, gfx::Device* device) const {
+void ParticleSystem::Draw(const ObjectFrame& camera, gfx::Device* device,
+                          BoundTextureMemo& memo) const {
   if (!visible) return;
-  for (const auto& particle : particles) particle->Draw(camera, device);
+  for (const auto& particle : particles) particle->Draw(camera, device, memo);
 }
 
 void ParticleSystem::Clear() {
@@ -58,16 +59,17 @@ void ParticleSystem::Clear() {
   particles.clear();
 }
 
-void ParticleSystem::EmitTrail(float dt) {
+void ParticleSystem::EmitTrail(float dt, gfx::Device* device) {
   Update(dt);
   const int r1 = RandomInt(0, 800);
   const int r2 = RandomInt(0, 800);
   const Vec3 spread{static_cast<float>(r2), static_cast<float>(-r1), 0.0f};
   const Vec3 direction = frame.right.Negated().Times(100.0f).Plus(spread);
-  raceEffects.push_back(Emit(TRAIL, TRAIL.colour, frame.position, direction));
+  raceEffects.push_back(Emit(TRAIL, TRAIL.colour, frame.position, direction, device));
 }
 
-void SparkRingSystem::CreateSparkRing(const ObjectFrame& ringFrame, const FloatColor& colour) {
+void SparkRingSystem::CreateSparkRing(const ObjectFrame& ringFrame, const FloatColor& colour,
+                                      gfx::Device* device) {
   frame = ringFrame;
   alive = true;
   sparkColour = colour;
@@ -75,13 +77,13 @@ void SparkRingSystem::CreateSparkRing(const ObjectFrame& ringFrame, const FloatC
   for (float angle = 0.0f; angle < 6.28f; angle += 0.5f) {
     Vec3 offset;
     PointOnCircle(offset, ringFrame, RING_RADIUS, angle);
-    particles.push_back(Emit(RING_BURST, RING_BURST.colour, frame.position, offset));
+    particles.push_back(Emit(RING_BURST, RING_BURST.colour, frame.position, offset, device));
     ringPoints.push_back(frame.position.Plus(offset));
   }
   ringState = 1;
 }
 
-void SparkRingSystem::UpdateSparkRing(float dt) {
+void SparkRingSystem::UpdateSparkRing(float dt, gfx::Device* device) {
   Update(dt);
   if (ringState != 1) return;
   for (Vec3& point : ringPoints) {
@@ -94,6 +96,6 @@ void SparkRingSystem::UpdateSparkRing(float dt) {
     const int x = RandomInt(0, 4);
     const Vec3 direction{static_cast<float>(x - 2), static_cast<float>(y - 2),
                          static_cast<float>(z - 2)};
-    particles.push_back(Emit(RING_SPARK, sparkColour, point, direction));
+    particles.push_back(Emit(RING_SPARK, sparkColour, point, direction, device));
   }
 }

@@ -11,6 +11,7 @@
 namespace platform::gfx {
 class Device;
 }
+struct BoundTextureMemo;
 
 // A group of sprite particles with a place of its own: the emitter of the
 // sparks round a ring and of a fireball's trail.
@@ -25,13 +26,14 @@ struct ParticleSystem {
   // their order); a system left without particles is no longer alive.
   void Update(float dt);
   // Draws every particle in order while the system is visible.
-  void Draw(const ObjectFrame& camera, platform::gfx::Device* device) const;
+  void Draw(const ObjectFrame& camera, platform::gfx::Device* device, BoundTextureMemo& memo) const;
   // Releases and deletes every particle.
   void Clear();
   // Updates the system, then drops one new trail particle at the emitter into
   // raceEffects (not into the system's own list), drifting back along the
-  // emitter's right axis with a random spread.
-  void EmitTrail(float dt);
+  // emitter's right axis with a random spread. New particles' pictures are
+  // loaded on `device`, here and in the ring's calls below.
+  void EmitTrail(float dt, platform::gfx::Device* device);
 };
 
 // The sparks round a red or blue ring: the ring of sparks flying out from
@@ -47,10 +49,11 @@ struct SparkRingSystem : ParticleSystem {
   // Takes the ring's frame and spark colour and lays 13 sparks and 13 ring
   // points on the circle of radius 250 in the plane of its up and right axes
   // (angles 0, 0.5, ... 6.0 radians).
-  void CreateSparkRing(const ObjectFrame& ringFrame, const FloatColor& colour);
+  void CreateSparkRing(const ObjectFrame& ringFrame, const FloatColor& colour,
+                       platform::gfx::Device* device);
   // Updates the system; then each ring point turns about the ring's forward
   // axis by dt radians and, one time in ten, gives birth to a spark.
-  void UpdateSparkRing(float dt);
+  void UpdateSparkRing(float dt, platform::gfx::Device* device);
 };
 
 // The particles of the three emitters, as set up.

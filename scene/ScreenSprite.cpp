@@ -1,7 +1,6 @@
 #include "scene/ScreenSprite.h"
 
 #include "platform/gfx/Device.h"
-#include "shell/GameApp.h"
 #include "shell/ScreenVertex.h"
 #include "shell/TextureNameList.h"
 
@@ -12,7 +11,7 @@ float screenScaleY = 1.0f;
 
 void ScreenSprite::Setup(float x, float depth, float y, float newHalfWidth, float newHalfHeight,
                          const std::string& picture, float r, float g, float b, float a,
-                         uint32_t mip, uint32_t min, uint32_t mag) {
+                         uint32_t mip, uint32_t min, uint32_t mag, gfx::Device* device) {
   textureName = picture;
   halfWidth = newHalfWidth;
   halfHeight = newHalfHeight;
@@ -22,8 +21,7 @@ void ScreenSprite::Setup(float x, float depth, float y, float newHalfWidth, floa
   frame.up.Set(0.0f, 0.0f, -1.0f);
   frame.right.Set(1.0f, 0.0f, 0.0f);
   colour.Set(r, g, b, a);
-  spriteTextureNames.Register(textureName, spriteTextureCount, spriteTextures, gameApp.device.get(),
-                              "textures");
+  spriteTextureNames.Register(textureName, spriteTextureCount, spriteTextures, device, "textures");
   mipFilter = mip;
   minFilter = min;
   magFilter = mag;
@@ -32,9 +30,9 @@ void ScreenSprite::Setup(float x, float depth, float y, float newHalfWidth, floa
 
 void ScreenSprite::Setup(const Vec3& centre, float newHalfWidth, float newHalfHeight,
                          const std::string& picture, const FloatColor& tint, uint32_t mip,
-                         uint32_t min, uint32_t mag) {
+                         uint32_t min, uint32_t mag, gfx::Device* device) {
   Setup(centre.x, centre.y, centre.z, newHalfWidth, newHalfHeight, picture, tint.r, tint.g, tint.b,
-        tint.a, mip, min, mag);
+        tint.a, mip, min, mag, device);
 }
 
 void ScreenSprite::Draw(gfx::Device* device) const {

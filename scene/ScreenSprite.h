@@ -41,13 +41,14 @@ struct ScreenSprite {
 
   // Keeps the centre (x, depth, y), the half sizes, the picture name and the
   // colour, lays the rectangle along the screen's axes, registers the picture
-  // in spriteTextureNames (loaded once per name) and enables the sprite.
+  // in spriteTextureNames (loaded once per name, on `device`) and enables
+  // the sprite.
   void Setup(float x, float depth, float y, float newHalfWidth, float newHalfHeight,
              const std::string& picture, float r, float g, float b, float a, uint32_t mip,
-             uint32_t min, uint32_t mag);
+             uint32_t min, uint32_t mag, platform::gfx::Device* device);
   void Setup(const Vec3& centre, float newHalfWidth, float newHalfHeight,
              const std::string& picture, const FloatColor& tint, uint32_t mip, uint32_t min,
-             uint32_t mag);
+             uint32_t mag, platform::gfx::Device* device);
 
   // Draws the rectangle with its picture when enabled; a disabled sprite
   // draws nothing and changes no state.

@@ -1,7 +1,7 @@
 #include "scene/SpriteParticle.h"
 
 #include "platform/gfx/Device.h"
-#include "shell/GameApp.h"
+#include "shell/BoundTextureMemo.h"
 #include "shell/TextureNameList.h"
 
 namespace gfx = platform::gfx;
@@ -12,7 +12,7 @@ void SpriteParticle::Setup(float x, float y, float z, float newHalfWidth, float 
                            uint32_t newColorOp, float r, float g, float b, float a, float dr,
                            float dg, float db, float da, int32_t newFrameCount, float newFrameTime,
                            int32_t loops, float dirX, float dirY, float dirZ, float speed,
-                           float friction) {
+                           float friction, gfx::Device* device) {
   frame.position.Set(x, y, z);
   halfWidth = newHalfWidth;
   halfHeight = newHalfHeight;
@@ -22,9 +22,8 @@ void SpriteParticle::Setup(float x, float y, float z, float newHalfWidth, float 
   colorOp = newColorOp;
 
   // Names are kept whole, however long a track file makes a tree's name.
-  auto add = [this](const std::string& name) {
-    particleTextureNames.Register(name, particleTextureCount, particleTextures,
-                                  gameApp.device.get(), "textures");
+  auto add = [this, device](const std::string& name) {
+    particleTextureNames.Register(name, particleTextureCount, particleTextures, device, "textures");
     frameNames.push_back(name);
   };
   if (newFrameCount < 2) {
@@ -50,11 +49,12 @@ void SpriteParticle::Setup(const Vec3& position, float newHalfWidth, float newHa
                            uint32_t newSrcBlend, uint32_t newDestBlend, uint32_t newAlphaOp,
                            uint32_t newColorOp, const FloatColor& start, const FloatColor& change,
                            int32_t newFrameCount, float newFrameTime, int32_t loops,
-                           const Vec3& direction, float speed, float friction) {
+                           const Vec3& direction, float speed, float friction,
+                           gfx::Device* device) {
   Setup(position.x, position.y, position.z, newHalfWidth, newHalfHeight, baseName, extension,
         newSrcBlend, newDestBlend, newAlphaOp, newColorOp, start.r, start.g, start.b, start.a,
         change.r, change.g, change.b, change.a, newFrameCount, newFrameTime, loops, direction.x,
-        direction.y, direction.z, speed, friction);
+        direction.y, direction.z, speed, friction, device);
 }
 
 void SpriteParticle::Update(float dt) {
@@ -97,16 +97,17 @@ void SetParticleStates(gfx::Device& device, const SpriteParticle& p) {
 // Runs of particles with one picture bind it once. The name alone is not
 // enough: meshes, models and the font bind textures without recording a
 // name, so the texture must also still be the one stage 0 draws with.
-void BindFrameTexture(gfx::Device& device, const std::string& name) {
+void BindFrameTexture(gfx::Device& device, BoundTextureMemo& memo, const std::string& name) {
   gfx::Texture* texture = particleTextureNames.FindTexture(name, particleTextures);
-  if (name == gameApp.boundTextureName && device.BoundTexture(0) == texture) return;
+  if (name == memo.boundTextureName && device.BoundTexture(0) == texture) return;
   device.SetTexture(0, texture);
-  gameApp.RememberBoundTexture(name.c_str());
+  memo.RememberBoundTexture(name.c_str());
 }
 
 }  // namespace
 
-void SpriteParticle::Draw(const ObjectFrame& camera, gfx::Device* device) const {
+void SpriteParticle::Draw(const ObjectFrame& camera, gfx::Device* device,
+                          BoundTextureMemo& memo) const {
   if (!alive || !visible || !device) return;
   // Turned about the vertical toward the camera, then tilted at it.
   ObjectFrame facing;
@@ -132,7 +133,7 @@ void SpriteParticle::Draw(const ObjectFrame& camera, gfx::Device* device) const 
   // Setup gives every frame its name; a frame index out of step with the
   // names (a caller changed frameCount) draws nothing.
   if (currentFrame < 0 || size_t(currentFrame) >= frameNames.size()) return;
-  BindFrameTexture(*device, frameNames[size_t(currentFrame)]);
+  BindFrameTexture(*device, memo, frameNames[size_t(currentFrame)]);
   device->SetVertexShader(PARTICLE_VERTEX_FVF);
   device->DrawPrimitiveUP(gfx::PT_TRIANGLESTRIP, 2, quad, sizeof(ParticleVertex));
 }

@@ -12,6 +12,7 @@
 namespace platform::gfx {
 class Device;
 }
+struct BoundTextureMemo;
 
 // A textured square that always faces the camera: it moves with friction,
 // changes its colour at a fixed rate, can flip through texture frames, and
@@ -53,12 +54,13 @@ struct SpriteParticle {
              uint32_t newDestBlend, uint32_t newAlphaOp, uint32_t newColorOp, float r, float g,
              float b, float a, float dr, float dg, float db, float da, int32_t newFrameCount,
              float newFrameTime, int32_t loops, float dirX, float dirY, float dirZ, float speed,
-             float friction);
+             float friction, platform::gfx::Device* device);
   void Setup(const Vec3& position, float newHalfWidth, float newHalfHeight,
              const std::string& baseName, const std::string& extension, uint32_t newSrcBlend,
              uint32_t newDestBlend, uint32_t newAlphaOp, uint32_t newColorOp,
              const FloatColor& start, const FloatColor& change, int32_t newFrameCount,
-             float newFrameTime, int32_t loops, const Vec3& direction, float speed, float friction);
+             float newFrameTime, int32_t loops, const Vec3& direction, float speed, float friction,
+             platform::gfx::Device* device);
 
   // Moves a live, visible particle, changes its colour and steps its frames.
   // A frame ends in the update in which its timer passes frameTime, and the
@@ -68,8 +70,9 @@ struct SpriteParticle {
   // Draws a live, visible particle as a square facing `camera`, with its own
   // blend factors and stage-0 operations, alpha reference 8 and the test
   // greater-or-equal (whether the alpha test is on is left as it is), no
-  // depth writes and no lighting; these states stay set afterwards.
-  void Draw(const ObjectFrame& camera, platform::gfx::Device* device) const;
+  // depth writes and no lighting; these states stay set afterwards. `memo`
+  // holds the picture stage 0 was last given.
+  void Draw(const ObjectFrame& camera, platform::gfx::Device* device, BoundTextureMemo& memo) const;
   // Forgets the frame names.
   void Release();
 };

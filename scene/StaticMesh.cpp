@@ -9,11 +9,11 @@
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/MatrixMath.h"
-#include "platform/win/MessageBox.h"
 #include "race/RaceGlobals.h"
 #include "scene/NearestCrossing.h"
+#include "shell/BoundTextureMemo.h"
 #include "shell/DeviceHelpers.h"
-#include "shell/GameApp.h"
+#include "shell/EndGame.h"
 #include "shell/Geometry.h"
 
 namespace gfx = platform::gfx;
@@ -27,10 +27,7 @@ namespace {
 // exit code 1.
 [[noreturn]] void FailToLoad(const std::string& name, const std::string& why) {
   std::fprintf(stderr, "Cannot read the mesh \"%s\": %s\n", name.c_str(), why.c_str());
-  platform::win::ShowMessageBox("Error", "Error read X file   " + name,
-                                platform::win::MB_ICONERROR);
-  gameApp.OnShutdown();
-  std::exit(1);
+  EndGame(1, "Error read X file   " + name, EndMessage::BOX);
 }
 
 // Pictures named *.tga or *.TGA are cut out by their alpha and blended with
@@ -68,7 +65,7 @@ void StaticMesh::Reset() {
   attached = 1;
 }
 
-void StaticMesh::Load(const std::string& name) {
+void StaticMesh::Load(const std::string& name, gfx::Device* device) {
   if (meshCache.empty()) CreateMeshCache();
   int slot = FindCachedMesh(name, meshCache, meshCacheCount);
   if (slot >= meshCacheCount) {
@@ -79,7 +76,7 @@ void StaticMesh::Load(const std::string& name) {
       DropData();
       return;
     }
-    meshCache[size_t(meshCacheCount)].LoadXFile(name);
+    meshCache[size_t(meshCacheCount)].LoadXFile(name, device);
     ++meshCacheCount;
     slot = FindCachedMesh(name, meshCache, meshCacheCount);
   }
@@ -92,7 +89,7 @@ void StaticMesh::Load(const std::string& name) {
   fileName = name;
 }
 
-void StaticMesh::LoadXFile(const std::string& name) {
+void StaticMesh::LoadXFile(const std::string& name, gfx::Device* device) {
   fileName = name;
   std::vector<uint8_t> bytes;
   XMeshData data;
@@ -100,7 +97,6 @@ void StaticMesh::LoadXFile(const std::string& name) {
   if (!platform::files::ReadAll(name, bytes, "xfiles")) FailToLoad(name, "no such file in xfiles");
   if (!ReadXFile(bytes, data, why)) FailToLoad(name, why);
 
-  gfx::Device* device = gameApp.device.get();
   auto list = std::make_shared<std::vector<XMaterial>>(data.materials);
   auto colours = std::make_shared<std::vector<gfx::Material>>();
   auto pictures = std::make_shared<std::vector<TextureSlot>>(list->size());
@@ -206,8 +202,7 @@ void StaticMesh::ComputeLocalBounds() {
   Bounds(positions, {});
 }
 
-void StaticMesh::Draw() {
-  gfx::Device* device = gameApp.device.get();
+void StaticMesh::Draw(gfx::Device* device, BoundTextureMemo& memo) {
   if (!visible || !device) return;
   device->SetTransform(gfx::TS_WORLD, WorldMatrix());
   device->SetRenderState(gfx::RS_LIGHTING, 1);
@@ -231,7 +226,7 @@ void StaticMesh::Draw() {
       }
       device->SetTextureStageState(0, gfx::TSS_MIPFILTER, gfx::TEXF_LINEAR);
       device->SetMaterial((*materials)[i]);
-      if (!picture.empty()) gameApp.RememberBoundTexture(picture.c_str());
+      if (!picture.empty()) memo.RememberBoundTexture(picture.c_str());
       device->SetTexture(0, (*textures)[i].get());
       device->SetVertexShader(mesh->FVF());
       device->SetTextureStageState(0, gfx::TSS_MINFILTER, gfx::TEXF_LINEAR);

@@ -23,6 +23,11 @@
 #include "shell/TextureNameList.h"
 #include "shell/Vec3.h"
 
+namespace platform::gfx {
+class Device;
+}
+struct BoundTextureMemo;
+
 constexpr int MESH_CACHE_SLOTS = 40;
 
 class StaticMesh {
@@ -37,11 +42,12 @@ class StaticMesh {
   // Binds the mesh to the .x file `name` through the cache, loading the file
   // into the next free slot the first time it is named. A name beyond the
   // cache's 40 slots is refused with a message and leaves the mesh empty.
-  void Load(const std::string& name);
+  // The pictures of a file read here are loaded on `device` (none without).
+  void Load(const std::string& name, platform::gfx::Device* device);
   // Used on a cache slot: reads "xfiles/<name>" with its pictures. A file that
   // cannot be read shows "Error read X file   <name>", shuts the game down
   // and ends the process with exit code 1.
-  void LoadXFile(const std::string& name);
+  void LoadXFile(const std::string& name, platform::gfx::Device* device);
   // Turns every vertex position about the axis (normals and texture
   // coordinates stay as they are).
   void RotateVertices(const Vec3& axis, double angle);
@@ -49,8 +55,9 @@ class StaticMesh {
   void Release();
   // Each countdown falls by dt and rests at 0.
   void TickTimers(float dt);
-  // Draws the mesh on the game's device while it is visible.
-  void Draw();
+  // Draws the mesh on `device` while it is visible, recording in `memo`
+  // each picture it binds.
+  void Draw(platform::gfx::Device* device, BoundTextureMemo& memo);
 
   // The world copy of the vertex positions: built when missing, kept until
   // FreeWorldVertices (its owner calls that after moving the mesh).

@@ -10,7 +10,7 @@
 #include "platform/image/Image.h"
 #include "scene/NearestCrossing.h"
 #include "scene/XFile.h"
-#include "shell/GameApp.h"
+#include "shell/BoundTextureMemo.h"
 #include "shell/ObjectFrame.h"
 #include "shell/TextureNameList.h"
 
@@ -74,7 +74,8 @@ Terrain::Terrain() = default;
 Terrain::~Terrain() = default;
 
 Status Terrain::Init(int newSizeX, int newSizeZ, float newCellSizeX, float newCellSizeZ,
-                     float newHeightScale, const std::string& picture, float textureScale) {
+                     float newHeightScale, const std::string& picture, float textureScale,
+                     gfx::Device* device) {
   Release();
   if (newSizeX < 2 || newSizeZ < 2 || newSizeX > 1024 || newSizeZ > 1024) {
     std::fprintf(stderr, "The terrain cannot have %d x %d samples\n", newSizeX, newSizeZ);
@@ -98,7 +99,6 @@ Status Terrain::Init(int newSizeX, int newSizeZ, float newCellSizeX, float newCe
   triangleCount = (2 * sizeX - 2) * (sizeZ - 1);
   vertices.assign(size_t(3) * size_t(triangleCount), TerrainVertex{});
   heights.assign(size_t(sizeX) * size_t(sizeZ), 0);
-  gfx::Device* device = gameApp.device.get();
   terrainTextureNames.Register(pictureName, terrainTextureCount, terrainTextures, device,
                                "textures");
   terrainTextureNames.Register(DETAIL_PICTURE, terrainTextureCount, terrainTextures, device,
@@ -230,12 +230,12 @@ void Terrain::VisibleCells(const ObjectFrame& camera, int& firstRow, int& lastRo
   lastColumn = std::min(lastColumn, sizeZ - 2);
 }
 
-void Terrain::Render(const ObjectFrame& camera, gfx::Device* device) {
+void Terrain::Render(const ObjectFrame& camera, gfx::Device* device, BoundTextureMemo& memo) {
   if (!device || !firstBuffer || !secondBuffer) return;
   device->SetTexture(0, terrainTextureNames.FindTexture(pictureName, terrainTextures));
   device->SetTexture(1, terrainTextureNames.FindTexture(DETAIL_PICTURE, terrainTextures));
   device->SetVertexShader(TERRAIN_VERTEX_FVF);
-  gameApp.RememberBoundTexture(pictureName.c_str());
+  memo.RememberBoundTexture(pictureName.c_str());
 
   // The terrain's colour: its picture x the vertex grey, then x the detail
   // picture x 2.

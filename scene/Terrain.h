@@ -18,6 +18,7 @@ class Device;
 class VertexBuffer;
 }  // namespace platform::gfx
 
+struct BoundTextureMemo;
 struct ObjectFrame;
 
 // What WorldToCell gives for a position off the field.
@@ -52,7 +53,8 @@ class Terrain {
   // Cell sizes below 1 (or not numbers) cannot be cut into cells: they are
   // refused with a message, and the terrain stays empty.
   platform::Status Init(int newSizeX, int newSizeZ, float newCellSizeX, float newCellSizeZ,
-                        float newHeightScale, const std::string& picture, float textureScale);
+                        float newHeightScale, const std::string& picture, float textureScale,
+                        platform::gfx::Device* device);
   // Takes the heights from the program's height map named `name` (the
   // first one, resource 1000, for an unknown name), and registers the map as
   // a texture under that name.
@@ -62,7 +64,7 @@ class Terrain {
   platform::Status BuildMesh(platform::gfx::Device* device);
   // Draws the cells around the camera, those behind it cut off; nothing
   // without buffers or with the camera off the field.
-  void Render(const ObjectFrame& camera, platform::gfx::Device* device);
+  void Render(const ObjectFrame& camera, platform::gfx::Device* device, BoundTextureMemo& memo);
   // The cells Render draws: rows firstRow..lastRow, columns firstColumn up
   // to but not including lastColumn, within 40 cells of the camera's cell and
   // without the half behind it. Empty (first above last) off the field.

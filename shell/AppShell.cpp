@@ -69,23 +69,34 @@ Status AppShell::OnShutdown() {
   return platform::S_OK;
 }
 
-Status AppShell::ChooseDevice() {
+// A must-exit error has closed the window and released the device: from then
+// on no step starts, and a step during which it was shown reports it, whatever
+// its own status says. Every path of the shell that can meet one passes here.
+template <typename Step>
+Status AppShell::Guarded(Step step) {
   if (platform::Failed(exitError)) return exitError;
-  if (!device) return platform::E_FAIL;
-  // The dialog is drawn in the window, so full screen gives way to it first.
-  if (!windowed && platform::Failed(SwitchFullscreen())) {
-    if (platform::Failed(exitError)) return exitError;
-    ShowError(SHELL_ERR_RESET_FAILED, ERROR_MUST_EXIT);
-    return platform::E_FAIL;
-  }
-  if (platform::ui::DialogBoxParam(window.get(), device.get(), SelectDeviceDialog(),
-                                   DeviceDialogProc,
-                                   reinterpret_cast<intptr_t>(this)) != platform::ui::IDOK)
-    return platform::S_OK;
+  const Status status = step();
+  return platform::Failed(exitError) ? exitError : status;
+}
 
-  windowed = CurrentDevice().windowed;
-  ready = false;
-  return RecreateDevice();
+Status AppShell::ChooseDevice() {
+  return Guarded([this]() -> Status {
+    if (!device) return platform::E_FAIL;
+    // The dialog is drawn in the window, so full screen gives way to it first.
+    // (After a must-exit error the box below is not shown again.)
+    if (!windowed && platform::Failed(SwitchFullscreen())) {
+      ShowError(SHELL_ERR_RESET_FAILED, ERROR_MUST_EXIT);
+      return platform::E_FAIL;
+    }
+    if (platform::ui::DialogBoxParam(window.get(), device.get(), SelectDeviceDialog(),
+                                     DeviceDialogProc,
+                                     reinterpret_cast<intptr_t>(this)) != platform::ui::IDOK)
+      return platform::S_OK;
+
+    windowed = CurrentDevice().windowed;
+    ready = false;
+    return RecreateDevice();
+  });
 }
 
 Status AppShell::RunHook(Hook hook) {
@@ -200,7 +211,10 @@ int AppShell::Run() {
 }
 
 Status AppShell::DrawFrame() {
-  if (platform::Failed(exitError)) return exitError;
+  return Guarded([this] { return DrawOneFrame(); });
+}
+
+Status AppShell::DrawOneFrame() {
   if (!device) return platform::E_FAIL;
   Status status = device->TestCooperativeLevel();
   if (status == platform::D3DERR_DEVICELOST) return platform::S_OK;
@@ -221,11 +235,9 @@ Status AppShell::DrawFrame() {
   appTime = now;
   elapsedTime = elapsed;
 
-  status = OnUpdate();
-  if (platform::Failed(exitError)) return exitError;
+  status = Guarded([this] { return OnUpdate(); });
   if (platform::Failed(status)) return status;
-  status = OnDraw();
-  if (platform::Failed(exitError)) return exitError;
+  status = Guarded([this] { return OnDraw(); });
   if (platform::Failed(status)) return status;
 
   FinishDevControlsFrame(device.get());
@@ -241,7 +253,10 @@ Status AppShell::DrawFrame() {
 }
 
 Status AppShell::StartDevice() {
-  if (platform::Failed(exitError)) return exitError;
+  return Guarded([this] { return StartCurrentDevice(); });
+}
+
+Status AppShell::StartCurrentDevice() {
   AdapterRecord& adapter = adapters[currentAdapter];
   DeviceRecord& record = adapter.devices[adapter.currentDevice];
   if (record.modes.empty()) return platform::E_FAIL;
@@ -265,20 +280,24 @@ Status AppShell::StartDevice() {
     if (DevControls::Get().frameTime > 0.0f) device->SetFramePacing(false);
     PlaceWindow();
     RefreshBackBufferDesc();
-    status = RunHook(Hook::CREATED);
-    if (platform::Succeeded(status) && platform::Succeeded(exitError))
-      status = RunHook(Hook::RESET);
-    if (platform::Failed(exitError)) return exitError;
+    status = Guarded([this] { return RunHook(Hook::CREATED); });
+    if (platform::Succeeded(status)) status = Guarded([this] { return RunHook(Hook::RESET); });
     if (platform::Succeeded(status)) {
       active = true;
       return platform::S_OK;
     }
-    RunHook(Hook::LOST);
-    RunHook(Hook::DESTROYED);
-    device.reset();
+    return Guarded([this, status] {
+      RunHook(Hook::LOST);
+      RunHook(Hook::DESTROYED);
+      device.reset();
+      return FallBackToReference(status);
+    });
   }
+  return FallBackToReference(status);
+}
 
-  if (record.type != gfx::DEVTYPE_HAL) return status;
+Status AppShell::FallBackToReference(Status status) {
+  if (CurrentDevice().type != gfx::DEVTYPE_HAL) return status;
 
   // A hardware device that cannot be made gives way to adapter 0's reference device.
   ShowError(status, ERROR_SWITCH_TO_REFERENCE);
@@ -296,20 +315,22 @@ Status AppShell::StartDevice() {
 }
 
 Status AppShell::ResetDevice() {
-  if (platform::Failed(exitError)) return exitError;
-  if (!device) return platform::E_FAIL;
-  Status status = RunHook(Hook::LOST);
-  if (platform::Failed(status)) return status;
-  status = device->Reset(&presentParams);
-  if (platform::Failed(status)) return status;
-  RefreshBackBufferDesc();
-  status = RunHook(Hook::RESET);
-  if (platform::Failed(exitError)) return exitError;
-  return status;
+  return Guarded([this]() -> Status {
+    if (!device) return platform::E_FAIL;
+    Status status = RunHook(Hook::LOST);
+    if (platform::Failed(status)) return status;
+    status = device->Reset(&presentParams);
+    if (platform::Failed(status)) return status;
+    RefreshBackBufferDesc();
+    return RunHook(Hook::RESET);
+  });
 }
 
 Status AppShell::SwitchFullscreen() {
-  if (platform::Failed(exitError)) return exitError;
+  return Guarded([this] { return SwitchWindowMode(); });
+}
+
+Status AppShell::SwitchWindowMode() {
   if (!device) return platform::E_FAIL;
   DeviceRecord& record = CurrentDevice();
   if (!windowed && !record.canDoWindowed) return FallBackToWindow();
@@ -325,8 +346,8 @@ Status AppShell::SwitchFullscreen() {
   presentParams.deviceWindow = window.get();
   FillPresentSize();
 
-  Status status = ResetDevice();
-  if (platform::Failed(exitError)) return exitError;
+  // After a must-exit error both answers are that error.
+  const Status status = ResetDevice();
   if (platform::Failed(status)) return windowed ? FallBackToWindow() : platform::E_FAIL;
 
   PlaceWindow();
@@ -335,7 +356,10 @@ Status AppShell::SwitchFullscreen() {
 }
 
 Status AppShell::FallBackToWindow() {
-  if (platform::Failed(exitError)) return exitError;
+  return Guarded([this] { return MoveToWindow(); });
+}
+
+Status AppShell::MoveToWindow() {
   if (!CurrentDevice().canDoWindowed) {
     bool found = false;
     for (uint32_t a = 0; a < adapterCount && !found; ++a) {
@@ -367,8 +391,8 @@ Status AppShell::RecreateDevice() {
   device.reset();
   if (leftOver) return ShowError(SHELL_ERR_DEVICE_STILL_REFERENCED, ERROR_MUST_EXIT);
 
+  // After a must-exit error ShowError shows nothing and hands that error back.
   const Status status = StartDevice();
-  if (platform::Failed(exitError)) return exitError;
   if (platform::Failed(status)) return ShowError(status, ERROR_MUST_EXIT);
   return platform::S_OK;
 }
@@ -428,23 +452,7 @@ intptr_t AppShell::HandleMessage(win::Window*, uint32_t message, uintptr_t wPara
 
     case win::WM_EXITSIZEMOVE:
       ShellTimer(TIMER_START);
-      if (active && windowed && window && device) {
-        gfx::Rect oldClient = clientRect;
-        windowRect = window->GetWindowRect();
-        clientRect = window->GetClientRect();
-        if (oldClient.right - oldClient.left != clientRect.right - clientRect.left ||
-            oldClient.bottom - oldClient.top != clientRect.bottom - clientRect.top) {
-          ready = false;
-          presentParams.backBufferWidth = static_cast<uint32_t>(clientRect.right - clientRect.left);
-          presentParams.backBufferHeight =
-              static_cast<uint32_t>(clientRect.bottom - clientRect.top);
-          if (platform::Failed(ResetDevice())) {
-            ShowError(SHELL_ERR_RESET_FAILED, ERROR_MUST_EXIT);
-            return 0;
-          }
-          ready = true;
-        }
-      }
+      FitToResizedWindow();
       break;
 
     case win::WM_NCHITTEST:
@@ -452,49 +460,80 @@ intptr_t AppShell::HandleMessage(win::Window*, uint32_t message, uintptr_t wPara
       break;
 
     case win::WM_SYSCOMMAND:
-      if (!windowed) {
-        switch (wParam & 0xFFF0) {
-          case win::SC_SIZE:
-          case win::SC_MOVE:
-          case win::SC_MAXIMIZE:
-          case win::SC_KEYMENU:
-          case win::SC_MONITORPOWER:
-            return 1;
-        }
-      }
-      break;
+      return KeepsSystemCommand(wParam) ? 1 : 0;
 
     case win::WM_POWERBROADCAST:
       if (wParam == win::PBT_APMQUERYSUSPEND || wParam == win::PBT_APMRESUMESUSPEND) return 1;
       break;
 
     case win::WM_COMMAND:
-      switch (win::LowWord(wParam)) {
-        case win::CMD_CHANGE_DEVICE:
-          if (active && ready) {
-            SetPaused(true);
-            if (platform::Succeeded(ChooseDevice()) && platform::Succeeded(exitError))
-              SetPaused(false);
-          }
-          return 0;
-        case win::CMD_TOGGLE_FULLSCREEN:
-          if (active && ready && platform::Failed(SwitchFullscreen()))
-            ShowError(SHELL_ERR_RESET_FAILED, ERROR_MUST_EXIT);
-          return 0;
-        case win::CMD_EXIT:
-          SendToWindow(win::WM_CLOSE);
-          return 0;
-      }
+      HandleCommand(win::LowWord(wParam));
       break;
 
     case win::WM_CLOSE:
-      StopDevice();
-      focusWindow = nullptr;
-      closedWindow = std::move(window);
-      win::PostQuitMessage(0);
-      return 0;
+      CloseWindow();
+      break;
   }
   return 0;
+}
+
+void AppShell::FitToResizedWindow() {
+  if (!active || !windowed || !window || !device) return;
+  gfx::Rect oldClient = clientRect;
+  windowRect = window->GetWindowRect();
+  clientRect = window->GetClientRect();
+  if (oldClient.right - oldClient.left == clientRect.right - clientRect.left &&
+      oldClient.bottom - oldClient.top == clientRect.bottom - clientRect.top)
+    return;
+  // A new client size needs a back buffer of that size.
+  ready = false;
+  presentParams.backBufferWidth = static_cast<uint32_t>(clientRect.right - clientRect.left);
+  presentParams.backBufferHeight = static_cast<uint32_t>(clientRect.bottom - clientRect.top);
+  if (platform::Failed(ResetDevice())) {
+    ShowError(SHELL_ERR_RESET_FAILED, ERROR_MUST_EXIT);
+    return;
+  }
+  ready = true;
+}
+
+bool AppShell::KeepsSystemCommand(uintptr_t wParam) const {
+  // Full screen cannot be sized, moved, maximised, given the window menu's
+  // keys or have the monitor powered down.
+  if (windowed) return false;
+  switch (wParam & 0xFFF0) {
+    case win::SC_SIZE:
+    case win::SC_MOVE:
+    case win::SC_MAXIMIZE:
+    case win::SC_KEYMENU:
+    case win::SC_MONITORPOWER:
+      return true;
+  }
+  return false;
+}
+
+void AppShell::HandleCommand(uint32_t command) {
+  switch (command) {
+    case win::CMD_CHANGE_DEVICE:
+      if (active && ready) {
+        SetPaused(true);
+        if (platform::Succeeded(ChooseDevice())) SetPaused(false);
+      }
+      break;
+    case win::CMD_TOGGLE_FULLSCREEN:
+      if (active && ready && platform::Failed(SwitchFullscreen()))
+        ShowError(SHELL_ERR_RESET_FAILED, ERROR_MUST_EXIT);
+      break;
+    case win::CMD_EXIT:
+      SendToWindow(win::WM_CLOSE);
+      break;
+  }
+}
+
+void AppShell::CloseWindow() {
+  StopDevice();
+  focusWindow = nullptr;
+  closedWindow = std::move(window);
+  win::PostQuitMessage(0);
 }
 
 Status AppShell::ShowError(Status code, ErrorSeverity severity) {

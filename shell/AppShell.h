@@ -93,6 +93,26 @@ class AppShell {
   platform::Status RunHook(Hook hook);
 
  private:
+  // Runs one step of the shell under the must-exit rule (see exitError).
+  template <typename Step>
+  platform::Status Guarded(Step step);
+  // The bodies of DrawFrame, StartDevice, SwitchFullscreen and
+  // FallBackToWindow, which run them guarded.
+  platform::Status DrawOneFrame();
+  platform::Status StartCurrentDevice();
+  platform::Status SwitchWindowMode();
+  platform::Status MoveToWindow();
+  // A device that could not start: a hardware one gives way to the
+  // reference device; `status` is what the start reported.
+  platform::Status FallBackToReference(platform::Status status);
+  // The steps of HandleMessage: a window moved or sized in a window takes a
+  // back buffer of its new client size; full screen keeps some system
+  // commands from the system; the window's commands; the close.
+  void FitToResizedWindow();
+  bool KeepsSystemCommand(uintptr_t wParam) const;
+  void HandleCommand(uint32_t command);
+  void CloseWindow();
+
   intptr_t SendToWindow(uint32_t message);
   void FillPresentSize();
   void RefreshBackBufferDesc();

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/MatrixMath.h"
 #include "platform/win/MessageBox.h"
+#include "shell/EndGame.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
 #include "shell/TextureFont.h"
@@ -34,6 +35,8 @@ GameApp::GameApp() {
   fontList.push_back(new TextureFont("Tallowmereface", 71, 1));
   fontList.push_back(new TextureFont("Impact", 12, 4));
   gameState = STATE_MENUS;
+  // The game ends on its own only after the application's shutdown.
+  SetGameShutdown([] { gameApp.OnShutdown(); });
 }
 
 Status GameApp::OnUpdate() {
@@ -116,12 +119,6 @@ gfx::GammaRamp GammaRampForStep(uint8_t step) {
 void GameApp::SetGamma(uint8_t step) {
   gammaStep = step;
   if (device) device->SetGammaRamp(gfx::SGR_NO_CALIBRATION, GammaRampForStep(step));
-}
-
-void GameApp::RememberBoundTexture(const char* name) {
-  // Names are shorter than 52 characters; a longer one is cut, never overrun.
-  std::strncpy(boundTextureName, name, sizeof boundTextureName - 1);
-  boundTextureName[sizeof boundTextureName - 1] = '\0';
 }
 
 void BeginCameraScene(gfx::Device& device, const ObjectFrame& camera) {

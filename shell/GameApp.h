@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Device.h"
 #include "shell/AppShell.h"
+#include "shell/BoundTextureMemo.h"
 
 struct ObjectFrame;
 
@@ -20,9 +21,10 @@ constexpr float MENU_FIELD_OF_VIEW = 1.0471976f;
 
 // The game's application: it hands every frame to the race or to the menus,
 // rebuilds the world and the resources around every window command, and keeps
-// the gamma ramp and the last bound texture. Its methods live with the part of
-// the game that owns them: the race's hooks in race/, the menus' in menus/.
-class GameApp : public AppShell {
+// the gamma ramp and the last bound texture (RememberBoundTexture,
+// boundTextureName). Its methods live with the part of the game that owns
+// them: the race's hooks in race/, the menus' in menus/.
+class GameApp : public AppShell, public BoundTextureMemo {
  public:
   GameApp();
 
@@ -36,8 +38,8 @@ class GameApp : public AppShell {
   intptr_t HandleMessage(platform::win::Window* window, uint32_t message, uintptr_t wParam,
                          intptr_t lParam) override;
 
-  void UpdateRace();   // race/
-  void DrawRace();     // race/
+  void UpdateRace();  // race/
+  void DrawRace();    // race/
   // The race scene of every race frame (race/).
   void CullByView();
   void AnimateRaceModels();
@@ -59,13 +61,11 @@ class GameApp : public AppShell {
 
   // A linear ramp: entry i of each channel is i x step.
   void SetGamma(uint8_t step);
-  void RememberBoundTexture(const char* name);
   // The loading screen, drawn and presented outside the frame loop.
   void DrawLoadingScreen(const char* picture, float progress);
 
   uint8_t gammaStep = 0;
   uint8_t volumeLevel = 0;  // 50 .. 100; one-shot sounds play at volumeLevel x 100 - 10000
-  char boundTextureName[54] = {};
 };
 
 // The one application object; never destroyed.

@@ -89,11 +89,3 @@ int32_t particleTextureCount = 0;
 int32_t widgetTextureCount = 0;
 int32_t spriteTextureCount = 0;
 int32_t terrainTextureCount = 0;
-
-void ReleaseTextureLists() {
-  modelTextureNames.Release(modelTextureCount, modelTextures);
-  particleTextureNames.Release(particleTextureCount, particleTextures);
-  widgetTextureNames.Release(widgetTextureCount, widgetTextures);
-  spriteTextureNames.Release(spriteTextureCount, spriteTextures);
-  terrainTextureNames.Release(terrainTextureCount, terrainTextures);
-}

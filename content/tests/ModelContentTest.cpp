@@ -52,7 +52,7 @@ float Largest(const std::vector<float>& a, const std::vector<float>& b) {
 
 TEST_F(SampleModelsTest, EveryModelLoadsAndPassesTheChecks) {
   for (const char* name : {"boy1.mdl", "broom1.mdl", "broom2.mdl", "flag1.mdl", "skybox.mdl"}) {
-    AnimatedModel m("test", name, 0, 0, 0);
+    AnimatedModel m("test", name, 0, 0, 0, gameApp.device.get());
     ASSERT_TRUE(m.modelData) << name;
     std::vector<ModelVertex> triangles;
     m.AppendTriangles(triangles);
@@ -63,17 +63,17 @@ TEST_F(SampleModelsTest, EveryModelLoadsAndPassesTheChecks) {
   EXPECT_EQ(flag.textureData->name, "flag1T.mdl");
   ASSERT_TRUE(flag.groupData[1]);
   EXPECT_EQ(flag.groupData[1]->name, "flag101.mdl");
-  AnimatedModel waving("flag_class", "flag1.mdl", 0, 0, 0);
+  AnimatedModel waving("flag_class", "flag1.mdl", 0, 0, 0, gameApp.device.get());
   EXPECT_EQ(waving.animationName, "idle") << "the flag waves from its sequence group";
   EXPECT_EQ(waving.sequence, 1);
   for (const char* name : {"broom1.mdl", "broom2.mdl", "flag1.mdl"}) {
-    AnimatedModel m("test", name, 0, 0, 0);
+    AnimatedModel m("test", name, 0, 0, 0, gameApp.device.get());
     EXPECT_EQ(m.SkinFamilyCount(), 2) << name;
   }
 }
 
 TEST_F(SampleModelsTest, TheRiderHasWhatTheRaceAsksOfIt) {
-  AnimatedModel rider("boy_class", "boy1.mdl", 0, 0, 0);
+  AnimatedModel rider("boy_class", "boy1.mdl", 0, 0, 0, gameApp.device.get());
   const MdlHeader h = MdlHeader::Read(*rider.modelData);
   EXPECT_EQ(rider.FindSequence("idle"), h.sequenceCount) << "the rider has no idle sequence";
   EXPECT_GE(rider.SkinFamilyCount(), 8);
@@ -165,8 +165,8 @@ std::string Text(Rgb c) {
 }  // namespace
 
 TEST_F(RiderPictureTest, ShowsTheRiderOnHisBroomFacingAhead) {
-  AnimatedModel rider("boy_class", "boy1.mdl", 0, 0, 0);
-  AnimatedModel broom("metla", "broom1.mdl", 0, 0, 0);
+  AnimatedModel rider("boy_class", "boy1.mdl", 0, 0, 0, gameApp.device.get());
+  AnimatedModel broom("metla", "broom1.mdl", 0, 0, 0, gameApp.device.get());
   const Rgb sky{0x8C, 0xB4, 0xDC};
   Vec3 thrown;  // where the hand is at the height of the throw
   for (const char* sequence : {"throw_fast", "fly1"}) {

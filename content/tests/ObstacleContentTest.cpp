@@ -49,7 +49,7 @@ class ObstacleContentTest : public ::testing::Test {
     EXPECT_EQ(tree.Parse(text), 0);
     std::vector<Figure> figures;
     for (int n = 1; tree.HasBlock("Figure" + std::to_string(n)); ++n)
-      LoadFigure(figures.emplace_back(), "Figure" + std::to_string(n), tree);
+      LoadFigure(figures.emplace_back(), "Figure" + std::to_string(n), tree, gameApp.device.get());
     return figures;
   }
 
@@ -128,7 +128,7 @@ TEST_F(ObstacleRenderTest, EveryKindOfObstacleIsDrawnLitAndAHarmlessOneFlashes) 
   std::vector<Figure> figures;
   for (int n = 1; n <= 6; ++n) {
     Figure& f = figures.emplace_back();
-    LoadFigure(f, "Figure" + std::to_string(n), tree);
+    LoadFigure(f, "Figure" + std::to_string(n), tree, gameApp.device.get());
     // Three to a row, 2400 apart, seen from the front a little above.
     f.frame.position.Set(-2400.0f + 2400.0f * float((n - 1) % 3), n <= 3 ? 900.0f : -1300.0f, 0);
     f.restFrame = f.frame;
@@ -145,7 +145,7 @@ TEST_F(ObstacleRenderTest, EveryKindOfObstacleIsDrawnLitAndAHarmlessOneFlashes) 
   device.BeginView(eye, at, 1.0471976f, 0xFF203040u);
   device.device().LightEnable(0, true);
   device.device().SetRenderState(platform::gfx::RS_AMBIENT, 0xFF404040u);
-  for (Figure& f : figures) f.Draw();
+  for (Figure& f : figures) f.Draw(gameApp.device.get(), gameApp);
   device.device().EndScene();
   ASSERT_TRUE(device.Capture());
   const std::string shot = (fs::current_path() / "sample_obstacles.png").string();

@@ -54,7 +54,7 @@ TEST_F(SampleSceneRenderTest, EverySampleMeshIsDrawnLitAndTextured) {
   for (int i = 0; i < count; ++i) {
     StaticMesh& m = meshes[size_t(i)];
     m.Reset();
-    m.Load(samples[size_t(i)].file);
+    m.Load(samples[size_t(i)].file, gameApp.device.get());
     ASSERT_TRUE(m.mesh) << samples[size_t(i)].file;
     m.ComputeWorldBounds();
     // Four to a row in slots of 500, turned to show three sides.
@@ -71,7 +71,7 @@ TEST_F(SampleSceneRenderTest, EverySampleMeshIsDrawnLitAndTextured) {
   d.SetLight(0, sun);
   d.LightEnable(0, true);
   d.SetRenderState(gfx::RS_AMBIENT, 0xFF505050u);
-  for (StaticMesh& m : meshes) m.Draw();
+  for (StaticMesh& m : meshes) m.Draw(gameApp.device.get(), gameApp);
   d.EndScene();
   ASSERT_TRUE(device.Capture());
 
@@ -94,7 +94,9 @@ TEST_F(SampleSceneRenderTest, EverySampleMeshIsDrawnLitAndTextured) {
 
 TEST_F(SampleSceneRenderTest, ALandscapeWithItsPictureDetailAndFog) {
   Terrain terrain;
-  ASSERT_EQ(terrain.Init(128, 128, 300, 300, 5, content::TerrainPictureName(1), 6), platform::S_OK);
+  ASSERT_EQ(
+      terrain.Init(128, 128, 300, 300, 5, content::TerrainPictureName(1), 6, gameApp.device.get()),
+      platform::S_OK);
   ASSERT_EQ(terrain.LoadHeightMap("01-melburn.bmp", &device.device()), platform::S_OK);
   ASSERT_EQ(terrain.BuildMesh(&device.device()), platform::S_OK);
   ObjectFrame camera;
@@ -115,7 +117,7 @@ TEST_F(SampleSceneRenderTest, ALandscapeWithItsPictureDetailAndFog) {
   d.SetRenderState(gfx::RS_FOGEND, gfx::FloatBits(14000.0f));
   d.SetTextureStageState(0, gfx::TSS_ADDRESSU, gfx::TADDRESS_WRAP);
   d.SetTextureStageState(0, gfx::TSS_ADDRESSV, gfx::TADDRESS_WRAP);
-  terrain.Render(camera, &d);
+  terrain.Render(camera, &d, gameApp);
   d.EndScene();
   ASSERT_TRUE(device.Capture());
   // The ground at the bottom is green grass, not the fog's grey.

@@ -300,7 +300,7 @@ TEST_F(PlayerScreensTest, AStoredSkinBeyondTheModelsFamiliesIsWrappedWhereItIsSh
   std::filesystem::copy(std::filesystem::path(ZEPHRIN_BINARY_DIR) / "world" / "model" / "boy1.mdl",
                         world / "model" / "boy1.mdl");
   PlayerRider racer, preview;
-  preview.riderModel.LoadFiles("boy1.mdl");
+  preview.riderModel.LoadFiles("boy1.mdl", gameApp.device.get());
   const int32_t families = preview.riderModel.SkinFamilyCount();
   ASSERT_GT(families, 1);
   playerRiders = {&racer, &preview};

@@ -69,7 +69,7 @@ TEST_F(FireballRenderTest, TheBallGlowsWhereItFliesAndTheBurstFillsTheView) {
   AddSparks(aim, {0, 0, 0}, {-10, 0, 0}, {0, 0, 0}, GROUND_BURST);
   for (const auto& p : raceEffects) p->Update(0.25f);
   render.Begin();
-  for (const auto& p : raceEffects) p->Draw(render.view, &render.device());
+  for (const auto& p : raceEffects) p->Draw(render.view, &render.device(), gameApp);
   render.End();
   const std::string burst = render.Save(folder, "burst");
   EXPECT_GT(Lit(50, 25, 150, 125), 500) << "the explosion and its sparks: see " << burst;

@@ -13,7 +13,7 @@
 inline void MakeFlatGround() {
   trackTerrain = std::make_unique<Terrain>();
   testing::internal::CaptureStderr();  // no device for the pictures
-  trackTerrain->Init(128, 128, 100.0f, 100.0f, 2.0f, "grass.bmp", 6.0f);
+  trackTerrain->Init(128, 128, 100.0f, 100.0f, 2.0f, "grass.bmp", 6.0f, nullptr);
   testing::internal::GetCapturedStderr();
   std::fill(trackTerrain->heights.begin(), trackTerrain->heights.end(), uint8_t{50});
   trackTerrain->BuildMesh(nullptr);

@@ -24,6 +24,7 @@
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
 #include "scene/tests/FigureFixture.h"
+#include "shell/GameApp.h"
 #include "shell/Random.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureNameList.h"
@@ -82,8 +83,9 @@ class RiderWorld : public ::testing::Test {
   template <typename F>
   static void MakeTerrain(F heights) {
     trackTerrain = std::make_unique<Terrain>();
-    ASSERT_EQ(trackTerrain->Init(128, 128, 300.0f, 300.0f, 5.0f, "grass.bmp", 6.0f),
-              platform::S_OK);
+    ASSERT_EQ(
+        trackTerrain->Init(128, 128, 300.0f, 300.0f, 5.0f, "grass.bmp", 6.0f, gameApp.device.get()),
+        platform::S_OK);
     for (int i = 0; i < 128; ++i)
       for (int j = 0; j < 128; ++j)
         trackTerrain->heights[size_t(i) * 128 + size_t(j)] = uint8_t(heights(i, j));
@@ -99,7 +101,7 @@ class RiderWorld : public ::testing::Test {
     figure.frame.position = at;
     figure.harmful = 1;
     Primitive& part = figure.primitives.emplace_back();
-    part.mesh.Load("cube.x");
+    part.mesh.Load("cube.x", gameApp.device.get());
     part.mesh.frame.position = at;
     part.mesh.scale = {size / 100.0f, size / 100.0f, size / 100.0f};
     return figure;

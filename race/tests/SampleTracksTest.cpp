@@ -144,7 +144,8 @@ class RivalCourseTest : public SampleTracksTest {
     trackTerrain = std::make_unique<Terrain>();
     testing::internal::CaptureStderr();  // the pictures cannot load without a device
     trackTerrain->Init(128, 128, trackConfig.TerraX, trackConfig.TerraZ, trackConfig.TerraHeight,
-                       trackConfig.TerraTexture.value_or(""), trackConfig.ScaleTerraTexture);
+                       trackConfig.TerraTexture.value_or(""), trackConfig.ScaleTerraTexture,
+                       nullptr);
     trackTerrain->LoadHeightMap(trackConfig.HeightMap.value_or(""), nullptr);
     testing::internal::GetCapturedStderr();
     trackTerrain->BuildMesh(nullptr);

@@ -2,6 +2,7 @@
 
 #include "scene/AnimatedModel.h"
 #include "scene/tests/ModelFixture.h"
+#include "shell/GameApp.h"
 
 using namespace modeltest;
 
@@ -29,7 +30,7 @@ class AnimatedModelTest : public ModelTest {
  protected:
   AnimatedModel& Load(const mdl::Model& m, const std::string& name = "m.mdl") {
     WriteModelFiles(name, m);
-    model_.Setup("test_class", name, 1, 2, 3);
+    model_.Setup("test_class", name, 1, 2, 3, gameApp.device.get());
     return model_;
   }
   AnimatedModel model_;

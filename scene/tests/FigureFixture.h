@@ -13,6 +13,7 @@
 #include "platform/testing/TestFolder.h"
 #include "race/RaceGlobals.h"
 #include "scene/Figure.h"
+#include "shell/GameApp.h"
 #include "shell/Random.h"
 
 // A cube of side 100 about its origin, lit from every side alike by its
@@ -55,7 +56,7 @@ class FigureFixture : public ::testing::Test {
   Figure Load(const std::string& text, const std::string& prefix = "Figure1") {
     EXPECT_EQ(tree.Parse(text + "\n"), 0) << text;
     Figure figure;
-    LoadFigure(figure, prefix, tree);
+    LoadFigure(figure, prefix, tree, gameApp.device.get());
     return figure;
   }
 

@@ -8,6 +8,7 @@
 
 #include "scene/Figure.h"
 #include "scene/tests/FigureFixture.h"
+#include "shell/GameApp.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ Figure1 = { prim1 = { PrimitiveName = "box" } prim2 = { PrimitiveName = "box" }
   Figure untouched;
   untouched.type = 7;
   tree.Parse(defs + "\n");
-  LoadFigure(untouched, "Figure1", tree);
+  LoadFigure(untouched, "Figure1", tree, gameApp.device.get());
   EXPECT_EQ(untouched.type, 7) << "a missing figure block changes nothing";
   EXPECT_EQ(untouched.harmful, 0);
 }
@@ -251,7 +252,7 @@ TEST_F(FigureLoaderTest, CachedDefinitionsAreFoundByTheirExactName) {
   Load(std::string(GATE) + R"(Figure1 = { prim1 = { PrimitiveName = "gate" } }
 Figure2 = { prim1 = { PrimitiveName = "gate" Pos = [9 9 9] } })");
   Figure second;
-  LoadFigure(second, "Figure2", tree);
+  LoadFigure(second, "Figure2", tree, gameApp.device.get());
   ASSERT_EQ(primitiveCache.size(), 1u);
   EXPECT_EQ(FindCachedPrimitive("gate"), 0);
   EXPECT_EQ(FindCachedPrimitive("Gate"), 1) << "names differing in case are different";

@@ -6,8 +6,8 @@
 #include "platform/gfx/Device.h"
 #include "scene/Figure.h"
 #include "scene/tests/FigureFixture.h"
-#include "shell/testing/GameDevice.h"
 #include "shell/DeviceHelpers.h"
+#include "shell/testing/GameDevice.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ Figure1 = { Scale = [1 1 1] Dscale = [1 1 1 0] Position = [)" +
   void DrawRow() {
     device.BeginView({0, 0, -700}, {0, 0, 0}, 1.0471976f, 0xFF000078u);
     device.device().LightEnable(0, true);
-    for (Figure& f : row) f.Draw();
+    for (Figure& f : row) f.Draw(gameApp.device.get(), gameApp);
     device.device().EndScene();
     ASSERT_TRUE(device.Capture());
   }

@@ -8,6 +8,7 @@
 #include "scene/ModelCache.h"
 #include "scene/ModelCheck.h"
 #include "scene/tests/ModelFixture.h"
+#include "shell/GameApp.h"
 
 using namespace modeltest;
 
@@ -60,12 +61,13 @@ void PutInt(ModelBlock& b, int64_t at, int32_t v) {
 
 TEST_F(ModelCacheTest, EachFileIsReadOnceIntoTheNextSlot) {
   WriteModelFiles("rider.mdl", SmallModel());
-  AnimatedModel first("a", "rider.mdl", 0, 0, 0);
+  AnimatedModel first("a", "rider.mdl", 0, 0, 0, gameApp.device.get());
   EXPECT_EQ(modelCacheCount, 1);
   EXPECT_EQ(modelCache[0].fileName, "rider.mdl");
   EXPECT_EQ(modelTextureCount, 1);
   ASSERT_TRUE(fs::remove(world_ / "model" / "rider.mdl"));
-  AnimatedModel second("b", "rider.mdl", 0, 0, 0);  // would end the test if it read the file
+  AnimatedModel second("b", "rider.mdl", 0, 0, 0,
+                       gameApp.device.get());  // would end the test if it read the file
   EXPECT_EQ(modelCacheCount, 1);
   EXPECT_EQ(second.modelData, first.modelData) << "the blocks are shared";
   EXPECT_EQ(modelTextureCount, 1);
@@ -73,8 +75,9 @@ TEST_F(ModelCacheTest, EachFileIsReadOnceIntoTheNextSlot) {
 
 TEST_F(ModelCacheTest, NamesDifferingInCaseAreDifferentFiles) {
   WriteModelFiles("rider.mdl", SmallModel());
-  AnimatedModel a("a", "rider.mdl", 0, 0, 0);
-  AnimatedModel b("b", "RIDER.mdl", 0, 0, 0);  // the same file, found regardless of case
+  AnimatedModel a("a", "rider.mdl", 0, 0, 0, gameApp.device.get());
+  AnimatedModel b("b", "RIDER.mdl", 0, 0, 0,
+                  gameApp.device.get());  // the same file, found regardless of case
   EXPECT_EQ(modelCacheCount, 2);
   EXPECT_NE(a.modelData, b.modelData);
   EXPECT_EQ(FindCachedModel("RIDER.mdl", modelCache.get(), modelCacheCount), 1);
@@ -96,7 +99,7 @@ TEST_F(ModelCacheTest, TexturesAndSequenceGroupsComeFromTheirOwnFiles) {
   ASSERT_TRUE(fs::exists(world_ / "model" / "flag1T.mdl"));
   ASSERT_TRUE(fs::exists(world_ / "model" / "flag102.mdl"));
 
-  AnimatedModel flag("flag_class", "flag1.mdl", 0, 0, 0);
+  AnimatedModel flag("flag_class", "flag1.mdl", 0, 0, 0, gameApp.device.get());
   EXPECT_NE(flag.textureData, flag.modelData);
   EXPECT_EQ(flag.textureData->name, "flag1T.mdl");
   ASSERT_TRUE(flag.groupData[1] && flag.groupData[2]);
@@ -113,7 +116,7 @@ TEST_F(ModelCacheTest, TexturesAndSequenceGroupsComeFromTheirOwnFiles) {
 
   // A device reset empties the lists; the cache registers its pictures again.
   modelTextureNames.Release(modelTextureCount, modelTextures);
-  for (int i = 0; i < modelCacheCount; ++i) modelCache[i].ReloadTextures();
+  for (int i = 0; i < modelCacheCount; ++i) modelCache[i].ReloadTextures(gameApp.device.get());
   EXPECT_EQ(modelTextureNames.Find("skin.bmp"), 0);
 }
 
@@ -123,14 +126,14 @@ TEST_F(ModelCacheTest, AGroupCountOfOneReadsNoGroupFile) {
     m.groupCount = groups;
     const std::string name = "g" + std::to_string(groups) + ".mdl";
     WriteModelFiles(name, m);
-    AnimatedModel a("a", name, 0, 0, 0);
+    AnimatedModel a("a", name, 0, 0, 0, gameApp.device.get());
     EXPECT_TRUE(a.modelData) << groups << " groups";
     for (const ModelData& g : a.groupData) EXPECT_FALSE(g);
   }
 }
 
 TEST_F(ModelCacheTest, AMissingFileEndsTheGameWithCode1) {
-  EXPECT_ENDS_WITH_CODE_1(AnimatedModel("a", "nowhere.mdl", 0, 0, 0),
+  EXPECT_ENDS_WITH_CODE_1(AnimatedModel("a", "nowhere.mdl", 0, 0, 0, gameApp.device.get()),
                           "unable to open nowhere\\.mdl");
   // A model whose texture file is missing. The copy of the program that dies
   // empties the test's folder as it starts, so it writes the model itself.
@@ -142,7 +145,7 @@ TEST_F(ModelCacheTest, AMissingFileEndsTheGameWithCode1) {
         std::string error;
         if (!mdl::WriteModel(m, files, error)) std::exit(2);
         platform::files::WriteAllAtomic("model/bare.mdl", files.model.data(), files.model.size());
-        AnimatedModel("a", "bare.mdl", 0, 0, 0);
+        AnimatedModel("a", "bare.mdl", 0, 0, 0, gameApp.device.get());
       },
       "unable to open bareT\\.mdl");
 }
@@ -151,7 +154,7 @@ TEST_F(ModelCacheTest, ADamagedFileEndsTheGameWithItsNameAndTheReason) {
   mdl::Model m = SmallModel();
   m.bones[0].parent = 3;
   WriteModelFiles("broken.mdl", m);
-  EXPECT_ENDS_WITH_CODE_1(AnimatedModel("a", "broken.mdl", 0, 0, 0),
+  EXPECT_ENDS_WITH_CODE_1(AnimatedModel("a", "broken.mdl", 0, 0, 0, gameApp.device.get()),
                           "bad model file broken\\.mdl: bone 0 has the parent 3");
 }
 
@@ -160,17 +163,17 @@ TEST_F(ModelCacheTest, AFortyFirstFileIsRefusedAndItsModelStaysEmpty) {
   for (int i = 0; i < MODEL_CACHE_SLOTS; ++i) {
     const std::string name = "m" + std::to_string(i) + ".mdl";
     fs::copy_file(world_ / "model" / "m.mdl", world_ / "model" / name);
-    AnimatedModel a("a", name, 0, 0, 0);
+    AnimatedModel a("a", name, 0, 0, 0, gameApp.device.get());
   }
   ASSERT_EQ(modelCacheCount, MODEL_CACHE_SLOTS);
   testing::internal::CaptureStdout();
-  AnimatedModel extra("a", "m.mdl", 0, 0, 0);
+  AnimatedModel extra("a", "m.mdl", 0, 0, 0, gameApp.device.get());
   const std::string said = testing::internal::GetCapturedStdout();
   EXPECT_NE(said.find("no slot left in the model cache for m.mdl"), std::string::npos) << said;
   EXPECT_EQ(modelCacheCount, MODEL_CACHE_SLOTS);
   EXPECT_FALSE(extra.modelData);
   EXPECT_EQ(extra.visible, 0);
-  AnimatedModel again("a", "m39.mdl", 0, 0, 0);
+  AnimatedModel again("a", "m39.mdl", 0, 0, 0, gameApp.device.get());
   EXPECT_TRUE(again.modelData) << "cached files still bind";
 }
 

@@ -39,7 +39,7 @@ class ModelDrawTest : public ModelTest {
  protected:
   std::vector<ModelVertex> Triangles(const mdl::Model& m, int skinFamily = 0) {
     WriteModelFiles("t" + std::to_string(++files_) + ".mdl", m);
-    AnimatedModel a("t", "t" + std::to_string(files_) + ".mdl", 0, 0, 0);
+    AnimatedModel a("t", "t" + std::to_string(files_) + ".mdl", 0, 0, 0, gameApp.device.get());
     a.skinFamily = skinFamily;
     std::vector<ModelVertex> out;
     a.AppendTriangles(out);
@@ -180,7 +180,7 @@ TEST_F(ModelRenderTest, TgaPicturesAreCutOutsWhateverWasDrawnBefore) {
   WriteCutOut("cut.tga");
   WriteCutOut("cut.Tga");  // a mixed-case extension takes the ordinary path
   WriteModelFiles("squares.mdl", TwoSquares("cut.tga", "cut.Tga"));
-  AnimatedModel squares("s", "squares.mdl", 0, 0, 0);
+  AnimatedModel squares("s", "squares.mdl", 0, 0, 0, gameApp.device.get());
   gfx::Device& d = device_.device();
   const Rgb red{255, 0, 0}, green{0, 255, 0};
   for (uint32_t background : {0xFF0000FFu, 0xFFFFFFFFu}) {
@@ -220,7 +220,7 @@ TEST_F(ModelRenderTest, StripsAndFansAreSentAsTheirVerticesWithTriangleIndices) 
   for (const Case& c : cases) {
     const std::string name = "n" + std::to_string(++file) + ".mdl";
     WriteModelFiles(name, Numbered(10, c.commands));
-    AnimatedModel model("n", name, 0, 0, 0);
+    AnimatedModel model("n", name, 0, 0, 0, gameApp.device.get());
     Begin(0xFF000000u);
     gfx::StartGlCounting();
     model.Draw(&d, modelTextures);
@@ -237,7 +237,8 @@ TEST_F(ModelRenderTest, InvisibleModelsAndModelsWithoutBodyPartsTouchNoDeviceSta
   bare.bodyParts.clear();
   WriteModelFiles("squares.mdl", TwoSquares("cut.tga", "cut.tga"));
   WriteModelFiles("bare.mdl", bare);
-  AnimatedModel hidden("s", "squares.mdl", 0, 0, 0), empty("s", "bare.mdl", 0, 0, 0);
+  AnimatedModel hidden("s", "squares.mdl", 0, 0, 0, gameApp.device.get()),
+      empty("s", "bare.mdl", 0, 0, 0, gameApp.device.get());
   hidden.visible = 0;
   gfx::Device& d = device_.device();
   Begin(0xFF000000u);

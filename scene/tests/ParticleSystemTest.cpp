@@ -45,7 +45,7 @@ TEST_F(ParticleSystemTest, UpdateRemovesTheDeadInOrderAndTheLastLeavesTheSystemD
     auto p = std::make_unique<SpriteParticle>();
     p->Setup(0, 0, 0, float(i + 1), 1, "spark", "tga", gfx::BLEND_SRCALPHA, gfx::BLEND_ONE,
              gfx::TOP_MODULATE, gfx::TOP_MODULATE, 255, 255, 255, 255, 0, 0, 0, 0, 1, frameTimes[i],
-             1, 0, 0, 0, 0, 0);
+             1, 0, 0, 0, 0, 0, gameApp.device.get());
     system.particles.push_back(std::move(p));
   }
   auto widths = [&system] {
@@ -65,7 +65,7 @@ TEST_F(ParticleSystemTest, UpdateRemovesTheDeadInOrderAndTheLastLeavesTheSystemD
   EXPECT_FALSE(system.alive) << "the last particle's death ends the system";
 
   SparkRingSystem ring;
-  ring.CreateSparkRing(RingFrame(), FloatColor{255, 25, 25, 255});
+  ring.CreateSparkRing(RingFrame(), FloatColor{255, 25, 25, 255}, gameApp.device.get());
   ring.Clear();
   EXPECT_TRUE(ring.particles.empty());
 }
@@ -75,7 +75,7 @@ TEST_F(ParticleSystemTest, SparkRingLaysThirteenSparksOnItsCircle) {
   const FloatColor red{255, 25, 25, 255};
   SparkRingSystem ring;
   EXPECT_EQ(ring.ringState, 0);
-  ring.CreateSparkRing(frame, red);
+  ring.CreateSparkRing(frame, red, gameApp.device.get());
   EXPECT_EQ(ring.ringState, 1);
   EXPECT_TRUE(ring.alive);
   EXPECT_FLOAT_EQ(ring.sparkColour.r, 255.0f);
@@ -109,9 +109,9 @@ TEST_F(ParticleSystemTest, SparkRingLaysThirteenSparksOnItsCircle) {
 TEST_F(ParticleSystemTest, RingPointsTurnAboutTheForwardAxisOneRadianASecond) {
   const ObjectFrame frame = RingFrame();
   SparkRingSystem ring;
-  ring.CreateSparkRing(frame, FloatColor{25, 25, 255, 255});
+  ring.CreateSparkRing(frame, FloatColor{25, 25, 255, 255}, gameApp.device.get());
   const std::vector<Vec3> before = ring.ringPoints;
-  ring.UpdateSparkRing(std::numbers::pi_v<float> / 2.0f);
+  ring.UpdateSparkRing(std::numbers::pi_v<float> / 2.0f, gameApp.device.get());
   for (size_t i = 0; i < 13; ++i) {
     const Vec3 was = before[i].Minus(frame.position);
     const Vec3 now = ring.ringPoints[i].Minus(frame.position);
@@ -127,13 +127,13 @@ TEST_F(ParticleSystemTest, RingPointsTurnAboutTheForwardAxisOneRadianASecond) {
 TEST_F(ParticleSystemTest, RingPointsGiveBirthToSparksOfTheRingsColour) {
   const FloatColor blue{25, 25, 255, 255};
   SparkRingSystem ring;
-  ring.CreateSparkRing(RingFrame(), blue);
+  ring.CreateSparkRing(RingFrame(), blue, gameApp.device.get());
   size_t births = 0;
   for (int step = 0; step < 160; ++step) {
     // The sparks there are before the update are tagged by a height no
     // spark is born with (an address could come back for a newborn).
     for (const auto& p : ring.particles) p->halfHeight = -1.0f;
-    ring.UpdateSparkRing(0.0625f);
+    ring.UpdateSparkRing(0.0625f, gameApp.device.get());
     for (const auto& p : ring.particles) {
       if (p->halfHeight < 0.0f) continue;
       const SpriteParticle& spark = *p;
@@ -161,13 +161,14 @@ TEST_F(ParticleSystemTest, EmitTrailDropsOneParticleIntoTheRaceEffects) {
   trail.frame.RotateAboutAxis(Vec3{0, 1, 0}, std::numbers::pi_v<float> / 2.0f);  // right: -z
   auto own = std::make_unique<SpriteParticle>();
   own->Setup(0, 0, 0, 1, 1, "spark", "tga", gfx::BLEND_SRCALPHA, gfx::BLEND_ONE, gfx::TOP_MODULATE,
-             gfx::TOP_MODULATE, 255, 255, 255, 255, 0, 0, 0, 0, 1, 1.0f, 9999, 0, 0, 0, 0, 0);
+             gfx::TOP_MODULATE, 255, 255, 255, 255, 0, 0, 0, 0, 1, 1.0f, 9999, 0, 0, 0, 0, 0,
+             gameApp.device.get());
   trail.particles.push_back(std::move(own));
 
   SeedRandom(77);
   const int r1 = RandomInt(0, 800), r2 = RandomInt(0, 800);
   SeedRandom(77);
-  trail.EmitTrail(0.25f);
+  trail.EmitTrail(0.25f, gameApp.device.get());
   EXPECT_EQ(trail.particles.size(), 1u) << "the system's own list is only updated";
   EXPECT_FLOAT_EQ(trail.particles[0]->frameTimer, 0.25f);
   ASSERT_EQ(raceEffects.size(), 1u);
@@ -187,7 +188,7 @@ TEST_F(ParticleSystemTest, EmitTrailDropsOneParticleIntoTheRaceEffects) {
   EXPECT_NEAR(p.frame.motionDirection.x, expected.x, 1e-5f);
   EXPECT_NEAR(p.frame.motionDirection.y, expected.y, 1e-5f);
   EXPECT_NEAR(p.frame.motionDirection.z, expected.z, 1e-5f);
-  trail.EmitTrail(0.25f);
+  trail.EmitTrail(0.25f, gameApp.device.get());
   EXPECT_EQ(raceEffects.size(), 2u);
 }
 
@@ -213,18 +214,18 @@ TEST(ParticleSystemDrawTest, SparkRingAndTrailShowWhereTheyAre) {
   ObjectFrame ringFrame;
   ringFrame.RotateAboutAxis(Vec3{0, 1, 0}, std::numbers::pi_v<float>);
   SparkRingSystem ring;
-  ring.CreateSparkRing(ringFrame, FloatColor{255, 25, 25, 255});
+  ring.CreateSparkRing(ringFrame, FloatColor{255, 25, 25, 255}, gameApp.device.get());
   ParticleSystem trail;
   trail.frame.position.Set(-450, 380, 0);
   for (int step = 0; step < 48; ++step) {  // 3 s: the burst is gone
-    ring.UpdateSparkRing(0.0625f);
+    ring.UpdateSparkRing(0.0625f, gameApp.device.get());
     trail.frame.position.x += 15.0f;
-    trail.EmitTrail(0.0625f);
+    trail.EmitTrail(0.0625f, gameApp.device.get());
     for (auto& p : raceEffects) p->Update(0.0625f);
   }
   render.Begin();
-  for (const auto& p : raceEffects) p->Draw(render.view, &render.device());
-  ring.Draw(render.view, &render.device());
+  for (const auto& p : raceEffects) p->Draw(render.view, &render.device(), gameApp);
+  ring.Draw(render.view, &render.device(), gameApp);
   render.End();
   const std::string shot = render.Save(folder, "spark_ring_and_trail");
 
@@ -242,7 +243,7 @@ TEST(ParticleSystemDrawTest, SparkRingAndTrailShowWhereTheyAre) {
   // A hidden system draws nothing.
   ring.visible = false;
   render.Begin();
-  ring.Draw(render.view, &render.device());
+  ring.Draw(render.view, &render.device(), gameApp);
   render.End();
   EXPECT_EQ(render.Count(0, 0, 320, 240, lit), 0) << "a hidden ring drew";
   raceEffects.clear();

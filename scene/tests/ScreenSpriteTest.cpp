@@ -143,8 +143,8 @@ TEST_F(ScreenSpriteTest, DisabledSpriteDrawsNothingAndSharedPicturesLoadOnce) {
   EXPECT_TRUE(Near(Pixel(400, 300), {0, 0, 0}, 0)) << "a sprite never set up draws nothing";
 
   ScreenSprite a, b;
-  a.Setup(250, 0.9f, 375, 250, 375, "gun_magic.bmp", 255, 0, 0, 255, 1, 1, 1);
-  b.Setup(750, 0.9f, 375, 250, 375, "gun_magic.bmp", 0, 0, 255, 0, 1, 1, 1);
+  a.Setup(250, 0.9f, 375, 250, 375, "gun_magic.bmp", 255, 0, 0, 255, 1, 1, 1, gameApp.device.get());
+  b.Setup(750, 0.9f, 375, 250, 375, "gun_magic.bmp", 0, 0, 255, 0, 1, 1, 1, gameApp.device.get());
   EXPECT_EQ(spriteTextureCount, 1) << "two sprites of one picture share its texture";
   a.Draw(gameApp.device.get());
   b.Draw(gameApp.device.get());

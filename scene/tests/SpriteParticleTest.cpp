@@ -22,7 +22,7 @@ class SpriteParticleTest : public ::testing::Test {
     SpriteParticle p;
     p.Setup(0, 0, 0, 10, 10, base, "tga", gfx::BLEND_SRCALPHA, gfx::BLEND_ONE, gfx::TOP_MODULATE,
             gfx::TOP_MODULATE, 255, 255, 255, 200, 0, 0, 0, alphaChange, frames, frameTime, loops,
-            0, 0, 0, 0, 0);
+            0, 0, 0, 0, 0, gameApp.device.get());
     return p;
   }
 };
@@ -96,7 +96,8 @@ TEST_F(SpriteParticleTest, MovesWithFrictionFadesAndStopsWhenHidden) {
   SpriteParticle p;
   p.Setup(Vec3{10, 20, 30}, 5, 5, "spark", "tga", gfx::BLEND_SRCALPHA, gfx::BLEND_ONE,
           gfx::TOP_MODULATE, gfx::TOP_MODULATE2X, FloatColor{100, 50, 250, 255},
-          FloatColor{-10, 100, 100, -100}, 1, 1.0f, 9999, Vec3{0, 3, 4}, 100.0f, 0.5f);
+          FloatColor{-10, 100, 100, -100}, 1, 1.0f, 9999, Vec3{0, 3, 4}, 100.0f, 0.5f,
+          gameApp.device.get());
   EXPECT_EQ(p.alphaOp, gfx::TOP_MODULATE);
   EXPECT_EQ(p.colorOp, gfx::TOP_MODULATE2X);
   p.Update(0.5f);
@@ -144,7 +145,7 @@ class SpriteParticleDrawTest : public ::testing::Test {
     SpriteParticle p;
     p.Setup(at, half, half, base, "tga", gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA,
             gfx::TOP_MODULATE, gfx::TOP_MODULATE, FloatColor{255, 255, 255, 255}, FloatColor{}, 1,
-            1.0f, 9999, Vec3{}, 0, 0);
+            1.0f, 9999, Vec3{}, 0, 0, gameApp.device.get());
     return p;
   }
 
@@ -172,7 +173,7 @@ TEST_F(SpriteParticleDrawTest, FacesTheCameraUnmirroredFromAnySide) {
     render.view.up = v.forward.Cross(render.view.right);
     SpriteParticle p = Make("quarters", Vec3{}, 100);
     render.Begin();
-    p.Draw(render.view, &render.device());
+    p.Draw(render.view, &render.device(), gameApp);
     render.End();
     const Rgb tl = render.Pixel(70, 50), tr = render.Pixel(90, 50), bl = render.Pixel(70, 70),
               br = render.Pixel(90, 70);
@@ -187,11 +188,11 @@ TEST_F(SpriteParticleDrawTest, RebindsItsTextureWhenSomethingElseWasBoundWithout
   SpriteParticle left = Make("red", Vec3{-150, 0, 0}, 60);
   SpriteParticle right = Make("red", Vec3{150, 0, 0}, 60);
   render.Begin();
-  left.Draw(render.view, &render.device());
+  left.Draw(render.view, &render.device(), gameApp);
   EXPECT_STREQ(gameApp.boundTextureName, "red.tga");
   // A mesh or the font binds its own texture without recording a name.
   render.device().SetTexture(0, particleTextureNames.FindTexture("quarters.tga", particleTextures));
-  right.Draw(render.view, &render.device());
+  right.Draw(render.view, &render.device(), gameApp);
   render.End();
   // The right particle's lower right quarter: white in the other picture.
   const Rgb l = render.Pixel(40, 60), r = render.Pixel(117, 66);
@@ -211,7 +212,7 @@ TEST_F(SpriteParticleDrawTest, AlphaTestIsLeftAsTheLastDrawSetIt) {
     p.srcBlend = gfx::BLEND_ONE;
     render.Begin();
     render.device().SetRenderState(gfx::RS_ALPHATESTENABLE, alphaTest);
-    p.Draw(render.view, &render.device());
+    p.Draw(render.view, &render.device(), gameApp);
     uint32_t still = 9;
     render.device().GetRenderState(gfx::RS_ALPHATESTENABLE, &still);
     EXPECT_EQ(still, alphaTest) << "the particle set the alpha test";

@@ -9,8 +9,8 @@
 #include "platform/testing/TestFolder.h"
 #include "race/RaceGlobals.h"
 #include "scene/StaticMesh.h"
-#include "shell/testing/GameDevice.h"
 #include "shell/DeviceHelpers.h"
+#include "shell/testing/GameDevice.h"
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;
@@ -73,13 +73,13 @@ class StaticMeshRenderTest : public ::testing::Test {
   // along `light`, seen from (0, 0, -250).
   void DrawPanels(const std::string& file, gfx::Vector3f light) {
     StaticMesh panels;
-    panels.Load(file);
+    panels.Load(file, gameApp.device.get());
     device.BeginView({0, 0, -250}, {0, 0, 0}, 1.2566371f, 0xFF000000u);
     gfx::Light sun;
     FillLight(sun, gfx::LIGHT_DIRECTIONAL, light.x, light.y, light.z);
     device.device().SetLight(0, sun);
     device.device().LightEnable(0, true);
-    panels.Draw();
+    panels.Draw(gameApp.device.get(), gameApp);
     device.device().EndScene();
     ASSERT_TRUE(device.Capture());
   }
@@ -141,10 +141,10 @@ TEST_F(StaticMeshRenderTest, OnlyPicturesNamedTgaOrTGAAreCutOut) {
 TEST_F(StaticMeshRenderTest, AHiddenMeshDrawsNothing) {
   std::ofstream("xfiles/panels.x") << Panels("sign.tga");
   StaticMesh panels;
-  panels.Load("panels.x");
+  panels.Load("panels.x", gameApp.device.get());
   panels.visible = 0;
   device.BeginView({0, 0, -250}, {0, 0, 0}, 1.2566371f, 0xFF000000u);
-  panels.Draw();
+  panels.Draw(gameApp.device.get(), gameApp);
   device.device().EndScene();
   ASSERT_TRUE(device.Capture());
   EXPECT_TRUE(Near(device.Pixel(50, 75), Rgb{0, 0, 0}, 0));

@@ -57,7 +57,7 @@ class StaticMeshTest : public ::testing::Test {
 StaticMesh LoadedAt(const std::string& name, const Vec3& position) {
   StaticMesh mesh;
   mesh.Reset();
-  mesh.Load(name);
+  mesh.Load(name, gameApp.device.get());
   mesh.frame.position = position;
   return mesh;
 }
@@ -154,7 +154,7 @@ TEST_F(StaticMeshTest, AMissingOrBrokenFileShowsItsNameAndEndsWithCodeOne) {
     EXPECT_EXIT(
         {
           StaticMesh mesh;
-          mesh.Load(name);
+          mesh.Load(name, gameApp.device.get());
         },
         testing::ExitedWithCode(1), std::string("Error read X file   ") + name)
         << name;

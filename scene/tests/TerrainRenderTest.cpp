@@ -8,9 +8,9 @@
 #include "platform/image/Codecs.h"
 #include "platform/testing/TestFolder.h"
 #include "scene/Terrain.h"
-#include "shell/testing/GameDevice.h"
 #include "shell/ObjectFrame.h"
 #include "shell/TextureNameList.h"
+#include "shell/testing/GameDevice.h"
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;
@@ -33,7 +33,8 @@ class TerrainRenderTest : public ::testing::Test {
     fs::current_path(world);
     Write("grass.bmp", [](uint32_t, uint32_t) { return 0xFF30C030u; });
     Write("seafloor.bmp", [](uint32_t x, uint32_t) { return x < 8 ? 0xFF000000u : 0xFFFFFFFFu; });
-    ASSERT_EQ(terrain.Init(128, 128, 300, 300, 5, "grass.bmp", 6), platform::S_OK);
+    ASSERT_EQ(terrain.Init(128, 128, 300, 300, 5, "grass.bmp", 6, gameApp.device.get()),
+              platform::S_OK);
     ASSERT_EQ(terrain.LoadHeightMap("01-melburn.bmp", &device.device()), platform::S_OK);
   }
   void TearDown() override {
@@ -74,7 +75,7 @@ class TerrainRenderTest : public ::testing::Test {
     d.SetRenderState(gfx::RS_FOGVERTEXMODE, gfx::FOG_LINEAR);
     d.SetRenderState(gfx::RS_FOGSTART, gfx::FloatBits(1000.0f));
     d.SetRenderState(gfx::RS_FOGEND, gfx::FloatBits(14000.0f));
-    terrain.Render(camera, &d);
+    terrain.Render(camera, &d, gameApp);
     d.EndScene();
     ASSERT_TRUE(device.Capture());
   }

@@ -17,8 +17,9 @@ class TerrainTest : public ::testing::Test {
 
   void Make(int sizeX, int sizeZ, float cell, float heightScale, float textureScale = 6.0f) {
     testing::internal::CaptureStderr();  // the pictures cannot load without a device
-    ASSERT_EQ(terrain.Init(sizeX, sizeZ, cell, cell, heightScale, "grass.bmp", textureScale),
-              platform::S_OK);
+    ASSERT_EQ(
+        terrain.Init(sizeX, sizeZ, cell, cell, heightScale, "grass.bmp", textureScale, nullptr),
+        platform::S_OK);
     testing::internal::GetCapturedStderr();
   }
 
@@ -62,7 +63,8 @@ TEST_F(TerrainTest, WorldToCellDividesByTheWholeCellSize) {
 TEST_F(TerrainTest, CellSizesBelowOneAreRefusedAndLeaveNothingToHitOrDraw) {
   for (float bad : {0.5f, 0.0f, -300.0f, std::nanf("")}) {
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(platform::Failed(terrain.Init(128, 128, 300, bad, 5, "grass.bmp", 6))) << bad;
+    EXPECT_TRUE(platform::Failed(terrain.Init(128, 128, 300, bad, 5, "grass.bmp", 6, nullptr)))
+        << bad;
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("TerraZ must be at least 1"), std::string::npos) << said;
     int x = 0, z = 0;

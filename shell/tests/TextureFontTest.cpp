@@ -8,7 +8,6 @@
 #include "platform/gfx/GlTrace.h"
 #include "platform/gfx/System.h"
 #include "platform/testing/RenderFixture.h"
-#include "shell/GameApp.h"
 #include "shell/TextureFont.h"
 #include "shell/testing/SampleWorld.h"
 #include "shell/tests/ShellTestSupport.h"
@@ -300,49 +299,6 @@ TEST(TextureFontNames, ConstructionCopiesTheFaceAndCutsALongOne) {
   const std::string longName(120, 'x');
   TextureFont cut(longName.c_str(), 12, 0);
   EXPECT_EQ(std::strlen(cut.faceName), TextureFont::FACE_NAME_SIZE - 1);
-}
-
-TEST(GameAppFonts, DeviceHooksGiveTheTwoFontsTheirResourcesAndTakeThemBack) {
-  StartScriptedClock(300.0);
-  if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
-  GameApp app;
-  ASSERT_EQ(fontList.size(), 2u);
-  EXPECT_STREQ(fontList[0]->faceName, "Tallowmereface");
-  EXPECT_EQ(fontList[0]->height, 71u);
-  EXPECT_EQ(fontList[0]->flags, 1u);
-  EXPECT_STREQ(fontList[1]->faceName, "Impact");
-  EXPECT_EQ(fontList[1]->height, 12u);
-  EXPECT_EQ(fontList[1]->flags, 4u);
-
-  // The race set-up reads the sample world's track.
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(shell_testing::SampleWorldFolder("font_world_"));
-  ASSERT_EQ(app.Create(), S_OK);
-  std::filesystem::current_path(before);
-  for (TextureFont* font : fontList) {
-    EXPECT_TRUE(font->texture && font->vertexBuffer) << font->faceName << " is not ready";
-  }
-  // Text on the game's own device, in the middle of the back buffer.
-  app.device->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0);
-  app.device->BeginScene();
-  EXPECT_EQ(fontList[0]->DrawAligned(400, 250, 1, 1, WHITE, "Zephrin", TEXT_ALIGN_CENTER, 0), S_OK);
-  app.device->EndScene();
-  std::vector<uint8_t> rgb;
-  uint32_t width = 0, height = 0;
-  ASSERT_TRUE(app.device->ReadBackBuffer(&rgb, &width, &height));
-  int lit = 0;
-  for (size_t i = 1; i < rgb.size(); i += 3) lit += rgb[i] > 128;
-  EXPECT_GT(lit, 500) << "the title font drew almost nothing";
-
-  // Lost, then destroyed twice, as at the close of the window.
-  app.OnDeviceLost();
-  app.OnDeviceDestroyed();
-  app.OnDeviceDestroyed();
-  for (TextureFont* font : fontList) {
-    EXPECT_TRUE(!font->texture && !font->vertexBuffer && !font->device)
-        << font->faceName << " kept resources";
-  }
-  platform::clock::ClearScripted();
 }
 
 }  // namespace
