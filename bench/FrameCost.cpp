@@ -110,9 +110,9 @@ struct Game {
   }
   // One whole frame as the game runs it, the steering routine's keys held.
   void FlyOneFrame() {
-    input::ClearKeysForTesting();
+    input::scripted::ReleaseKeys();
     if (gameState == STATE_RACE && !playerRiders.empty())
-      for (int key : SteeringKeys(*playerRiders[0])) input::SetKeyDownForTesting(key, true);
+      for (int key : SteeringKeys(*playerRiders[0])) input::scripted::HoldKey(key, true);
     gameApp.DrawFrame();
   }
 };

@@ -81,14 +81,14 @@ struct Race {
     ShowTrackChoice();
     OnStartRace(nullptr);
     for (int frame = 0; frame < COUNTDOWN_FRAMES + FLYING_FRAMES; ++frame) {
-      input::ClearKeysForTesting();
-      if (frame >= COUNTDOWN_FRAMES) input::SetKeyDownForTesting('A', true);
+      input::scripted::ReleaseKeys();
+      if (frame >= COUNTDOWN_FRAMES) input::scripted::HoldKey('A', true);
       // Thrown late, the fireball is still flying in the frame measured.
       if (frame >= COUNTDOWN_FRAMES + FLYING_FRAMES - THROWING_FRAMES)
-        input::SetKeyDownForTesting(input::VK_SPACE, true);
+        input::scripted::HoldKey(input::VK_SPACE, true);
       gameApp.DrawFrame();
     }
-    input::ClearKeysForTesting();
+    input::scripted::ReleaseKeys();
     if (gameState != STATE_RACE) return;
     ShowEverything();
     for (const auto& ball : activeFireballs) fireballs += ball->alive ? 1 : 0;
@@ -181,9 +181,9 @@ double Median(std::vector<double> v) {
 
 // The steering routine's keys for the coming update, as a player would hold them.
 void HoldSteeringKeys() {
-  input::ClearKeysForTesting();
+  input::scripted::ReleaseKeys();
   if (!playerRiders.empty())
-    for (int key : SteeringKeys(*playerRiders[0])) input::SetKeyDownForTesting(key, true);
+    for (int key : SteeringKeys(*playerRiders[0])) input::scripted::HoldKey(key, true);
 }
 
 // The race update as the game runs it: each iteration is a whole frame of
@@ -206,7 +206,7 @@ void GameUpdateInFrames(benchmark::State& state) {
     DrawOneFrame();
     state.SetIterationTime(std::chrono::duration<double>(updated - start).count());
   }
-  input::ClearKeysForTesting();
+  input::scripted::ReleaseKeys();
 }
 BENCHMARK(GameUpdateInFrames)
     ->Unit(benchmark::kMillisecond)
@@ -226,7 +226,7 @@ void GameUpdateAlone(benchmark::State& state) {
     gameApp.elapsedTime = 0.0625f;
     gameApp.OnUpdate();
   }
-  input::ClearKeysForTesting();
+  input::scripted::ReleaseKeys();
 }
 BENCHMARK(GameUpdateAlone)
     ->Unit(benchmark::kMillisecond)

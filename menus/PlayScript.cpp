@@ -241,7 +241,7 @@ bool ParseWords(const std::vector<Word>& w, PlayCommand& c, std::string& error) 
 }
 
 void PressKey(std::vector<int>& held, int key) {
-  input::SetKeyDownForTesting(key, true);
+  input::scripted::HoldKey(key, true);
   held.push_back(key);
 }
 
@@ -425,7 +425,7 @@ int PlayScriptRunner::Fail(int code, const std::string& why) const {
 }
 
 void PlayScriptRunner::LetGo() {
-  for (const int key : held) input::SetKeyDownForTesting(key, false);
+  for (const int key : held) input::scripted::HoldKey(key, false);
   held.clear();
 }
 
@@ -492,7 +492,7 @@ int PlayScriptRunner::Advance(bool& done) {
           ty = widget->y + widget->height / 2;
         }
       }
-      input::AddMouseMotionForTesting(tx - mouseCursor.x, ty - mouseCursor.y, 0);
+      input::scripted::MoveMouse(tx - mouseCursor.x, ty - mouseCursor.y, 0);
       break;
     }
     case PlayOp::CLICK:
@@ -524,7 +524,7 @@ int PlayScriptRunner::Advance(bool& done) {
     }
     case PlayOp::DRAG:
       if (frame == 0) mouseButtonDown = 1;
-      if (frame == 1) input::AddMouseMotionForTesting(c.x, c.y, 0);
+      if (frame == 1) input::scripted::MoveMouse(c.x, c.y, 0);
       if (frame == 2) mouseButtonUp = 1;
       if (frame == 3) done = true;
       break;

@@ -53,7 +53,7 @@ void StepKeyScript(const DevControls& controls) {
     if (!script.file)
       std::fprintf(stderr, "The key script %s cannot be read\n", controls.keyScriptPath.c_str());
   }
-  for (int key : script.held) platform::input::SetKeyDownForTesting(key, false);
+  for (int key : script.held) platform::input::scripted::HoldKey(key, false);
   script.held.clear();
   std::string line;
   if (!script.file || !std::getline(script.file, line)) return;
@@ -61,7 +61,7 @@ void StepKeyScript(const DevControls& controls) {
   if (!ParseKeyScriptLine(line, script.held))
     std::fprintf(stderr, "Key script line %ld is not a list of key codes: no keys held\n",
                  script.lineNumber);
-  for (int key : script.held) platform::input::SetKeyDownForTesting(key, true);
+  for (int key : script.held) platform::input::scripted::HoldKey(key, true);
 }
 
 }  // namespace

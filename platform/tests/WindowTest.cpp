@@ -217,7 +217,7 @@ TEST_F(WindowTest, MouseButtonsAndWheelArrive) {
   const std::vector<uint32_t> expected = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP,
                                           WM_CONTEXTMENU};
   EXPECT_EQ(got, expected);
-  input::AddMouseMotionForTesting(3, -4, 0);
+  input::scripted::MoveMouse(3, -4, 0);
   input::MouseState state{};
   ASSERT_TRUE(mouse.GetState(&state));
   EXPECT_EQ(state.x, 3);
@@ -247,9 +247,9 @@ TEST_F(WindowTest, SentAndPostedMessagesReachTheHandler) {
 
 TEST_F(WindowTest, ScriptedKeysAreDown) {
   EXPECT_FALSE(input::IsKeyDown(input::VK_LEFT));
-  input::SetKeyDownForTesting(input::VK_LEFT, true);
+  input::scripted::HoldKey(input::VK_LEFT, true);
   EXPECT_TRUE(input::IsKeyDown(input::VK_LEFT));
-  input::ClearKeysForTesting();
+  input::scripted::ReleaseKeys();
   EXPECT_FALSE(input::IsKeyDown(input::VK_LEFT));
 }
 

@@ -160,14 +160,14 @@ class HeadlessRaceTest : public testing::Test {
     if (!created) return keys;
     StartRaceFromEnvironment();
     for (int frame = 0; frame < MAX_FRAMES && finalPlace == NO_INDEX; ++frame) {
-      input::ClearKeysForTesting();
+      input::scripted::ReleaseKeys();
       KeyLine line;
       if (!playerRiders.empty()) line = SteeringKeys(*playerRiders[0]);
-      for (const int key : line) input::SetKeyDownForTesting(key, true);
+      for (const int key : line) input::scripted::HoldKey(key, true);
       keys.push_back(line);
       gameApp.DrawFrame();
     }
-    input::ClearKeysForTesting();
+    input::scripted::ReleaseKeys();
     fs::current_path(previous);
     return keys;
   }
