@@ -27,6 +27,7 @@
 #include "platform/Input.h"
 #include "platform/gfx/GlTrace.h"
 #include "platform/testing/RaceFrame.h"
+#include "platform/win/MessageBox.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/Riders.h"
@@ -89,7 +90,7 @@ struct Game {
   double refreshSeconds = 1.0 / 60.0;
   Game() {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    platform::win::SetHeadless(true);
     if (!bench::EnterSampleWorld() || gameApp.Create() != platform::S_OK) return;
     gfx::DisplayMode mode{};
     if (gameApp.device->GetDisplayMode(&mode) == platform::S_OK && mode.refreshRate > 0)

@@ -26,6 +26,7 @@
 #include "menus/TrackChoice.h"
 #include "platform/Input.h"
 #include "platform/gfx/GlTrace.h"
+#include "platform/win/MessageBox.h"
 #include "race/Fireball.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
@@ -33,9 +34,9 @@
 #include "race/Riders.h"
 #include "race/SteeringRoutine.h"
 #include "scene/Figure.h"
-#include "shell/DevControls.h"
 #include "shell/GameApp.h"
 #include "shell/Random.h"
+#include "shell/RunControls.h"
 #include "shell/ShellTimer.h"
 
 namespace gfx = platform::gfx;
@@ -71,9 +72,10 @@ struct Race {
 
   Race() {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("ZEPHRIN_HEADLESS", "1", 1);
-    setenv("ZEPHRIN_FRAME_TIME", "0.0625", 1);
-    setenv("ZEPHRIN_SEED", "7", 1);
+    platform::win::SetHeadless(true);
+    SetFixedFrameTime(0.0625f);
+    RunControls::Get().seedGiven = true;
+    RunControls::Get().seed = 7;
     if (!bench::EnterSampleWorld() || gameApp.Create() != platform::S_OK) return;
     SeedRandom(SEED);
     gameMode = MODE_SINGLE_RACE;
@@ -197,7 +199,7 @@ void GameUpdateInFrames(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     HoldSteeringKeys();
-    StepDevControls();
+    StepRunControls();
     gameApp.appTime = static_cast<float>(ShellTimer(TIMER_APP_TIME));
     gameApp.elapsedTime = static_cast<float>(ShellTimer(TIMER_ELAPSED_TIME));
     const auto start = Clock::now();

@@ -32,7 +32,8 @@ function(zephrin_add_tests)
   foreach(name IN LISTS libs)
     get_property(tests GLOBAL PROPERTY ZEPHRIN_TESTS_${name})
     add_executable(${name}_tests ${tests})
-    target_link_libraries(${name}_tests PRIVATE ${name} zephrin_game GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name}_tests PRIVATE ${name} zephrin_game platform_testing platform_test_main
+      GTest::gtest GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE
       ZEPHRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEPHRIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(ZEPHRIN_TEST_LAUNCHER)

@@ -33,11 +33,12 @@ class GameApp : public AppShell {
   platform::Status OnDeviceLost() override;
   platform::Status OnDeviceDestroyed() override;  // race/
   platform::Status OnShutdown() override;
+  platform::Status OnRaceStart() override;  // menus/
   intptr_t HandleMessage(platform::win::Window* window, uint32_t message, uintptr_t wParam,
                          intptr_t lParam) override;
 
-  void UpdateRace();   // race/
-  void DrawRace();     // race/
+  void UpdateRace();  // race/
+  void DrawRace();    // race/
   // The race scene of every race frame (race/).
   void CullByView();
   void AnimateRaceModels();

@@ -19,7 +19,7 @@ namespace {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    platform::win::SetHeadless(true);
     window = Window::Create("window test", 64, 48, true);
     if (!window) GTEST_SKIP() << "no display (run under xvfb-run)";
     inject::DrainMessages();
@@ -254,7 +254,7 @@ TEST_F(WindowTest, ScriptedKeysAreDown) {
 }
 
 TEST(MessageBoxTest, HeadlessBoxWritesToStderrWithoutBlocking) {
-  setenv("ZEPHRIN_HEADLESS", "1", 1);
+  platform::win::SetHeadless(true);
   ::testing::internal::CaptureStderr();
   ShowMessageBox("Zephrin", "Could not reset the Direct3D device.", MB_ICONERROR);
   const std::string err = ::testing::internal::GetCapturedStderr();
