@@ -27,6 +27,7 @@
 #include "platform/Input.h"
 #include "platform/gfx/GlTrace.h"
 #include "platform/testing/RaceFrame.h"
+#include "platform/win/MessageBox.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/Riders.h"
@@ -89,7 +90,7 @@ struct Game {
   double refreshSeconds = 1.0 / 60.0;
   Game() {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    platform::win::SetHeadless(true);
     if (!bench::EnterSampleWorld() || gameApp.Create() != platform::S_OK) return;
     gfx::DisplayMode mode{};
     if (gameApp.device->GetDisplayMode(&mode) == platform::S_OK && mode.refreshRate > 0)
@@ -110,9 +111,9 @@ struct Game {
   }
   // One whole frame as the game runs it, the steering routine's keys held.
   void FlyOneFrame() {
-    input::ClearKeysForTesting();
+    input::scripted::ReleaseKeys();
     if (gameState == STATE_RACE && !playerRiders.empty())
-      for (int key : SteeringKeys(*playerRiders[0])) input::SetKeyDownForTesting(key, true);
+      for (int key : SteeringKeys(*playerRiders[0])) input::scripted::HoldKey(key, true);
     gameApp.DrawFrame();
   }
 };

@@ -26,6 +26,7 @@
 #include "menus/TrackChoice.h"
 #include "platform/Input.h"
 #include "platform/gfx/GlTrace.h"
+#include "platform/win/MessageBox.h"
 #include "race/Fireball.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
@@ -33,9 +34,9 @@
 #include "race/Riders.h"
 #include "race/SteeringRoutine.h"
 #include "scene/Figure.h"
-#include "shell/DevControls.h"
 #include "shell/GameApp.h"
 #include "shell/Random.h"
+#include "shell/RunControls.h"
 #include "shell/ShellTimer.h"
 
 namespace gfx = platform::gfx;
@@ -71,9 +72,10 @@ struct Race {
 
   Race() {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("ZEPHRIN_HEADLESS", "1", 1);
-    setenv("ZEPHRIN_FRAME_TIME", "0.0625", 1);
-    setenv("ZEPHRIN_SEED", "7", 1);
+    platform::win::SetHeadless(true);
+    SetFixedFrameTime(0.0625f);
+    RunControls::Get().seedGiven = true;
+    RunControls::Get().seed = 7;
     if (!bench::EnterSampleWorld() || gameApp.Create() != platform::S_OK) return;
     SeedRandom(SEED);
     gameMode = MODE_SINGLE_RACE;
@@ -81,14 +83,14 @@ struct Race {
     ShowTrackChoice();
     OnStartRace(nullptr);
     for (int frame = 0; frame < COUNTDOWN_FRAMES + FLYING_FRAMES; ++frame) {
-      input::ClearKeysForTesting();
-      if (frame >= COUNTDOWN_FRAMES) input::SetKeyDownForTesting('A', true);
+      input::scripted::ReleaseKeys();
+      if (frame >= COUNTDOWN_FRAMES) input::scripted::HoldKey('A', true);
       // Thrown late, the fireball is still flying in the frame measured.
       if (frame >= COUNTDOWN_FRAMES + FLYING_FRAMES - THROWING_FRAMES)
-        input::SetKeyDownForTesting(input::VK_SPACE, true);
+        input::scripted::HoldKey(input::VK_SPACE, true);
       gameApp.DrawFrame();
     }
-    input::ClearKeysForTesting();
+    input::scripted::ReleaseKeys();
     if (gameState != STATE_RACE) return;
     ShowEverything();
     for (const auto& ball : activeFireballs) fireballs += ball->alive ? 1 : 0;
@@ -181,9 +183,9 @@ double Median(std::vector<double> v) {
 
 // The steering routine's keys for the coming update, as a player would hold them.
 void HoldSteeringKeys() {
-  input::ClearKeysForTesting();
+  input::scripted::ReleaseKeys();
   if (!playerRiders.empty())
-    for (int key : SteeringKeys(*playerRiders[0])) input::SetKeyDownForTesting(key, true);
+    for (int key : SteeringKeys(*playerRiders[0])) input::scripted::HoldKey(key, true);
 }
 
 // The race update as the game runs it: each iteration is a whole frame of
@@ -197,7 +199,7 @@ void GameUpdateInFrames(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     HoldSteeringKeys();
-    StepDevControls();
+    StepRunControls();
     gameApp.appTime = static_cast<float>(ShellTimer(TIMER_APP_TIME));
     gameApp.elapsedTime = static_cast<float>(ShellTimer(TIMER_ELAPSED_TIME));
     const auto start = Clock::now();
@@ -206,7 +208,7 @@ void GameUpdateInFrames(benchmark::State& state) {
     DrawOneFrame();
     state.SetIterationTime(std::chrono::duration<double>(updated - start).count());
   }
-  input::ClearKeysForTesting();
+  input::scripted::ReleaseKeys();
 }
 BENCHMARK(GameUpdateInFrames)
     ->Unit(benchmark::kMillisecond)
@@ -226,7 +228,7 @@ void GameUpdateAlone(benchmark::State& state) {
     gameApp.elapsedTime = 0.0625f;
     gameApp.OnUpdate();
   }
-  input::ClearKeysForTesting();
+  input::scripted::ReleaseKeys();
 }
 BENCHMARK(GameUpdateAlone)
     ->Unit(benchmark::kMillisecond)

@@ -23,6 +23,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/Ratio.h"
 #include "platform/testing/BareWindow.h"
+#include "platform/win/MessageBox.h"
 #include "scene/ModelDraw.h"
 #include "shell/GameApp.h"
 
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
   if (n <= 0) return 1;
   selfPath.assign(path, size_t(n));
   setenv("ALSOFT_DRIVERS", "null", 0);
-  setenv("ZEPHRIN_HEADLESS", "1", 1);
+  platform::win::SetHeadless(true);
   if (!bench::EnterSampleWorld()) return 1;
   bench::Initialize(argc, argv);
   bench::RatioReporter reporter;

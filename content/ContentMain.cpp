@@ -6,8 +6,11 @@
 
 #include "content/LauncherIcons.h"
 #include "content/WorldBuilder.h"
+#include "devtools/Environment.h"
 
 int main(int argc, char** argv) {
+  ApplyPlatformEnvironment();
+  ApplyDataEnvironment();
   if (argc == 3 && std::strcmp(argv[1], "--launcher-icons") == 0)
     return content::WriteLauncherIcons(argv[2]) < 0 ? 1 : 0;
   if (argc != 2) {

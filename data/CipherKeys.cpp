@@ -1,16 +1,19 @@
 #include "data/CipherKeys.h"
 
-#include <cstdlib>
-
 namespace {
 
 // The key strings the game's stored files were made with.
 constexpr char TRACK_FILE_KEY[] = "k3r5w7p2";
 constexpr char DATA_FILE_KEY[] = "qwmzkvb";
 
-CipherKey KeySetting(const char* variable, const char* fallback) {
-  const char* text = std::getenv(variable);
-  return KeyFromText(text && *text ? text : fallback);
+CipherKey& TrackKeySetting() {
+  static CipherKey key = KeyFromText(TRACK_FILE_KEY);
+  return key;
+}
+
+CipherKey& DataKeySetting() {
+  static CipherKey key = KeyFromText(DATA_FILE_KEY);
+  return key;
 }
 
 }  // namespace
@@ -22,11 +25,17 @@ CipherKey KeyFromText(std::string_view text) {
 }
 
 const CipherKey& TrackFileKey() {
-  static const CipherKey key = KeySetting("ZEPHRIN_TRACK_FILE_KEY", TRACK_FILE_KEY);
-  return key;
+  return TrackKeySetting();
 }
 
 const CipherKey& DataFileKey() {
-  static const CipherKey key = KeySetting("ZEPHRIN_DATA_FILE_KEY", DATA_FILE_KEY);
-  return key;
+  return DataKeySetting();
+}
+
+void SetTrackFileKey(std::string_view text) {
+  TrackKeySetting() = KeyFromText(text.empty() ? TRACK_FILE_KEY : text);
+}
+
+void SetDataFileKey(std::string_view text) {
+  DataKeySetting() = KeyFromText(text.empty() ? DATA_FILE_KEY : text);
 }

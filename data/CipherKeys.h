@@ -7,8 +7,7 @@
 // The two keys of the encrypted data files. They are settings kept here and
 // nowhere else: the track files and the menu scene file use the track-file
 // key, every file written through the table file uses the data-file key.
-// Each can be overridden from the environment (ZEPHRIN_TRACK_FILE_KEY,
-// ZEPHRIN_DATA_FILE_KEY) for data sets made with other keys.
+// Each can be set otherwise for data sets made with other keys.
 
 using CipherKey = std::array<uint8_t, 8>;
 
@@ -18,3 +17,6 @@ CipherKey KeyFromText(std::string_view text);
 
 const CipherKey& TrackFileKey();
 const CipherKey& DataFileKey();
+// The key from the text's first 8 bytes; an empty text gives the game's own.
+void SetTrackFileKey(std::string_view text);
+void SetDataFileKey(std::string_view text);

@@ -2,7 +2,7 @@
 // read whole is either refused with the number of a line it has, or every
 // command it gives reads again from its own line to the same command, and
 // each of its values lies in its command's range.
-#include "menus/PlayScript.h"
+#include "devtools/PlayScript.h"
 
 #include <cstdint>
 #include <sstream>

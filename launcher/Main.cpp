@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "devtools/Environment.h"
 #include "launcher/Launcher.h"
 #include "platform/win/MessageBox.h"
 
 int main() {
+  ApplyPlatformEnvironment();
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error || !self.is_absolute()) {

@@ -35,11 +35,11 @@ int32_t ProfileCount() {
   return static_cast<int32_t>(playerProfiles.size());
 }
 
-// A new player whose name is this text starts rich. A setting with the
-// game's own name as its default.
-std::string MoneyName() {
-  const char* name = std::getenv("ZEPHRIN_MONEY_NAME");
-  return name && *name ? name : "Velvet mild owl";
+constexpr char OWN_MONEY_NAME[] = "Velvet mild owl";
+
+std::string& MoneyNameSetting() {
+  static std::string name = OWN_MONEY_NAME;
+  return name;
 }
 
 void SetName(PlayerProfile& profile, const char* name) {
@@ -144,6 +144,14 @@ void AddButton(MenuScreen& screen, const char* text, int32_t x, int32_t y, uint3
 }
 
 }  // namespace
+
+const std::string& MoneyName() {
+  return MoneyNameSetting();
+}
+
+void SetMoneyName(std::string_view name) {
+  MoneyNameSetting() = name.empty() ? OWN_MONEY_NAME : std::string(name);
+}
 
 void ShowChangePlayerMenu() {
   MenuScreen& screen =

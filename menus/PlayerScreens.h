@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 // The player screens: choosing the current player, making a new one and
 // deleting one.
 
@@ -12,6 +15,11 @@ extern int32_t newPlayerSchool;
 
 // Three name rows around the selected player, arrows, New, Delete, Ok and
 // Cancel.
+// The setting of the name that gives a new player 999999 money: the game's
+// own name by default, and for an empty one.
+const std::string& MoneyName();
+void SetMoneyName(std::string_view name);
+
 void ShowChangePlayerMenu();
 // A name entry, the rider's skin and the school.
 void ShowNewPlayerMenu();

@@ -35,29 +35,26 @@ bool ReadByte(const char** text, uint8_t& value) {
   return true;
 }
 
-void ByteSetting(const char* variable, uint8_t& value) {
-  const char* text = std::getenv(variable);
-  if (!text || !*text) return;
+// False for a text that is no number 0..255; empty or nullptr keeps `value`.
+bool ByteSetting(const char* text, uint8_t& value) {
+  if (!text || !*text) return true;
   uint8_t read = 0;
   const char* at = text;
-  if (ReadByte(&at, read) && *at == '\0')
-    value = read;
-  else
-    std::fprintf(stderr, "%s: not a number 0..255; the built-in value stays.\n", variable);
+  if (!ReadByte(&at, read) || *at != '\0') return false;
+  value = read;
+  return true;
 }
 
-void TableSetting(const char* variable, std::array<uint8_t, 10>& table) {
-  const char* text = std::getenv(variable);
-  if (!text || !*text) return;
+bool TableSetting(const char* text, std::array<uint8_t, 10>& table) {
+  if (!text || !*text) return true;
   std::array<uint8_t, 10> read{};
   const char* at = text;
   bool ok = true;
   for (uint8_t& entry : read) ok = ok && ReadByte(&at, entry);
   while (*at == ' ' || *at == ',') ++at;
-  if (ok && *at == '\0')
-    table = read;
-  else
-    std::fprintf(stderr, "%s: not ten numbers 0..255; the built-in table stays.\n", variable);
+  if (!ok || *at != '\0') return false;
+  table = read;
+  return true;
 }
 
 // Labels of letters, digits and hyphens joined by dots, none of them empty;
@@ -88,22 +85,39 @@ bool IsPort(std::string_view digits) {
   return port >= 1 && port <= 65535;
 }
 
-}  // namespace
-
-const ResultsCode& ResultsServiceCode() {
-  static const ResultsCode code = [] {
-    ResultsCode c{RESULT_MIX_TABLE, RESULT_SUM_MASK, RESULT_CHAIN_START};
-    TableSetting("ZEPHRIN_RESULT_MIX_TABLE", c.mixTable);
-    ByteSetting("ZEPHRIN_RESULT_SUM_MASK", c.sumMask);
-    ByteSetting("ZEPHRIN_RESULT_CHAIN_START", c.chainStart);
-    return c;
-  }();
+ResultsCode& ResultsCodeSetting() {
+  static ResultsCode code{RESULT_MIX_TABLE, RESULT_SUM_MASK, RESULT_CHAIN_START};
   return code;
 }
 
-std::string ResultsServiceAddress() {
-  const char* text = std::getenv("ZEPHRIN_RESULTS_ADDRESS");
-  return text ? text : "";
+std::string& ResultsAddressSetting() {
+  static std::string address;
+  return address;
+}
+
+}  // namespace
+
+const ResultsCode& ResultsServiceCode() {
+  return ResultsCodeSetting();
+}
+
+ResultsCodeErrors SetResultsServiceCode(const char* mixTable, const char* sumMask,
+                                        const char* chainStart) {
+  ResultsCode c{RESULT_MIX_TABLE, RESULT_SUM_MASK, RESULT_CHAIN_START};
+  ResultsCodeErrors errors;
+  errors.mixTable = !TableSetting(mixTable, c.mixTable);
+  errors.sumMask = !ByteSetting(sumMask, c.sumMask);
+  errors.chainStart = !ByteSetting(chainStart, c.chainStart);
+  ResultsCodeSetting() = c;
+  return errors;
+}
+
+const std::string& ResultsServiceAddress() {
+  return ResultsAddressSetting();
+}
+
+void SetResultsServiceAddress(const std::string& address) {
+  ResultsAddressSetting() = address;
 }
 
 std::string ResultsRecord(int32_t total, int32_t skillLevel, const std::string& name) {

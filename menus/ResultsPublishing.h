@@ -2,12 +2,9 @@
 
 // The record of a championship total sent to the results web service: its
 // text, its encoding into decimal digits, and the address that carries it.
-// The service's base address and the three constants of the encoding are
-// settings kept here and nowhere else, each overridable from the
-// environment: ZEPHRIN_RESULTS_ADDRESS (empty by default: nothing is
-// published), ZEPHRIN_RESULT_MIX_TABLE (ten numbers 0..255),
-// ZEPHRIN_RESULT_SUM_MASK and ZEPHRIN_RESULT_CHAIN_START (a number 0..255
-// each). They must agree with the service that reads the results.
+// The service's base address (empty by default: nothing is published) and
+// the three constants of the encoding are settings kept here and nowhere
+// else. They must agree with the service that reads the results.
 
 #include <array>
 #include <cstdint>
@@ -21,9 +18,18 @@ struct ResultsCode {
 
 // The code the game shares with the results service.
 const ResultsCode& ResultsServiceCode();
-// The service's base address: scheme and host, as set (not checked here),
-// read at each use.
-std::string ResultsServiceAddress();
+// The code from the texts of its mixing table (ten numbers 0..255), its sum
+// mask and its chain start (a number 0..255 each); one that is nullptr or
+// empty keeps the built-in value, as does a bad one, which is named in the
+// answer.
+struct ResultsCodeErrors {
+  bool mixTable = false, sumMask = false, chainStart = false;
+};
+ResultsCodeErrors SetResultsServiceCode(const char* mixTable, const char* sumMask,
+                                        const char* chainStart);
+// The service's base address: scheme and host, as set (not checked here).
+const std::string& ResultsServiceAddress();
+void SetResultsServiceAddress(const std::string& address);
 
 // The record: total, TAB, skill level + 1, TAB, name, TAB, "vrx", TAB, "exe".
 std::string ResultsRecord(int32_t total, int32_t skillLevel, const std::string& name);

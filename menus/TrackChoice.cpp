@@ -232,6 +232,17 @@ void OnMoreLaps(void*) {
 }
 
 void OnStartRace(void*) {
+  gameApp.StartRace();
+}
+
+void StartRaceOnTrack(int32_t mode, int32_t track) {
+  gameMode = mode;
+  currentTrack = track;
+  ShowTrackChoice();
+  gameApp.StartRace();
+}
+
+platform::Status GameApp::OnRaceStart() {
   gameState = STATE_RACE;
   racePaused = 1;
   // A new race: the one finished before is over.
@@ -239,11 +250,12 @@ void OnStartRace(void*) {
   // The world is rebuilt for the shown track within this frame, by the
   // device hooks themselves; the device stays as it is. The clear of this
   // screen ends its update.
-  gameApp.OnDeviceDestroyed();
-  gameApp.OnDeviceCreated();
-  gameApp.OnDeviceLost();
-  gameApp.OnDeviceReset();
+  OnDeviceDestroyed();
+  OnDeviceCreated();
+  OnDeviceLost();
+  OnDeviceReset();
   racePaused = 1;
+  return platform::S_OK;
 }
 
 void OnNewChampionship(void*) {

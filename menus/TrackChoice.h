@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The track choice, where every race is configured and started, and the
 // new-championship question.
 
@@ -17,9 +19,13 @@ void OnPrevTrack(void* element);
 void OnNextTrack(void* element);
 void OnFewerLaps(void* element);
 void OnMoreLaps(void* element);
-// Builds the race world of the shown track and switches to the race within
-// the frame of the click.
+// Start: the race-start service (gameApp.StartRace), which builds the race
+// world of the shown track and switches to the race within the frame of the
+// click.
 void OnStartRace(void* element);
+// What the track choice does for that track of that mode (in the
+// championship that stage), and then its Start.
+void StartRaceOnTrack(int32_t mode, int32_t track);
 void OnNewChampionship(void* element);
 
 // "Do you want to start new championship?"

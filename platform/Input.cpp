@@ -164,7 +164,7 @@ bool IsKeyDown(int virtualKey) {
   return false;
 }
 
-void SetKeyDownForTesting(int virtualKey, bool down) {
+void scripted::HoldKey(int virtualKey, bool down) {
   if (down) {
     scriptedKeys.insert(virtualKey);
   } else {
@@ -172,7 +172,7 @@ void SetKeyDownForTesting(int virtualKey, bool down) {
   }
 }
 
-void ClearKeysForTesting() {
+void scripted::ReleaseKeys() {
   scriptedKeys.clear();
 }
 
@@ -208,7 +208,7 @@ bool Mouse::GetState(MouseState* out) {
   return true;
 }
 
-void AddMouseMotionForTesting(int32_t dx, int32_t dy, int32_t dz) {
+void scripted::MoveMouse(int32_t dx, int32_t dy, int32_t dz) {
   scriptedDx += dx;
   scriptedDy += dy;
   scriptedDz += dz;

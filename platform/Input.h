@@ -61,12 +61,19 @@ constexpr int VK_OEM_5 = 0xDC;       // backslash
 constexpr int VK_OEM_6 = 0xDD;       // ]
 constexpr int VK_OEM_7 = 0xDE;       // '
 
-// True while the key is held down now. Keys scripted for tests count as down.
+// True while the key is held down now. Scripted keys count as down.
 bool IsKeyDown(int virtualKey);
 
-// For tests: hold a key down (or let it go) as if pressed.
-void SetKeyDownForTesting(int virtualKey, bool down);
-void ClearKeysForTesting();
+// Scripted input: keys held and mouse motion that a driver of the game (the
+// play script, the key script, a test) feeds in place of the devices.
+namespace scripted {
+// Holds a key down (or lets it go) as if pressed.
+void HoldKey(int virtualKey, bool down);
+// Lets go of every scripted key.
+void ReleaseKeys();
+// Motion and wheel the next Mouse::GetState reports as well.
+void MoveMouse(int32_t dx, int32_t dy, int32_t dz);
+}  // namespace scripted
 
 // DirectInput's mouse record: relative x, y and wheel (120 per notch) since
 // the previous read; a button byte is 0x80 while held.
@@ -86,9 +93,6 @@ class Mouse {
  private:
   bool acquired_ = false;
 };
-
-// For tests: motion and wheel the next GetState reports as well.
-void AddMouseMotionForTesting(int32_t dx, int32_t dy, int32_t dz);
 
 // Called by the message pump for each wheel event.
 void AddWheelNotches(int32_t notches);

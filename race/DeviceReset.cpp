@@ -19,9 +19,9 @@
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "scene/ModelCache.h"
-#include "shell/DevControls.h"
 #include "shell/GameApp.h"
 #include "shell/Random.h"
+#include "shell/RunControls.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
 #include "shell/TextureNameList.h"
@@ -128,7 +128,7 @@ Status GameApp::OnDeviceReset() {
   // The loading screens are drawn at the full-screen scale from the first:
   // the set-up's scale is the window's the device started in.
   SetScreenScale(*this);
-  const DevControls& controls = DevControls::Get();
+  const RunControls& controls = RunControls::Get();
   SeedRandom(controls.seedGiven ? controls.seed
                                 : static_cast<uint32_t>(platform::clock::CalendarSeconds()));
   if (firstDeviceReset) LoadSettings();

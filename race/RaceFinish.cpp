@@ -12,9 +12,9 @@
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
-#include "shell/DevControls.h"
 #include "shell/GameApp.h"
 #include "shell/Random.h"
+#include "shell/RunControls.h"
 
 int32_t failedAttempts = 0;
 
@@ -68,7 +68,7 @@ std::string RaceReport(const PlayerRider& player) {
 namespace {
 
 void WriteRaceReport(const PlayerRider& player) {
-  const std::string& path = DevControls::Get().raceReportPath;
+  const std::string& path = RunControls::Get().raceReportPath;
   if (path.empty()) return;
   std::FILE* f = std::fopen(path.c_str(), "w");
   const std::string report = RaceReport(player);

@@ -4,8 +4,8 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/win/MessageBox.h"
-#include "shell/DevControls.h"
 #include "shell/DeviceDialog.h"
+#include "shell/RunControls.h"
 #include "shell/ShellTimer.h"
 
 using platform::Status;
@@ -69,6 +69,10 @@ Status AppShell::OnShutdown() {
   return platform::S_OK;
 }
 
+Status AppShell::OnRaceStart() {
+  return platform::S_OK;
+}
+
 // A must-exit error has closed the window and released the device: from then
 // on no step starts, and a step during which it was shown reports it, whatever
 // its own status says. Every path of the shell that can meet one passes here.
@@ -116,6 +120,9 @@ Status AppShell::RunHook(Hook hook) {
     case Hook::SHUTDOWN:
       TraceHook("shutdown");
       return OnShutdown();
+    case Hook::START_RACE:
+      TraceHook("start race");
+      return OnRaceStart();
   }
   return platform::E_FAIL;
 }
@@ -156,7 +163,6 @@ void AppShell::PlaceWindow() {
 }
 
 Status AppShell::Create() {
-  DevControls::Get();  // a fixed frame time takes the counter before any timer reads it
   direct3D = gfx::System::Create();
   if (!direct3D) return ShowError(SHELL_ERR_NO_DIRECT3D, ERROR_MUST_EXIT);
 
@@ -228,7 +234,7 @@ Status AppShell::DrawOneFrame() {
   }
   if (platform::Failed(status)) return status;
 
-  StepDevControls();
+  StepRunControls();
   float now = static_cast<float>(ShellTimer(TIMER_APP_TIME));
   float elapsed = static_cast<float>(ShellTimer(TIMER_ELAPSED_TIME));
   if (elapsed == 0.0f) return platform::S_OK;
@@ -240,8 +246,8 @@ Status AppShell::DrawOneFrame() {
   status = Guarded([this] { return OnDraw(); });
   if (platform::Failed(status)) return status;
 
-  FinishDevControlsFrame(device.get());
-  DevControls& controls = DevControls::Get();
+  FinishRunControlsFrame(device.get());
+  RunControls& controls = RunControls::Get();
   bool lastFrame =
       controls.quitAfterFrames > 0 && controls.framesPresented + 1 == controls.quitAfterFrames;
   if (lastFrame && !controls.screenshotPath.empty())
@@ -277,7 +283,7 @@ Status AppShell::StartCurrentDevice() {
   Status status = direct3D->CreateDevice(adapter.ordinal, record.type, focusWindow, mode.behaviour,
                                          &presentParams, &device);
   if (platform::Succeeded(status)) {
-    if (DevControls::Get().frameTime > 0.0f) device->SetFramePacing(false);
+    if (RunControls::Get().frameTime > 0.0f) device->SetFramePacing(false);
     PlaceWindow();
     RefreshBackBufferDesc();
     status = Guarded([this] { return RunHook(Hook::CREATED); });

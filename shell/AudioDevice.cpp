@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/DevControls.h"
+#include "shell/RunControls.h"
 
 using platform::E_FAIL;
 using platform::E_INVALIDARG;
@@ -13,7 +13,7 @@ using platform::audio::CO_E_NOTINITIALIZED;
 
 Status AudioDevice::Open(int channels, int samplesPerSecond, int bitsPerSample) {
   // At a fixed frame time the sounds keep the frames' time, not the machine's.
-  const Status opened = DevControls::Get().frameTime > 0.0f ? device.OpenPaced() : device.Open();
+  const Status opened = RunControls::Get().frameTime > 0.0f ? device.OpenPaced() : device.Open();
   if (platform::Failed(opened)) return opened;
   SetOutputFormat(channels, samplesPerSecond, bitsPerSample);
   return S_OK;

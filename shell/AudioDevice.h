@@ -14,7 +14,7 @@ class AudioDevice {
   // Opens the default output (a previous one is let go first) and asks for
   // the mixing format; only a failure to open is returned. With a fixed frame
   // time (ZEPHRIN_FRAME_TIME) the output is the silent mix paced by the
-  // frames, which StepDevControls moves on.
+  // frames, which StepRunControls moves on.
   platform::Status Open(int channels, int samplesPerSecond, int bitsPerSample);
   // CO_E_NOTINITIALIZED before Open.
   platform::Status SetOutputFormat(int channels, int samplesPerSecond, int bitsPerSample);

@@ -33,9 +33,14 @@ const ui::DialogTemplate& SelectDeviceDialog() {
           {DialogControl::DEFAULT_BUTTON, uint32_t(ui::IDOK), "OK", 210, 10, 50, 14},
           {DialogControl::BUTTON, uint32_t(ui::IDCANCEL), "Cancel", 210, 30, 50, 14},
       },
-      "ZEPHRIN_DEVICE_DIALOG",
+      &DeviceDialogAnswers(),
   };
   return layout;
+}
+
+std::optional<std::string>& DeviceDialogAnswers() {
+  static std::optional<std::string> answers;
+  return answers;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/ui/Dialog.h"
 
@@ -15,9 +17,12 @@ constexpr uint32_t IDC_MULTISAMPLE_COMBO = 1005;
 constexpr uint32_t IDC_WINDOW = 1016;
 constexpr uint32_t IDC_FULLSCREEN = 1018;
 
-// The dialog's layout in the program's resources. Headless runs answer it
-// from ZEPHRIN_DEVICE_DIALOG (for example "1018 1003=2 OK").
+// The dialog's layout in the program's resources.
 const platform::ui::DialogTemplate& SelectDeviceDialog();
+
+// The setting that answers the dialog in place of the player (for example
+// "1018 1003=2 OK"); none by default.
+std::optional<std::string>& DeviceDialogAnswers();
 
 // Its procedure; the dialog's parameter is the AppShell whose records it
 // shows and, on OK with a changed choice, stores the choice in.

@@ -35,6 +35,7 @@ class GameApp : public AppShell, public BoundTextureMemo {
   platform::Status OnDeviceLost() override;
   platform::Status OnDeviceDestroyed() override;  // race/
   platform::Status OnShutdown() override;
+  platform::Status OnRaceStart() override;  // menus/
   intptr_t HandleMessage(platform::win::Window* window, uint32_t message, uintptr_t wParam,
                          intptr_t lParam) override;
 

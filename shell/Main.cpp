@@ -1,7 +1,8 @@
 // The game program's entry point.
-#include "menus/PlayScript.h"
+#include "devtools/DevControls.h"
+#include "devtools/PlayScript.h"
+#include "devtools/StartRaceControl.h"
 #include "platform/Status.h"
-#include "race/StartRaceControl.h"
 #include "scene/ModelDraw.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
@@ -18,6 +19,7 @@ void SetUpMouse() {
 }  // namespace
 
 int main() {
+  ApplyEnvironment();
   CreateModelVertexScratch();
   // A failed start has shown its error (also on stderr) and closed the window.
   if (platform::Failed(gameApp.Create())) return 1;

@@ -12,8 +12,6 @@ TEST(CipherKeys, ShortKeyTextsArePaddedWithZeros) {
 }
 
 TEST(CipherKeys, DefaultsAreTheKeysOfTheStoredFiles) {
-  if (std::getenv("ZEPHRIN_TRACK_FILE_KEY") || std::getenv("ZEPHRIN_DATA_FILE_KEY"))
-    GTEST_SKIP() << "a key is overridden from the environment";
   EXPECT_EQ(TrackFileKey(), (CipherKey{'k', '3', 'r', '5', 'w', '7', 'p', '2'}));
   EXPECT_EQ(DataFileKey(), (CipherKey{'q', 'w', 'm', 'z', 'k', 'v', 'b', 0}))
       << "the data-file key is 7 characters and a terminating zero";

@@ -30,13 +30,13 @@ class EditBoxTest : public MenuTest {
 
   // Frames of `frameTime` with the keys held, the box focused; the text after each frame.
   std::string Hold(std::initializer_list<int> keys, int frames, float frameTime = 0.0625f) {
-    for (int key : keys) input::SetKeyDownForTesting(key, true);
+    for (int key : keys) input::scripted::HoldKey(key, true);
     std::string typed;
     for (int i = 0; i < frames; ++i) {
       box.Update(0, 0, frameTime, 0);
       typed += box.text + "|";
     }
-    for (int key : keys) input::SetKeyDownForTesting(key, false);
+    for (int key : keys) input::scripted::HoldKey(key, false);
     return typed;
   }
 
@@ -98,7 +98,7 @@ TEST_F(EditBoxTest, KeysHeldTogetherTypeInTableOrderAndShiftChoosesTheCharacter)
 }
 
 TEST_F(EditBoxTest, FocusingClickTypesInItsOwnFrameAndClicksOutsideKeepTheFocus) {
-  input::SetKeyDownForTesting('B', true);
+  input::scripted::HoldKey('B', true);
   box.Update(350, 270, 0.0625f, 0);
   EXPECT_EQ(box.text, "") << "no focus, no typing";
   box.Update(350, 270, 0.0625f, 1);

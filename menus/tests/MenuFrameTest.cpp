@@ -70,7 +70,7 @@ TEST_F(MenuFrameTest, HeldEscShowsTheMainMenuOnceThenReturnsToThePausedRace) {
   BeginScreenBuild(SCREEN_OPTIONS_MENU, ScreenActivation::AFTER_CLEARING);
   racePaused = 1;
   savedRaceCamera.position.Set(1, 2, 3);
-  input::SetKeyDownForTesting(input::VK_ESCAPE, true);
+  input::scripted::HoldKey(input::VK_ESCAPE, true);
   Frame();
   EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
   EXPECT_EQ(keyDelay, 0.3f);
@@ -99,7 +99,7 @@ TEST_F(MenuFrameTest, EscOnTheMainMenuReturnsOnlyToARaceThatCanGoOn) {
       {"a championship race under way", 1, MODE_CHAMPIONSHIP, 2, true},
       {"a single race, finished or not", 1, MODE_SINGLE_RACE, 3, true},
   };
-  input::SetKeyDownForTesting(input::VK_ESCAPE, true);
+  input::scripted::HoldKey(input::VK_ESCAPE, true);
   for (const Case& c : cases) {
     gameState = STATE_MENUS;
     keyDelay = 0.0f;
@@ -118,12 +118,12 @@ TEST_F(MenuFrameTest, EscOffTheMainMenuSkipsTheRestOfTheFrame) {
   BeginScreenBuild(SCREEN_TOP_TEN, ScreenActivation::AFTER_CLEARING);
   lastFrameScreen = SCREEN_TOP_TEN;
   mouseButtonUp = 1;
-  input::SetKeyDownForTesting(input::VK_ESCAPE, true);
+  input::scripted::HoldKey(input::VK_ESCAPE, true);
   Frame();
   EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
   EXPECT_EQ(mouseButtonUp, 1) << "the button event stays for the next frame";
   EXPECT_EQ(lastFrameScreen, SCREEN_TOP_TEN);
-  input::SetKeyDownForTesting(input::VK_ESCAPE, false);
+  input::scripted::HoldKey(input::VK_ESCAPE, false);
   Frame();
   EXPECT_EQ(mouseButtonUp, 0);
   EXPECT_EQ(previousScreen, SCREEN_TOP_TEN);
@@ -134,7 +134,7 @@ TEST_F(MenuFrameTest, CursorFollowsTheMouseWithinItsRange) {
     int32_t dx, dy, x, y;
   } moves[] = {{-5000, 0, 10, 480}, {0, 5000, 10, 740}, {5000, -5000, 990, 10}, {-20, 30, 970, 40}};
   for (const Move& m : moves) {
-    input::AddMouseMotionForTesting(m.dx, m.dy, 0);
+    input::scripted::MoveMouse(m.dx, m.dy, 0);
     Frame();
     EXPECT_EQ(mouseCursor.x, m.x);
     EXPECT_EQ(mouseCursor.y, m.y);

@@ -49,7 +49,7 @@ class MenuTest : public testing::Test {
     playingSounds.clear();
     menuSparkles.clear();
     screenScaleX = screenScaleY = 0.8f;
-    platform::input::ClearKeysForTesting();
+    platform::input::scripted::ReleaseKeys();
     ClearScreens();
   }
 
@@ -58,7 +58,7 @@ class MenuTest : public testing::Test {
     playingSounds.clear();
     menuSparkles.clear();
     particleTextureNames.Release(particleTextureCount, particleTextures);
-    platform::input::ClearKeysForTesting();
+    platform::input::scripted::ReleaseKeys();
     widgetTextureNames.Release(widgetTextureCount, widgetTextures);
     std::filesystem::current_path(previousFolder);
   }

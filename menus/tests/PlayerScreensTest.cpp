@@ -21,7 +21,7 @@ constexpr size_t UP = 2, DOWN = 4;
 class PlayerScreensTest : public ScreenTest {
  protected:
   void TearDown() override {
-    unsetenv("ZEPHRIN_MONEY_NAME");
+    SetMoneyName("");
     ScreenTest::TearDown();
   }
   static MenuScreen& Change() { return Screen(SCREEN_CHANGE_PLAYER_MENU); }
@@ -277,10 +277,7 @@ TEST_F(PlayerScreensTest, OnlyTheExactMoneyNameStartsRich) {
                {"Open sesame", "Open sesame", 999999},
                {"Open sesame", "Velvet mild owl", 0}};
   for (const auto& c : cases) {
-    if (c.setting)
-      setenv("ZEPHRIN_MONEY_NAME", c.setting, 1);
-    else
-      unsetenv("ZEPHRIN_MONEY_NAME");
+    SetMoneyName(c.setting ? c.setting : "");
     SaveList("", 0);
     OnChangePlayer(nullptr);
     Press(Button(SCREEN_CHANGE_PLAYER_MENU, "New"));

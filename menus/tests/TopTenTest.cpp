@@ -20,7 +20,7 @@ constexpr size_t FIXED_LABELS = 8;
 class TopTenTest : public ScreenTest {
  protected:
   void TearDown() override {
-    unsetenv("ZEPHRIN_RESULTS_ADDRESS");
+    SetResultsServiceAddress("");
     topTenTable.Clear();
     ScreenTest::TearDown();
   }
@@ -199,7 +199,7 @@ TEST_F(TopTenTest, PublishSendsOnlyTheLowestTotalOfTheLevel) {
   WriteTable({{"Second", "1", 500}, {"First", "1", 400}, {"Other", "0", 1}});
   gameSettings.skillLevel = 1;
   ShowTopTen();
-  setenv("ZEPHRIN_RESULTS_ADDRESS", "https://results.example.org", 1);
+  SetResultsServiceAddress("https://results.example.org");
   testing::internal::CaptureStdout();
   Press(Button(SCREEN_TOP_TEN, "Publish"));
   const std::string out = testing::internal::GetCapturedStdout();
@@ -219,7 +219,7 @@ TEST_F(TopTenTest, PublishWithoutALineOrAnAddressSendsNothing) {
     if (c.line) WriteTable({{"Ann", "0", 1}});
     gameSettings.skillLevel = 0;
     ShowTopTen();
-    setenv("ZEPHRIN_RESULTS_ADDRESS", c.address, 1);
+    SetResultsServiceAddress(c.address);
     testing::internal::CaptureStdout();
     Press(Button(SCREEN_TOP_TEN, "Publish"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.address;

@@ -3,12 +3,13 @@
 #include <cstdlib>
 
 #include "platform/Screenshot.h"
+#include "platform/win/MessageBox.h"
 
 namespace platform::testing {
 
 bool RenderFixture::Create(uint32_t width, uint32_t height, bool depthBuffer) {
   Destroy();
-  setenv("ZEPHRIN_HEADLESS", "1", 1);
+  platform::win::SetHeadless(true);
   width_ = width;
   height_ = height;
   system_ = gfx::System::Create();

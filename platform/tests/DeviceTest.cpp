@@ -15,6 +15,7 @@
 #include "platform/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/testing/XServer.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
 #include "platform/win/X11Window.h"
 
@@ -1084,7 +1085,7 @@ TEST(PresentTest, FullScreenModesOfOtherShapesLetterboxAFourByThreeBackBuffer) {
 // shot from the server where that puts them. Back to a window, the window
 // has its old size and place again.
 TEST(PresentTest, FullScreenShotFromTheXServerFillsTheScreenAndTheWindowComesBack) {
-  setenv("ZEPHRIN_HEADLESS", "1", 1);
+  platform::win::SetHeadless(true);
   std::unique_ptr<System> system = System::Create();
   if (!system) GTEST_SKIP() << "no display";
   std::unique_ptr<win::Window> window = win::Window::Create("full screen", 400, 300);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@ namespace ui = platform::ui;
 using ui::DialogControl;
 
 namespace {
+
+// The answers of the test's dialog, when it has them.
+std::optional<std::string> answers;
 
 const ui::DialogTemplate& Layout() {
   static const ui::DialogTemplate layout{
@@ -23,7 +27,7 @@ const ui::DialogTemplate& Layout() {
        {DialogControl::RADIO_BUTTON, 21, "Two", 5, 30, 40, 10},
        {DialogControl::DEFAULT_BUTTON, 1, "OK", 60, 5, 30, 12},
        {DialogControl::BUTTON, 2, "Cancel", 60, 20, 30, 12}},
-      "ZEPHRIN_TEST_DIALOG",
+      &answers,
   };
   return layout;
 }
@@ -64,14 +68,14 @@ TEST(DialogTest, AScriptPicksClicksAndEndsThroughTheProcedure) {
   };
   for (const Case& c : cases) {
     received.clear();
-    setenv("ZEPHRIN_TEST_DIALOG", c.script, 1);
+    answers = c.script;
     testing::internal::CaptureStderr();
     EXPECT_EQ(ui::DialogBoxParam(nullptr, nullptr, Layout(), RecordingProc, 0), c.result)
         << c.script;
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(received, c.messages) << c.script;
   }
-  unsetenv("ZEPHRIN_TEST_DIALOG");
+  answers.reset();
 }
 
 TEST(DialogTest, ControlsKeepWhatTheProcedureSetsAndRadioGroupsStayExclusive) {

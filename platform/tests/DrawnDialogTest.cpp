@@ -12,6 +12,7 @@
 #include "platform/testing/XServer.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DrawnDialog.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
 
 namespace gfx = platform::gfx;
@@ -360,7 +361,7 @@ TEST_F(DrawnDialogTest, ClosingTheWindowCancelsAndTheGameStillGetsTheClose) {
 class FullScreenDialogTest : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    platform::win::SetHeadless(true);
     system = gfx::System::Create();
     std::string why;
     if (!system || !platform::testing::CanDriveXServer(&why)) {

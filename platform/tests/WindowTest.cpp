@@ -19,7 +19,7 @@ namespace {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    platform::win::SetHeadless(true);
     window = Window::Create("window test", 64, 48, true);
     if (!window) GTEST_SKIP() << "no display (run under xvfb-run)";
     inject::DrainMessages();
@@ -217,7 +217,7 @@ TEST_F(WindowTest, MouseButtonsAndWheelArrive) {
   const std::vector<uint32_t> expected = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP,
                                           WM_CONTEXTMENU};
   EXPECT_EQ(got, expected);
-  input::AddMouseMotionForTesting(3, -4, 0);
+  input::scripted::MoveMouse(3, -4, 0);
   input::MouseState state{};
   ASSERT_TRUE(mouse.GetState(&state));
   EXPECT_EQ(state.x, 3);
@@ -247,14 +247,14 @@ TEST_F(WindowTest, SentAndPostedMessagesReachTheHandler) {
 
 TEST_F(WindowTest, ScriptedKeysAreDown) {
   EXPECT_FALSE(input::IsKeyDown(input::VK_LEFT));
-  input::SetKeyDownForTesting(input::VK_LEFT, true);
+  input::scripted::HoldKey(input::VK_LEFT, true);
   EXPECT_TRUE(input::IsKeyDown(input::VK_LEFT));
-  input::ClearKeysForTesting();
+  input::scripted::ReleaseKeys();
   EXPECT_FALSE(input::IsKeyDown(input::VK_LEFT));
 }
 
 TEST(MessageBoxTest, HeadlessBoxWritesToStderrWithoutBlocking) {
-  setenv("ZEPHRIN_HEADLESS", "1", 1);
+  platform::win::SetHeadless(true);
   ::testing::internal::CaptureStderr();
   ShowMessageBox("Zephrin", "Could not reset the Direct3D device.", MB_ICONERROR);
   const std::string err = ::testing::internal::GetCapturedStderr();

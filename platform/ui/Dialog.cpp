@@ -184,7 +184,7 @@ intptr_t DialogBoxParam(win::Window* owner, gfx::Device* device, const DialogTem
   Dialog dialog(layout, proc, param);
   dialog.Send(WM_INITDIALOG, 0, param);
   if (dialog.Ended()) return dialog.Result();
-  const char* script = layout.scriptVariable ? std::getenv(layout.scriptVariable) : nullptr;
+  const char* script = layout.answers && *layout.answers ? (*layout.answers)->c_str() : nullptr;
   if (!script && !win::IsHeadless()) {
     std::unique_ptr<DrawnDialog> drawn;
     if (device && owner && device->GetWindow() == owner && win::IsLiveWindow(owner))

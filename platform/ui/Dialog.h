@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,9 @@ struct DialogTemplate {
   int pointSize;
   int width, height;
   std::vector<DialogControl> controls;
-  // The environment variable whose text, when set, answers the dialog in
-  // place of the user (see RunScriptedDialog).
-  const char* scriptVariable;
+  // The setting whose text, when it holds one, answers the dialog in place
+  // of the user (see RunScriptedDialog); nullptr for none.
+  const std::optional<std::string>* answers;
 };
 
 class Dialog;

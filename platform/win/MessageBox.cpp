@@ -3,16 +3,19 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace platform::win {
 
+namespace {
+bool headlessSetting = false;
+}
+
+void SetHeadless(bool headless) {
+  headlessSetting = headless;
+}
+
 bool IsHeadless() {
-  const char* headless = std::getenv("ZEPHRIN_HEADLESS");
-  if (headless && *headless && std::strcmp(headless, "0") != 0) return true;
-  const char* ci = std::getenv("CI");
-  return ci && *ci;
+  return headlessSetting;
 }
 
 void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {

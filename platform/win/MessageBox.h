@@ -14,11 +14,11 @@ enum MessageBoxIcon : uint32_t {
 };
 
 // Writes the caption and text to stderr, then shows them in a box and waits
-// for it to be closed, except when headless: ZEPHRIN_HEADLESS set (not "0")
-// or CI set, where nothing may block.
+// for it to be closed, except when headless, where nothing may block.
 void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon);
 
-// True when no box may be shown (see ShowMessageBox).
+// The headless setting: no box may be shown. Off by default.
+void SetHeadless(bool headless);
 bool IsHeadless();
 
 }  // namespace platform::win

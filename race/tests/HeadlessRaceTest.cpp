@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +24,7 @@
 #include "data/TableFile.h"
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
+#include "menus/TrackChoice.h"
 #include "platform/Input.h"
 #include "platform/gfx/System.h"
 #include "race/RaceFinish.h"
@@ -30,9 +32,9 @@
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
-#include "race/StartRaceControl.h"
 #include "race/SteeringRoutine.h"
 #include "shell/GameApp.h"
+#include "shell/RunControls.h"
 #include "shell/testing/InProcessGame.h"
 #include "shell/testing/SampleWorld.h"
 
@@ -150,24 +152,25 @@ class HeadlessRaceTest : public testing::Test {
   // The race started as the program starts it, flown by the steering
   // routine until the finish; answers the keys of each update.
   std::vector<KeyLine> FlySteered(const fs::path& world) {
-    setenv("ZEPHRIN_SEED", SEED, 1);
-    setenv("ZEPHRIN_FRAME_TIME", FRAME_TIME, 1);
-    setenv("ZEPHRIN_START_RACE", RACE.startRace, 1);
-    setenv("ZEPHRIN_RACE_REPORT", (world / "report.txt").c_str(), 1);
+    RunControls& run = RunControls::Get();
+    run.seedGiven = true;
+    run.seed = uint32_t(std::atoi(SEED));
+    SetFixedFrameTime(std::strtof(FRAME_TIME, nullptr));
+    run.raceReportPath = (world / "report.txt").string();
     fs::current_path(world);
     created = gameApp.Create() == platform::S_OK;
     std::vector<KeyLine> keys;
     if (!created) return keys;
-    StartRaceFromEnvironment();
+    StartRaceOnTrack(RACE.mode, std::atoi(std::strchr(RACE.startRace, ',') + 1));
     for (int frame = 0; frame < MAX_FRAMES && finalPlace == NO_INDEX; ++frame) {
-      input::ClearKeysForTesting();
+      input::scripted::ReleaseKeys();
       KeyLine line;
       if (!playerRiders.empty()) line = SteeringKeys(*playerRiders[0]);
-      for (const int key : line) input::SetKeyDownForTesting(key, true);
+      for (const int key : line) input::scripted::HoldKey(key, true);
       keys.push_back(line);
       gameApp.DrawFrame();
     }
-    input::ClearKeysForTesting();
+    input::scripted::ReleaseKeys();
     fs::current_path(previous);
     return keys;
   }

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/gfx/System.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
@@ -64,7 +65,7 @@ fs::path WorldWithOwnRecords(const std::string& prefix) {
 class RaceHooksTest : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    platform::win::SetHeadless(true);
     setenv("ALSOFT_DRIVERS", "null", 0);
     platform::clock::SetScriptedTime(500.0);
     ShellTimer(TIMER_STOP);

@@ -110,12 +110,12 @@ class RaceScreenshotTest : public testing::Test {
 
   void Fly(int frames) {
     for (int frame = 0; frame < frames; ++frame) {
-      input::ClearKeysForTesting();
-      input::SetKeyDownForTesting('A', true);
+      input::scripted::ReleaseKeys();
+      input::scripted::HoldKey('A', true);
       platform::clock::AdvanceScriptedTime(FRAME_TIME);
       gameApp.DrawFrame();
     }
-    input::ClearKeysForTesting();
+    input::scripted::ReleaseKeys();
   }
 
   // The frame as it stands drawn again, read back before it is presented,
@@ -260,14 +260,14 @@ TEST_F(RaceScreenshotTest, TheDigitKeysWholeCyclesOfTheTranslucentStatesDrawWith
     SCOPED_TRACE(std::string("key ") + char(c.key));
     const int start = *c.value;
     std::set<int> reached;
-    input::SetKeyDownForTesting(c.key, true);
+    input::scripted::HoldKey(c.key, true);
     for (int frames = 0; frames < 4 * c.length; ++frames) {
       const uint32_t error = frame();
       reached.insert(*c.value);
       EXPECT_EQ(error, 0u) << "value " << *c.value;
       if (reached.size() == size_t(c.length) && *c.value == start) break;
     }
-    input::SetKeyDownForTesting(c.key, false);
+    input::scripted::HoldKey(c.key, false);
     EXPECT_EQ(reached.size(), size_t(c.length)) << "values the key stepped through";
     EXPECT_EQ(*c.value, start) << "the cycle comes round";
   }

@@ -65,7 +65,7 @@ class RaceUpdateTest : public RiderWorld {
     raceTrackNumber = 2;
   }
   void TearDown() override {
-    input::ClearKeysForTesting();
+    input::scripted::ReleaseKeys();
     for (auto& ball : activeFireballs) ball->Release();
     playerRiders.clear();
     if (rider_) rider_->Release();
@@ -83,11 +83,11 @@ class RaceUpdateTest : public RiderWorld {
 
   // One race frame of `dt` with `keys` held.
   static void Frame(float dt, const std::vector<int>& keys = {}) {
-    input::ClearKeysForTesting();
-    for (const int key : keys) input::SetKeyDownForTesting(key, true);
+    input::scripted::ReleaseKeys();
+    for (const int key : keys) input::scripted::HoldKey(key, true);
     gameApp.elapsedTime = dt;
     gameApp.UpdateRace();
-    input::ClearKeysForTesting();
+    input::scripted::ReleaseKeys();
   }
 
   std::unique_ptr<PlayerRider> rider_;

@@ -8,6 +8,7 @@
 #include "platform/image/Codecs.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
 #include "scene/ScreenSprite.h"
 #include "scene/tests/SceneTestSupport.h"
@@ -33,7 +34,7 @@ const uint32_t SKY = 0xFFC02020, GROUND = 0xFF006400;
 class ScreenSpriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    platform::win::SetHeadless(true);
     system = gfx::System::Create();
     if (!system) GTEST_SKIP() << "no display (run under xvfb-run)";
     window = platform::win::Window::Create("sprite test", 800, 600, true);

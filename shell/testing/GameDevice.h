@@ -14,6 +14,7 @@
 #include "platform/gfx/MatrixMath.h"
 #include "platform/gfx/System.h"
 #include "platform/testing/RenderFixture.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
 #include "shell/GameApp.h"
 
@@ -22,7 +23,7 @@ class GameDevice {
   ~GameDevice() { Destroy(); }
 
   bool Create(uint32_t width, uint32_t height) {
-    setenv("ZEPHRIN_HEADLESS", "1", 1);
+    platform::win::SetHeadless(true);
     system_ = platform::gfx::System::Create();
     if (!system_) return false;
     window_ = platform::win::Window::Create("scene test", width, height, true);

@@ -13,7 +13,7 @@
 namespace shell_testing {
 
 inline void EndInProcessGame(bool created, const std::filesystem::path& previous) {
-  platform::input::ClearKeysForTesting();
+  platform::input::scripted::ReleaseKeys();
   if (created) {
     gameApp.StopDevice();
     gameApp.OnShutdown();

@@ -155,7 +155,7 @@ TEST_F(AppShellTest, ResizingTheWindowResetsTheDeviceToTheNewClientSize) {
 TEST_F(AppShellTest, CancelledDeviceChoiceLeavesTheShellRunning) {
   // OK without a change counts as cancelled.
   for (const char* answer : {"Cancel", "OK", "1018 1016 OK"}) {
-    setenv("ZEPHRIN_DEVICE_DIALOG", answer, 1);
+    DeviceDialogAnswers() = answer;
     const platform::gfx::Device* before = app.device.get();
     app.HandleMessage(app.window.get(), win::WM_COMMAND, win::CMD_CHANGE_DEVICE, 0);
     EXPECT_TRUE(app.ready) << answer << ": the pause around the device choice must end";
@@ -163,7 +163,7 @@ TEST_F(AppShellTest, CancelledDeviceChoiceLeavesTheShellRunning) {
     EXPECT_EQ(app.TakeHooks(), Hooks{}) << answer << ": a cancelled choice keeps the device";
     EXPECT_EQ(app.device.get(), before) << answer;
   }
-  unsetenv("ZEPHRIN_DEVICE_DIALOG");
+  DeviceDialogAnswers().reset();
 }
 
 TEST_F(AppShellTest, ChosenDeviceIsCreatedAnewInTheChosenMode) {
@@ -171,9 +171,9 @@ TEST_F(AppShellTest, ChosenDeviceIsCreatedAnewInTheChosenMode) {
   const DeviceRecord& record = adapter.devices[adapter.currentDevice];
   ASSERT_GE(record.modes.size(), 2u);
   const uint32_t mode = record.currentMode == 0 ? 1 : 0;
-  setenv("ZEPHRIN_DEVICE_DIALOG", ("1018 1003=" + std::to_string(mode) + " OK").c_str(), 1);
+  DeviceDialogAnswers() = ("1018 1003=" + std::to_string(mode) + " OK");
   app.HandleMessage(app.window.get(), win::WM_COMMAND, win::CMD_CHANGE_DEVICE, 0);
-  unsetenv("ZEPHRIN_DEVICE_DIALOG");
+  DeviceDialogAnswers().reset();
   EXPECT_EQ(app.TakeHooks(), (Hooks{"lost", "destroyed", "created", "reset fullscreen"}));
   EXPECT_FALSE(app.windowed);
   EXPECT_TRUE(app.ready);
@@ -182,9 +182,9 @@ TEST_F(AppShellTest, ChosenDeviceIsCreatedAnewInTheChosenMode) {
 
   // From full screen the dialog comes up over a window first; the choice of
   // a window then re-creates the device there.
-  setenv("ZEPHRIN_DEVICE_DIALOG", "1016 OK", 1);
+  DeviceDialogAnswers() = "1016 OK";
   EXPECT_EQ(app.ChooseDevice(), platform::S_OK);
-  unsetenv("ZEPHRIN_DEVICE_DIALOG");
+  DeviceDialogAnswers().reset();
   EXPECT_EQ(app.TakeHooks(), (Hooks{"lost", "reset windowed"}))
       << "the window it switched to is already the choice: OK changed nothing";
   EXPECT_TRUE(app.windowed);
@@ -259,11 +259,11 @@ TEST_F(AppShellTest, DeviceChoiceFailuresAreMustExitErrors) {
     shell.TakeHooks();
     std::unique_ptr<platform::gfx::Texture> kept;
     c.arrange(shell, kept);
-    setenv("ZEPHRIN_DEVICE_DIALOG", "1018 OK", 1);
+    DeviceDialogAnswers() = "1018 OK";
     testing::internal::CaptureStderr();
     shell.HandleMessage(shell.window.get(), win::WM_COMMAND, win::CMD_CHANGE_DEVICE, 0);
     testing::internal::GetCapturedStderr();
-    unsetenv("ZEPHRIN_DEVICE_DIALOG");
+    DeviceDialogAnswers().reset();
     EXPECT_TRUE(platform::Failed(shell.exitError)) << c.name;
     EXPECT_EQ(shell.TakeHooks(), c.hooks) << c.name;
     EXPECT_EQ(shell.device, nullptr) << c.name;

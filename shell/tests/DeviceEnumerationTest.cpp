@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gfx/System.h"
+#include "platform/win/MessageBox.h"
 #include "shell/AppShell.h"
 
 namespace gfx = platform::gfx;
@@ -12,7 +13,7 @@ namespace {
 
 class DeviceEnumerationTest : public testing::Test {
  protected:
-  void SetUp() override { setenv("ZEPHRIN_HEADLESS", "1", 1); }
+  void SetUp() override { platform::win::SetHeadless(true); }
 
   // Enumerates over a display with these modes (desktop X8R8G8B8).
   platform::Status Enumerate(const std::vector<gfx::DisplayMode>& modes,

@@ -13,9 +13,11 @@
 #include "platform/gfx/GlTrace.h"
 #include "platform/gfx/System.h"
 #include "platform/testing/XServer.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "scene/ScreenSprite.h"
+#include "shell/DeviceDialog.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
 #include "shell/ObjectFrame.h"
@@ -188,11 +190,11 @@ TEST_F(GameAppDeviceTest, F2WithAnotherModeMakesANewDeviceAndOkUnchangedKeepsIt)
   ASSERT_LT(other, record.modes.size()) << "no mode of another size to choose";
 
   auto pressF2 = [&](const std::string& answer) {
-    setenv("ZEPHRIN_DEVICE_DIALOG", answer.c_str(), 1);
+    DeviceDialogAnswers() = answer;
     win::inject::PushKeyPress(*app.window, platform::input::VK_F2, 0);
     win::Message message;
     while (win::PeekMessage(&message)) win::DispatchMessage(message);
-    unsetenv("ZEPHRIN_DEVICE_DIALOG");
+    DeviceDialogAnswers().reset();
     ASSERT_NE(app.device, nullptr) << answer;
     EXPECT_EQ(app.exitError, platform::S_OK) << answer;
     EXPECT_TRUE(app.ready) << answer << ": the pause around the dialog ends";
@@ -232,17 +234,8 @@ TEST_F(GameAppDeviceTest, F2WithAnotherModeMakesANewDeviceAndOkUnchangedKeepsIt)
 // by the user, not by a script.
 class DrawnDialogs {
  public:
-  DrawnDialogs() : ci_(std::getenv("CI") ? std::getenv("CI") : "") {
-    unsetenv("CI");
-    setenv("ZEPHRIN_HEADLESS", "0", 1);
-  }
-  ~DrawnDialogs() {
-    setenv("ZEPHRIN_HEADLESS", "1", 1);
-    if (!ci_.empty()) setenv("CI", ci_.c_str(), 1);
-  }
-
- private:
-  std::string ci_;
+  DrawnDialogs() { platform::win::SetHeadless(false); }
+  ~DrawnDialogs() { platform::win::SetHeadless(true); }
 };
 
 // The dialog's face colour fills most of the middle of a frame it shows.

@@ -7,12 +7,12 @@ namespace {
 
 TEST(InputTest, IsKeyDownFollowsTheKeyboard) {
   namespace input = platform::input;
-  input::ClearKeysForTesting();
+  input::scripted::ReleaseKeys();
   EXPECT_FALSE(IsKeyDown(input::VK_ESCAPE));
-  input::SetKeyDownForTesting(input::VK_ESCAPE, true);
+  input::scripted::HoldKey(input::VK_ESCAPE, true);
   EXPECT_TRUE(IsKeyDown(input::VK_ESCAPE));
   EXPECT_FALSE(IsKeyDown('A')) << "only the held key is down";
-  input::ClearKeysForTesting();
+  input::scripted::ReleaseKeys();
   EXPECT_FALSE(IsKeyDown(input::VK_ESCAPE));
 }
 

@@ -107,12 +107,17 @@ TEST_F(ProgramRunTest, AFixedFrameTimeAndAKeyScriptFlyTheSameRaceEveryRun) {
   std::ofstream(still).put('\n');
   auto fly = [&](const fs::path& script, const char* shot) {
     const fs::path png = folder / shot;
+    const fs::path trace = folder / (std::string(shot) + ".hooks");
     const int code = RunProgram(
         "ZEPHRIN_START_RACE=0,1 ZEPHRIN_SEED=7 ZEPHRIN_FRAME_TIME=0.0625 "
         "ZEPHRIN_KEY_SCRIPT='" +
         script.string() + "' ZEPHRIN_QUIT_AFTER_FRAMES=" + std::to_string(FRAMES) +
-        " ZEPHRIN_SCREENSHOT='" + png.string() + "'");
+        " ZEPHRIN_SCREENSHOT='" + png.string() + "' ZEPHRIN_TRACE_HOOKS='" + trace.string() + "'");
     EXPECT_EQ(code, 0) << "stderr:\n" << errors;
+    EXPECT_EQ(ReadText(trace),
+              "created\nreset windowed\nlost\nreset fullscreen\nstart race\n"
+              "lost\ndestroyed\nshutdown\n")
+        << "the environment's race start runs once, as a hook, after the start-up";
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> rgb;
     EXPECT_TRUE(platform::ReadPng(png.string(), &width, &height, &rgb)) << shot;

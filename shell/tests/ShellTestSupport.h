@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/win/MessageBox.h"
 #include "shell/AppShell.h"
-#include "shell/DevControls.h"
+#include "shell/RunControls.h"
 #include "shell/ShellTimer.h"
 
 class RecordingShell : public AppShell {
@@ -49,12 +50,12 @@ class RecordingShell : public AppShell {
 // Scripts the clock at `seconds` and stops the program's timer there, so the
 // next start counts from that moment whatever earlier tests did.
 inline void StartScriptedClock(double seconds) {
-  setenv("ZEPHRIN_HEADLESS", "1", 1);
+  platform::win::SetHeadless(true);
   platform::clock::SetScriptedTime(seconds);
   ShellTimer(TIMER_STOP);
   pauseCount = 0;
 }
 
 inline int FramesPresented() {
-  return DevControls::Get().framesPresented;
+  return RunControls::Get().framesPresented;
 }

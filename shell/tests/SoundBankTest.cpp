@@ -6,8 +6,8 @@
 #include "platform/Clock.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/tests/NullAudioOutput.h"
-#include "shell/DevControls.h"
 #include "shell/Random.h"
+#include "shell/RunControls.h"
 #include "shell/SoundBank.h"
 #include "shell/tests/WaveBytes.h"
 
@@ -159,12 +159,12 @@ TEST(VoiceRestoreTest, RestoringALostVoiceGivesUpAfterItsAttempts) {
 }
 
 // At a fixed frame time the bank plays on the silent output paced by the
-// frames: each StepDevControls moves the sounds on by the frame time, and
+// frames: each StepRunControls moves the sounds on by the frame time, and
 // nothing else does. A second's sound at 1/16 s a frame still plays after 15
 // frames and has stopped after 17.
 TEST_F(SoundBankTest, AtAFixedFrameTimeSoundsKeepTheFramesTime) {
   WriteBytes(world / "sound" / "second.wav", ToneWave(1.0));
-  DevControls& controls = DevControls::Get();
+  RunControls& controls = RunControls::Get();
   const float previousFrameTime = controls.frameTime;
   controls.frameTime = 0.0625f;
   platform::clock::SetScriptedTime(0.0);
@@ -174,7 +174,7 @@ TEST_F(SoundBankTest, AtAFixedFrameTimeSoundsKeepTheFramesTime) {
   ASSERT_TRUE(platform::Succeeded(bank.Play("second.wav", 0, &handle, 0)));
   usleep(150000);
   for (int frame = 1; frame <= 17; ++frame) {
-    StepDevControls();
+    StepRunControls();
     if (frame == 15) {
       EXPECT_TRUE(handle.IsPlaying()) << "after 15 frames";
     }

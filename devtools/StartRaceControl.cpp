@@ -1,11 +1,11 @@
 // ZEPHRIN_START_RACE=mode,track: after start-up, what the track choice does
 // for that track (in the championship, that stage) and then its Start.
-#include "race/StartRaceControl.h"
+#include "devtools/StartRaceControl.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "devtools/DevControls.h"
 #include "menus/TrackChoice.h"
 #include "race/RaceState.h"
 
@@ -20,16 +20,14 @@ bool ParseStartRace(const std::string& text, int32_t& mode, int32_t& track) {
 }
 
 void StartRaceFromEnvironment() {
-  const char* value = std::getenv("ZEPHRIN_START_RACE");
-  if (!value || !*value) return;
+  const std::string& value = DevControls::Get().startRace;
+  if (value.empty()) return;
   int32_t mode = 0, track = 0;
   if (!ParseStartRace(value, mode, track)) {
-    std::fprintf(
-        stderr, "ZEPHRIN_START_RACE=%s: expected mode,track (mode 0 to 2, track 1 to 17)\n", value);
+    std::fprintf(stderr,
+                 "ZEPHRIN_START_RACE=%s: expected mode,track (mode 0 to 2, track 1 to 17)\n",
+                 value.c_str());
     return;
   }
-  gameMode = mode;
-  currentTrack = track;
-  ShowTrackChoice();
-  OnStartRace(nullptr);
+  StartRaceOnTrack(mode, track);
 }

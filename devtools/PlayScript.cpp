@@ -1,4 +1,4 @@
-#include "menus/PlayScript.h"
+#include "devtools/PlayScript.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "data/TrackInfo.h"
+#include "devtools/DevControls.h"
 #include "menus/MenuScreen.h"
 #include "menus/Widget.h"
 #include "platform/Input.h"
@@ -20,10 +21,10 @@
 #include "race/StartCountdown.h"
 #include "race/SteeringRoutine.h"
 #include "scene/ScreenSprite.h"
-#include "shell/DevControls.h"
 #include "shell/EndGame.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
+#include "shell/RunControls.h"
 #include "shell/TextureFont.h"
 
 namespace input = platform::input;
@@ -242,7 +243,7 @@ bool ParseWords(const std::vector<Word>& w, PlayCommand& c, std::string& error) 
 }
 
 void PressKey(std::vector<int>& held, int key) {
-  input::SetKeyDownForTesting(key, true);
+  input::scripted::HoldKey(key, true);
   held.push_back(key);
 }
 
@@ -343,18 +344,18 @@ void DescribeRace(std::ostringstream& out) {
 
 std::unique_ptr<PlayScriptRunner> installedRunner;
 
-void RunnerBeforeUpdate() {
-  if (!installedRunner) return;
-  if (const int code = installedRunner->Step()) {
-    EndGame(code);
-  }
-}
-
 void RunnerAfterDraw(platform::gfx::Device* device) {
   if (installedRunner) installedRunner->AfterDraw(device);
 }
 
 }  // namespace
+
+void StepPlayScript() {
+  if (!installedRunner) return;
+  if (const int code = installedRunner->Step()) {
+    EndGame(code);
+  }
+}
 
 bool KeyForCharacter(char c, int& key, bool& shift) {
   shift = c >= 'A' && c <= 'Z';
@@ -425,7 +426,7 @@ int PlayScriptRunner::Fail(int code, const std::string& why) const {
 }
 
 void PlayScriptRunner::LetGo() {
-  for (const int key : held) input::SetKeyDownForTesting(key, false);
+  for (const int key : held) input::scripted::HoldKey(key, false);
   held.clear();
 }
 
@@ -460,123 +461,131 @@ bool PlayScriptRunner::AfterDraw(platform::gfx::Device* device) {
 
 int PlayScriptRunner::Advance(bool& done) {
   const PlayCommand& c = commands[next];
-  MenuScreen* screen = menuScreens.Find(currentScreen);
   done = false;
+  int code = 0;
   switch (c.op) {
     case PlayOp::CURSOR_POINT:
     case PlayOp::CURSOR_TEXT:
-    case PlayOp::CURSOR_WIDGET: {
-      if (frame == 1) {
-        done = true;
-        return 0;
-      }
-      int32_t tx = c.x, ty = c.y;
-      if (c.op != PlayOp::CURSOR_POINT) {
-        if (!screen) return Fail(PLAY_ELEMENT_MISSING, "no menu screen is shown");
-        int32_t box[4];
-        if (c.op == PlayOp::CURSOR_TEXT) {
-          const TextLabel* label = FindLabel(*screen, c.text);
-          if (!label)
-            return Fail(PLAY_ELEMENT_MISSING, "screen " + std::to_string(currentScreen) +
-                                                  " has no text \"" + c.text + "\"");
-          HitBox(*label, box);
-          tx = int32_t(float(box[0] + box[2]) / 2.0f / screenScaleX);
-          ty = int32_t(float(box[1] + box[3]) / 2.0f / screenScaleY);
-        } else {
-          const Widget* widget = FindWidget(*screen, c.text, c.count);
-          if (!widget)
-            return Fail(PLAY_ELEMENT_MISSING, "screen " + std::to_string(currentScreen) +
-                                                  " has no element " + std::to_string(c.count) +
-                                                  " of " + c.text);
-          tx = widget->x + widget->width / 2;
-          ty = widget->y + widget->height / 2;
-        }
-      }
-      input::AddMouseMotionForTesting(tx - mouseCursor.x, ty - mouseCursor.y, 0);
+    case PlayOp::CURSOR_WIDGET:
+      code = MoveCursor(c, done);
       break;
-    }
     case PlayOp::CLICK:
-      if (frame == 0) mouseButtonDown = 1;
-      if (frame == 1) mouseButtonUp = 1;
-      if (frame == 2) done = true;
+    case PlayOp::DRAG:
+      PressButton(c, done);
       break;
     case PlayOp::KEY:
-      if (frame == c.count) {
-        done = true;
-        return 0;
-      }
-      PressKey(held, c.x);
-      break;
-    case PlayOp::TYPE: {
-      const int32_t at = frame / TYPE_UPDATES_PER_CHARACTER;
-      if (size_t(at) == c.text.size()) {
-        done = true;
-        return 0;
-      }
-      if (frame % TYPE_UPDATES_PER_CHARACTER == 0) {
-        int key = 0;
-        bool shift = false;
-        KeyForCharacter(c.text[size_t(at)], key, shift);
-        if (shift) PressKey(held, input::VK_SHIFT);
-        PressKey(held, key);
-      }
-      break;
-    }
-    case PlayOp::DRAG:
-      if (frame == 0) mouseButtonDown = 1;
-      if (frame == 1) input::AddMouseMotionForTesting(c.x, c.y, 0);
-      if (frame == 2) mouseButtonUp = 1;
-      if (frame == 3) done = true;
+    case PlayOp::TYPE:
+      HoldKeys(c, done);
       break;
     case PlayOp::WINDOW_COMMAND:
-      // The chord goes through the window's events, so the window's handling
-      // of the command runs between this update and the next.
-      if (frame == 0) {
-        if (!gameApp.window) return Fail(PLAY_ELEMENT_MISSING, "the game has no window");
-        inject::PushKeyPress(*gameApp.window, c.x, uint32_t(c.y));
-      }
-      if (frame == 2) done = true;
+      code = SendWindowCommand(c, done);
       break;
     case PlayOp::WAIT_FRAMES:
-      done = frame == c.count;
-      if (done) return 0;
-      break;
     case PlayOp::WAIT_SCREEN:
-    case PlayOp::WAIT_STATE: {
-      const bool met =
-          c.op == PlayOp::WAIT_SCREEN ? currentScreen == c.count : gameState == c.count;
-      if (met) {
-        done = true;
-        return 0;
-      }
-      if (frame == c.limit)
-        return Fail(PLAY_WAIT_TIMED_OUT, "the wait timed out after " + std::to_string(c.limit) +
-                                             " updates (screen " + std::to_string(currentScreen) +
-                                             ", state " + std::to_string(gameState) + ")");
+    case PlayOp::WAIT_STATE:
+      code = Wait(c, done);
       break;
-    }
     case PlayOp::SHOT:
-      if (frame == 1) {
-        done = true;
-        return 0;
-      }
-      pendingShot = c.text;
+      done = frame == 1;
+      if (!done) pendingShot = c.text;
       break;
     case PlayOp::FLY:
     case PlayOp::FLY_FOR:
-      // The keys only while the race runs: the countdown and the finish too.
-      if (c.op == PlayOp::FLY ? finalPlace >= 1 && finalPlace <= MAX_PLACE : frame == c.count) {
-        done = true;
-        return 0;
-      }
-      if (c.op == PlayOp::FLY && frame == c.limit)
-        return Fail(PLAY_WAIT_TIMED_OUT,
-                    "the race was not finished after " + std::to_string(c.limit) + " updates");
-      if (gameState == STATE_RACE && !playerRiders.empty() && playerRiders[0])
-        for (const int key : SteeringKeys(*playerRiders[0])) PressKey(held, key);
+      code = Fly(c, done);
       break;
   }
-  ++frame;
+  if (!code && !done) ++frame;
+  return code;
+}
+
+int PlayScriptRunner::MoveCursor(const PlayCommand& c, bool& done) {
+  if (frame == 1) {
+    done = true;
+    return 0;
+  }
+  int32_t tx = c.x, ty = c.y;
+  if (c.op != PlayOp::CURSOR_POINT) {
+    const MenuScreen* screen = menuScreens.Find(currentScreen);
+    if (!screen) return Fail(PLAY_ELEMENT_MISSING, "no menu screen is shown");
+    const std::string onScreen = "screen " + std::to_string(currentScreen);
+    if (c.op == PlayOp::CURSOR_TEXT) {
+      const TextLabel* label = FindLabel(*screen, c.text);
+      if (!label) return Fail(PLAY_ELEMENT_MISSING, onScreen + " has no text \"" + c.text + "\"");
+      int32_t box[4];
+      HitBox(*label, box);
+      tx = int32_t(float(box[0] + box[2]) / 2.0f / screenScaleX);
+      ty = int32_t(float(box[1] + box[3]) / 2.0f / screenScaleY);
+    } else {
+      const Widget* widget = FindWidget(*screen, c.text, c.count);
+      if (!widget)
+        return Fail(PLAY_ELEMENT_MISSING,
+                    onScreen + " has no element " + std::to_string(c.count) + " of " + c.text);
+      tx = widget->x + widget->width / 2;
+      ty = widget->y + widget->height / 2;
+    }
+  }
+  input::scripted::MoveMouse(tx - mouseCursor.x, ty - mouseCursor.y, 0);
+  return 0;
+}
+
+// A click presses and releases; a drag moves between the two.
+void PlayScriptRunner::PressButton(const PlayCommand& c, bool& done) {
+  const bool drag = c.op == PlayOp::DRAG;
+  if (frame == 0) mouseButtonDown = 1;
+  if (drag && frame == 1) input::scripted::MoveMouse(c.x, c.y, 0);
+  if (frame == (drag ? 2 : 1)) mouseButtonUp = 1;
+  done = frame == (drag ? 3 : 2);
+}
+
+void PlayScriptRunner::HoldKeys(const PlayCommand& c, bool& done) {
+  if (c.op == PlayOp::KEY) {
+    done = frame == c.count;
+    if (!done) PressKey(held, c.x);
+    return;
+  }
+  const int32_t at = frame / TYPE_UPDATES_PER_CHARACTER;
+  done = size_t(at) == c.text.size();
+  if (done || frame % TYPE_UPDATES_PER_CHARACTER != 0) return;
+  int key = 0;
+  bool shift = false;
+  KeyForCharacter(c.text[size_t(at)], key, shift);
+  if (shift) PressKey(held, input::VK_SHIFT);
+  PressKey(held, key);
+}
+
+// The chord goes through the window's events, so the window's handling of
+// the command runs between this update and the next.
+int PlayScriptRunner::SendWindowCommand(const PlayCommand& c, bool& done) {
+  if (frame == 0) {
+    if (!gameApp.window) return Fail(PLAY_ELEMENT_MISSING, "the game has no window");
+    inject::PushKeyPress(*gameApp.window, c.x, uint32_t(c.y));
+  }
+  done = frame == 2;
+  return 0;
+}
+
+int PlayScriptRunner::Wait(const PlayCommand& c, bool& done) {
+  if (c.op == PlayOp::WAIT_FRAMES) {
+    done = frame == c.count;
+    return 0;
+  }
+  done = c.op == PlayOp::WAIT_SCREEN ? currentScreen == c.count : gameState == c.count;
+  if (!done && frame == c.limit)
+    return Fail(PLAY_WAIT_TIMED_OUT, "the wait timed out after " + std::to_string(c.limit) +
+                                         " updates (screen " + std::to_string(currentScreen) +
+                                         ", state " + std::to_string(gameState) + ")");
+  return 0;
+}
+
+// The keys only while the race runs: the countdown and the finish too.
+int PlayScriptRunner::Fly(const PlayCommand& c, bool& done) {
+  done = c.op == PlayOp::FLY ? finalPlace >= 1 && finalPlace <= MAX_PLACE : frame == c.count;
+  if (done) return 0;
+  if (c.op == PlayOp::FLY && frame == c.limit)
+    return Fail(PLAY_WAIT_TIMED_OUT,
+                "the race was not finished after " + std::to_string(c.limit) + " updates");
+  if (gameState == STATE_RACE && !playerRiders.empty() && playerRiders[0])
+    for (const int key : SteeringKeys(*playerRiders[0])) PressKey(held, key);
   return 0;
 }
 
@@ -611,7 +620,7 @@ std::string DescribeScreen() {
 }
 
 int StartPlayScriptFromEnvironment() {
-  DevControls& controls = DevControls::Get();
+  const DevControls& controls = DevControls::Get();
   if (controls.playScriptPath.empty()) return 0;
   std::ifstream file(controls.playScriptPath, std::ios::binary);
   std::stringstream text;
@@ -628,7 +637,42 @@ int StartPlayScriptFromEnvironment() {
     return PLAY_SCRIPT_BAD;
   }
   installedRunner = std::make_unique<PlayScriptRunner>(std::move(commands));
-  controls.beforeUpdate = RunnerBeforeUpdate;
-  controls.afterDraw = RunnerAfterDraw;
+  RunControls::Get().afterDraw = RunnerAfterDraw;
   return 0;
+}
+
+std::span<const PlayCommandHelp> PlayCommandHelps() {
+  // As the README's rows below ZEPHRIN_SCRIPT give them.
+  static constexpr PlayCommandHelp HELPS[] = {
+      {"`cursor X Y`, `cursor \"Text\"`, `cursor widget FILE [N]`",
+       "the cursor moves (as the mouse moves it) to a point of the 1000 x 750 menu "
+       "screen, to the text button of that text, or to the Nth element (1 by default) "
+       "showing that image list, pictures left out; one update"},
+      {"`click`", "the left button pressed in one update and released in the next"},
+      {"`key KEY [N]`",
+       "KEY held for N updates (1 by default): a decimal virtual-key code, or `ESC`, "
+       "`ENTER`, `SHIFT`, `SPACE`, `BACK`, `LEFT`, `RIGHT`, `UP`, `DOWN`, `F1`, `F2`. "
+       "ESC acts again only after 5 updates at 1/16 s"},
+      {"`type \"Text\"`",
+       "letters, digits and spaces, each key held one update (with `SHIFT` for capitals) "
+       "and then two with none, since keys repeat after 3"},
+      {"`drag DX [DY]`", "the knob under the cursor: press, motion, release, an update each"},
+      {"`command F1\\|F2\\|ALT+ENTER\\|ALT+X\\|CTRL+O`",
+       "that window command (the table above), its chord sent through the window's "
+       "events as a real key press; it acts between this update and the next, and the "
+       "line takes two updates"},
+      {"`wait N`, `wait screen ID [T]`, `wait state menus\\|race [T]`",
+       "N updates; or until that screen, or the menus or the race, is shown, at most T "
+       "updates (320 by default). A new screen ignores its first update, and the cursor "
+       "restarts at (480, 480) after each device reset"},
+      {"`shot FILE.png`",
+       "saves the next frame drawn there and describes the screen beside it in FILE.txt: "
+       "each element's kind, text or image list, box in back-buffer pixels, colour, "
+       "visibility and picture; in the race the track, laps, final place, the "
+       "countdown's text and the radar's box"},
+      {"`fly [T]`, `fly for N`",
+       "the race flown by the race frame's steering routine, with its keys only, until "
+       "the player has finished (at most T updates, 8000 by default), or for N updates"},
+  };
+  return HELPS;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/DevControls.h"
+#include "devtools/DevControls.h"
 
 namespace {
 

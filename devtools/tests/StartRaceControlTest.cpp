@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "race/StartRaceControl.h"
+#include "devtools/StartRaceControl.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/PlayScript.h"
+#include "devtools/PlayScript.h"
 #include "menus/tests/MenuTestSupport.h"
 #include "platform/win/Window.h"
 #include "shell/Input.h"

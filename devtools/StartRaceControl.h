@@ -8,7 +8,6 @@
 bool ParseStartRace(const std::string& text, int32_t& mode, int32_t& track);
 
 // With ZEPHRIN_START_RACE set, does after start-up what the track choice
-// does for that track and then its Start: currentTrack set, trackInfo loaded
-// (in the championship the laps of the profile's skill, saved), the world
-// built for the race. A malformed value is reported on stderr and ignored.
+// does for that track and then its Start (the race-start service). A
+// malformed value is reported on stderr and ignored.
 void StartRaceFromEnvironment();

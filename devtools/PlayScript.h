@@ -37,6 +37,7 @@
 // is 320 updates (20 s at 1/16 s) unless given, 8000 for fly.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,13 @@ class PlayScriptRunner {
   // One update of the current command: 0 or the run's end code, with `done`
   // once the command needs no more updates.
   int Advance(bool& done);
+  // Advance's steps, one for each kind of command.
+  int MoveCursor(const PlayCommand& c, bool& done);
+  void PressButton(const PlayCommand& c, bool& done);
+  void HoldKeys(const PlayCommand& c, bool& done);
+  int SendWindowCommand(const PlayCommand& c, bool& done);
+  int Wait(const PlayCommand& c, bool& done);
+  int Fly(const PlayCommand& c, bool& done);
   int Fail(int code, const std::string& why) const;
   void LetGo();
 
@@ -128,3 +136,14 @@ std::string DescribeScreen();
 // With ZEPHRIN_SCRIPT set, reads and checks the script and installs its
 // runner in the frame loop; 0, or PLAY_SCRIPT_BAD after a line on stderr.
 int StartPlayScriptFromEnvironment();
+
+// The installed runner's step of this update; a code to end with ends the
+// game.
+void StepPlayScript();
+
+// A command's form and what it does, as the README's table gives them.
+struct PlayCommandHelp {
+  const char* syntax;
+  const char* meaning;
+};
+std::span<const PlayCommandHelp> PlayCommandHelps();

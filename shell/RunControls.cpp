@@ -1,0 +1,38 @@
+#include "shell/RunControls.h"
+
+#include <cstdio>
+
+#include "platform/Clock.h"
+#include "platform/audio/Device.h"
+
+RunControls& RunControls::Get() {
+  static RunControls controls;
+  return controls;
+}
+
+void TraceHook(const char* line) {
+  const std::string& path = RunControls::Get().traceHooksPath;
+  if (path.empty()) return;
+  if (std::FILE* f = std::fopen(path.c_str(), "a")) {
+    std::fprintf(f, "%s\n", line);
+    std::fclose(f);
+  }
+}
+
+void SetFixedFrameTime(float seconds) {
+  RunControls::Get().frameTime = seconds;
+  if (seconds > 0.0f) platform::clock::SetScriptedTime(0.0);
+}
+
+void StepRunControls() {
+  const RunControls& controls = RunControls::Get();
+  if (controls.frameTime > 0.0f) {
+    platform::clock::AdvanceScriptedTime(controls.frameTime);
+    platform::audio::AdvancePacedClock(controls.frameTime);
+  }
+  if (controls.beforeUpdate) controls.beforeUpdate();
+}
+
+void FinishRunControlsFrame(platform::gfx::Device* device) {
+  if (const auto afterDraw = RunControls::Get().afterDraw) afterDraw(device);
+}
