@@ -159,6 +159,142 @@ void WriteSubmodel(Bytes& out, const Submodel& sub, int32_t at) {
   }
 }
 
+void WriteBones(Bytes& out, const Model& m) {
+  const int32_t bones = out.Reserve(m.bones.size() * 112);
+  for (size_t i = 0; i < m.bones.size(); ++i) {
+    const Bone& b = m.bones[i];
+    const int32_t at = bones + int32_t(i) * 112;
+    out.Name(at, b.name, 32);
+    out.Int(at + 32, b.parent);
+    for (int j = 0; j < 6; ++j) {
+      out.Int(at + 40 + 4 * j, b.controllers[size_t(j)]);
+      out.Float(at + 64 + 4 * j, b.rest[size_t(j)]);
+      out.Float(at + 88 + 4 * j, b.scale[size_t(j)]);
+    }
+  }
+  out.Int(140, int32_t(m.bones.size()));
+  out.Int(144, bones);
+}
+
+void WriteControllers(Bytes& out, const Model& m) {
+  const int32_t controllers = out.Reserve(m.controllers.size() * 24);
+  for (size_t i = 0; i < m.controllers.size(); ++i) {
+    const Controller& c = m.controllers[i];
+    const int32_t at = controllers + int32_t(i) * 24;
+    out.Int(at, c.bone);
+    out.Int(at + 4, c.type);
+    out.Float(at + 8, c.start);
+    out.Float(at + 12, c.end);
+    out.Int(at + 20, c.channel);
+  }
+  out.Int(148, int32_t(m.controllers.size()));
+  out.Int(152, controllers);
+}
+
+void WriteAttachments(Bytes& out, const Model& m) {
+  const int32_t attachments = out.Reserve(m.attachments.size() * 88);
+  for (size_t i = 0; i < m.attachments.size(); ++i) {
+    const int32_t at = attachments + int32_t(i) * 88;
+    out.Int(at + 36, m.attachments[i].bone);
+    out.Vector(at + 40, m.attachments[i].point);
+  }
+  out.Int(212, int32_t(m.attachments.size()));
+  out.Int(216, attachments);
+}
+
+// The group records, each "default" with the model's name; where they start.
+int32_t WriteGroups(Bytes& out, const Model& m) {
+  const int32_t groups = out.Reserve(size_t(std::max(m.groupCount, 0)) * 104);
+  out.Int(172, m.groupCount);
+  out.Int(176, groups);
+  for (int32_t g = 0; g < m.groupCount; ++g) {
+    out.Name(groups + 104 * g, "default", 32);
+    out.Name(groups + 104 * g + 32, m.name, 64);
+  }
+  return groups;
+}
+
+void WriteBodyParts(Bytes& out, const Model& m) {
+  const int32_t parts = out.Reserve(m.bodyParts.size() * 76);
+  out.Int(204, int32_t(m.bodyParts.size()));
+  out.Int(208, parts);
+  for (size_t i = 0; i < m.bodyParts.size(); ++i) {
+    const BodyPart& part = m.bodyParts[i];
+    const int32_t at = parts + int32_t(i) * 76;
+    const int32_t subs = out.Reserve(part.submodels.size() * 112);
+    out.Name(at, part.name, 64);
+    out.Int(at + 64, int32_t(part.submodels.size()));
+    out.Int(at + 68, part.base);
+    out.Int(at + 72, subs);
+    for (size_t j = 0; j < part.submodels.size(); ++j)
+      WriteSubmodel(out, part.submodels[j], subs + int32_t(j) * 112);
+  }
+}
+
+void WriteSequence(Bytes& out, const Sequence& s, int32_t at, int32_t animation) {
+  out.Name(at, s.label, 32);
+  out.Float(at + 32, s.fps);
+  out.Int(at + 56, s.frames);
+  out.Int(at + 68, s.motionFlags);
+  out.Int(at + 72, s.motionBone);
+  out.Vector(at + 96, s.boxMin);
+  out.Vector(at + 108, s.boxMax);
+  out.Int(at + 120, s.blendCountOverride ? s.blendCountOverride : int32_t(s.animations.size()));
+  out.Int(at + 124, animation);
+  for (int b = 0; b < 2; ++b) {
+    out.Int(at + 128 + 4 * b, s.blendTypes[b]);
+    out.Float(at + 136 + 4 * b, s.blendStarts[b]);
+    out.Float(at + 144 + 4 * b, s.blendEnds[b]);
+  }
+  out.Int(at + 156, s.group);
+}
+
+// The sequence records, with group 0's animations after them in the model
+// and the other groups' in their own files, which this completes.
+// Group 0's record holds where its animations start, and each sequence's
+// offset counts from there; without a group record the offsets count from
+// the file's start.
+bool WriteSequences(Bytes& out, const Model& m, int32_t sequences, int32_t groups,
+                    ModelFiles& files, std::string& error) {
+  const int32_t groupZero = m.groupCount > 0 ? out.Reserve(0) : 0;
+  if (m.groupCount > 0) out.Int(groups + 100, groupZero);
+  files.groups.assign(size_t(std::max(m.groupCount - 1, 0)), {});
+  std::vector<Bytes> groupFiles(files.groups.size());
+  for (Bytes& g : groupFiles) g.Reserve(GROUP_HEADER_SIZE);
+  for (size_t i = 0; i < m.sequences.size(); ++i) {
+    const Sequence& s = m.sequences[i];
+    int32_t animation;
+    if (s.group == 0) {
+      animation = WriteAnimations(out, s, m.bones.size(), error) - groupZero;
+    } else if (s.group > 0 && size_t(s.group) <= groupFiles.size()) {
+      animation = WriteAnimations(groupFiles[size_t(s.group - 1)], s, m.bones.size(), error);
+    } else {
+      error = s.label + ": no such sequence group";
+      return false;
+    }
+    if (!error.empty()) return false;
+    WriteSequence(out, s, sequences + int32_t(i) * 176, animation);
+  }
+  for (size_t g = 0; g < groupFiles.size(); ++g) {
+    WriteTag(groupFiles[g], "IDSQ", m.name);
+    groupFiles[g].Int(72, groupFiles[g].Size());
+    files.groups[g] = std::move(groupFiles[g].data);
+  }
+  return true;
+}
+
+// The texture file of a model whose textures are kept apart; empty otherwise.
+std::vector<uint8_t> TextureFile(const Model& m) {
+  if (!m.separateTextures) return {};
+  Bytes t;
+  t.Reserve(HEADER_SIZE);
+  WriteTag(t, "IDST", m.name);
+  WriteTextureTable(t, m);
+  WriteSkinTable(t, m, 0);
+  t.Int(72, t.Size());
+  return std::move(t.data);
+}
+
 }  // namespace
 
 Channel CompressChannel(const std::vector<int16_t>& perFrame) {
@@ -191,129 +327,20 @@ bool WriteModel(const Model& m, ModelFiles& files, std::string& error) {
   Bytes out;
   out.Reserve(HEADER_SIZE);
   WriteTag(out, "IDST", m.name);
-
-  const int32_t bones = out.Reserve(m.bones.size() * 112);
-  for (size_t i = 0; i < m.bones.size(); ++i) {
-    const Bone& b = m.bones[i];
-    const int32_t at = bones + int32_t(i) * 112;
-    out.Name(at, b.name, 32);
-    out.Int(at + 32, b.parent);
-    for (int j = 0; j < 6; ++j) {
-      out.Int(at + 40 + 4 * j, b.controllers[size_t(j)]);
-      out.Float(at + 64 + 4 * j, b.rest[size_t(j)]);
-      out.Float(at + 88 + 4 * j, b.scale[size_t(j)]);
-    }
-  }
-  out.Int(140, int32_t(m.bones.size()));
-  out.Int(144, bones);
-
-  const int32_t controllers = out.Reserve(m.controllers.size() * 24);
-  for (size_t i = 0; i < m.controllers.size(); ++i) {
-    const Controller& c = m.controllers[i];
-    const int32_t at = controllers + int32_t(i) * 24;
-    out.Int(at, c.bone);
-    out.Int(at + 4, c.type);
-    out.Float(at + 8, c.start);
-    out.Float(at + 12, c.end);
-    out.Int(at + 20, c.channel);
-  }
-  out.Int(148, int32_t(m.controllers.size()));
-  out.Int(152, controllers);
-
-  const int32_t attachments = out.Reserve(m.attachments.size() * 88);
-  for (size_t i = 0; i < m.attachments.size(); ++i) {
-    const int32_t at = attachments + int32_t(i) * 88;
-    out.Int(at + 36, m.attachments[i].bone);
-    out.Vector(at + 40, m.attachments[i].point);
-  }
-  out.Int(212, int32_t(m.attachments.size()));
-  out.Int(216, attachments);
-
+  WriteBones(out, m);
+  WriteControllers(out, m);
+  WriteAttachments(out, m);
   const int32_t sequences = out.Reserve(m.sequences.size() * 176);
   out.Int(164, int32_t(m.sequences.size()));
   out.Int(168, sequences);
-  const int32_t groups = out.Reserve(size_t(std::max(m.groupCount, 0)) * 104);
-  out.Int(172, m.groupCount);
-  out.Int(176, groups);
-  for (int32_t g = 0; g < m.groupCount; ++g) {
-    out.Name(groups + 104 * g, "default", 32);
-    out.Name(groups + 104 * g + 32, m.name, 64);
-  }
-
-  const int32_t parts = out.Reserve(m.bodyParts.size() * 76);
-  out.Int(204, int32_t(m.bodyParts.size()));
-  out.Int(208, parts);
-  for (size_t i = 0; i < m.bodyParts.size(); ++i) {
-    const BodyPart& part = m.bodyParts[i];
-    const int32_t at = parts + int32_t(i) * 76;
-    const int32_t subs = out.Reserve(part.submodels.size() * 112);
-    out.Name(at, part.name, 64);
-    out.Int(at + 64, int32_t(part.submodels.size()));
-    out.Int(at + 68, part.base);
-    out.Int(at + 72, subs);
-    for (size_t j = 0; j < part.submodels.size(); ++j)
-      WriteSubmodel(out, part.submodels[j], subs + int32_t(j) * 112);
-  }
-
+  const int32_t groups = WriteGroups(out, m);
+  WriteBodyParts(out, m);
   if (!m.separateTextures) WriteTextureTable(out, m);
   WriteSkinTable(out, m, 0);
-
-  // Group 0's animations follow; the group record holds where they start,
-  // and each sequence's offset counts from there.
-  // Without a group record the offsets count from the file's start.
-  const int32_t groupZero = m.groupCount > 0 ? out.Reserve(0) : 0;
-  if (m.groupCount > 0) out.Int(groups + 100, groupZero);
-  files.groups.assign(size_t(std::max(m.groupCount - 1, 0)), {});
-  std::vector<Bytes> groupFiles(files.groups.size());
-  for (Bytes& g : groupFiles) g.Reserve(GROUP_HEADER_SIZE);
-  for (size_t i = 0; i < m.sequences.size(); ++i) {
-    const Sequence& s = m.sequences[i];
-    const int32_t at = sequences + int32_t(i) * 176;
-    int32_t animation;
-    if (s.group == 0) {
-      animation = WriteAnimations(out, s, m.bones.size(), error) - groupZero;
-    } else if (s.group > 0 && size_t(s.group) <= groupFiles.size()) {
-      animation = WriteAnimations(groupFiles[size_t(s.group - 1)], s, m.bones.size(), error);
-    } else {
-      error = s.label + ": no such sequence group";
-      return false;
-    }
-    if (!error.empty()) return false;
-    out.Name(at, s.label, 32);
-    out.Float(at + 32, s.fps);
-    out.Int(at + 56, s.frames);
-    out.Int(at + 68, s.motionFlags);
-    out.Int(at + 72, s.motionBone);
-    out.Vector(at + 96, s.boxMin);
-    out.Vector(at + 108, s.boxMax);
-    out.Int(at + 120, s.blendCountOverride ? s.blendCountOverride : int32_t(s.animations.size()));
-    out.Int(at + 124, animation);
-    for (int b = 0; b < 2; ++b) {
-      out.Int(at + 128 + 4 * b, s.blendTypes[b]);
-      out.Float(at + 136 + 4 * b, s.blendStarts[b]);
-      out.Float(at + 144 + 4 * b, s.blendEnds[b]);
-    }
-    out.Int(at + 156, s.group);
-  }
+  if (!WriteSequences(out, m, sequences, groups, files, error)) return false;
   out.Int(72, out.Size());
   files.model = std::move(out.data);
-
-  for (size_t g = 0; g < groupFiles.size(); ++g) {
-    WriteTag(groupFiles[g], "IDSQ", m.name);
-    groupFiles[g].Int(72, groupFiles[g].Size());
-    files.groups[g] = std::move(groupFiles[g].data);
-  }
-
-  files.textures.clear();
-  if (m.separateTextures) {
-    Bytes t;
-    t.Reserve(HEADER_SIZE);
-    WriteTag(t, "IDST", m.name);
-    WriteTextureTable(t, m);
-    WriteSkinTable(t, m, 0);
-    t.Int(72, t.Size());
-    files.textures = std::move(t.data);
-  }
+  files.textures = TextureFile(m);
   return true;
 }
 

@@ -17,8 +17,8 @@
 #include "shell/OneShotSound.h"
 #include "shell/SoundBank.h"
 
-int32_t lastFrameScreen = 0;
-int32_t previousScreen = 0;
+int32_t lastFrameScreen = SCREEN_NONE;
+int32_t previousScreen = SCREEN_NONE;
 int32_t shownBroom = 1;
 
 namespace {
@@ -26,7 +26,20 @@ namespace {
 // The order in which the frame looks for the current screen. Each test reads
 // currentScreen again, so a screen built by an earlier one in the same frame
 // is reached too when its id comes later (and skips that update).
-constexpr int32_t SCREEN_UPDATE_ORDER[] = {14, 15, 1, 3, 4, 5, 12, 2, 8, 6, 13, 16, 17, 18};
+constexpr int32_t SCREEN_UPDATE_ORDER[] = {SCREEN_CHANGE_PLAYER_MENU,
+                                           SCREEN_CHANGE_BROOM_MENU,
+                                           SCREEN_MAIN_MENU,
+                                           SCREEN_HELP_PAGE_1,
+                                           SCREEN_HELP_PAGE_2,
+                                           SCREEN_QUIT_CONFIRM,
+                                           SCREEN_SAVE_CHANGES_CONFIRM,
+                                           SCREEN_OPTIONS_MENU,
+                                           SCREEN_TOP_TEN,
+                                           SCREEN_CLEAR_TOP_TEN_CONFIRM,
+                                           SCREEN_TRACK_CHOICE,
+                                           SCREEN_NEW_PLAYER_MENU,
+                                           SCREEN_NEW_CHAMPIONSHIP_CONFIRM,
+                                           SCREEN_DELETE_PLAYER_CONFIRM};
 
 // One unit of mouse motion is one virtual unit at every resolution. A failed
 // read moves nothing.

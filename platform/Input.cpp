@@ -16,117 +16,78 @@ Uint32 lastPump = 0;
 
 constexpr int32_t WHEEL_DELTA = 120;
 
-// The scancodes that stand for a virtual key; the generic Shift, Ctrl and
-// Alt keys answer for either side.
+// The virtual keys outside the letter, digit and function-key runs, and
+// their scancodes; the generic Shift, Ctrl and Alt keys answer for either side.
+struct NamedKey {
+  int vk;
+  SDL_Scancode first;
+  SDL_Scancode second = SDL_SCANCODE_UNKNOWN;
+};
+constexpr NamedKey NAMED_KEYS[] = {
+    {VK_BACK, SDL_SCANCODE_BACKSPACE},
+    {VK_TAB, SDL_SCANCODE_TAB},
+    {VK_RETURN, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER},
+    {VK_SHIFT, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT},
+    {VK_CONTROL, SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL},
+    {VK_MENU, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT},
+    {VK_PAUSE, SDL_SCANCODE_PAUSE},
+    {VK_CAPITAL, SDL_SCANCODE_CAPSLOCK},
+    {VK_ESCAPE, SDL_SCANCODE_ESCAPE},
+    {VK_SPACE, SDL_SCANCODE_SPACE},
+    {VK_PRIOR, SDL_SCANCODE_PAGEUP},
+    {VK_NEXT, SDL_SCANCODE_PAGEDOWN},
+    {VK_END, SDL_SCANCODE_END},
+    {VK_HOME, SDL_SCANCODE_HOME},
+    {VK_LEFT, SDL_SCANCODE_LEFT},
+    {VK_UP, SDL_SCANCODE_UP},
+    {VK_RIGHT, SDL_SCANCODE_RIGHT},
+    {VK_DOWN, SDL_SCANCODE_DOWN},
+    {VK_INSERT, SDL_SCANCODE_INSERT},
+    {VK_DELETE, SDL_SCANCODE_DELETE},
+    {VK_NUMPAD0, SDL_SCANCODE_KP_0},
+    {VK_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY},
+    {VK_ADD, SDL_SCANCODE_KP_PLUS},
+    {VK_SUBTRACT, SDL_SCANCODE_KP_MINUS},
+    {VK_DECIMAL, SDL_SCANCODE_KP_PERIOD},
+    {VK_DIVIDE, SDL_SCANCODE_KP_DIVIDE},
+    {VK_LSHIFT, SDL_SCANCODE_LSHIFT},
+    {VK_RSHIFT, SDL_SCANCODE_RSHIFT},
+    {VK_LCONTROL, SDL_SCANCODE_LCTRL},
+    {VK_RCONTROL, SDL_SCANCODE_RCTRL},
+    {VK_LMENU, SDL_SCANCODE_LALT},
+    {VK_RMENU, SDL_SCANCODE_RALT},
+    {VK_OEM_1, SDL_SCANCODE_SEMICOLON},
+    {VK_OEM_PLUS, SDL_SCANCODE_EQUALS},
+    {VK_OEM_COMMA, SDL_SCANCODE_COMMA},
+    {VK_OEM_MINUS, SDL_SCANCODE_MINUS},
+    {VK_OEM_PERIOD, SDL_SCANCODE_PERIOD},
+    {VK_OEM_2, SDL_SCANCODE_SLASH},
+    {VK_OEM_3, SDL_SCANCODE_GRAVE},
+    {VK_OEM_4, SDL_SCANCODE_LEFTBRACKET},
+    {VK_OEM_5, SDL_SCANCODE_BACKSLASH},
+    {VK_OEM_6, SDL_SCANCODE_RIGHTBRACKET},
+    {VK_OEM_7, SDL_SCANCODE_APOSTROPHE},
+};
+
+// The scancodes that stand for a virtual key.
 int Scancodes(int vk, SDL_Scancode out[2]) {
-  auto one = [&](SDL_Scancode s) {
-    out[0] = s;
+  auto one = [&](int s) {
+    out[0] = static_cast<SDL_Scancode>(s);
     return 1;
   };
-  auto two = [&](SDL_Scancode a, SDL_Scancode b) {
-    out[0] = a;
-    out[1] = b;
-    return 2;
-  };
-  if (vk >= 'A' && vk <= 'Z') return one(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (vk - 'A')));
-  if (vk >= '1' && vk <= '9') return one(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (vk - '1')));
+  if (vk >= 'A' && vk <= 'Z') return one(SDL_SCANCODE_A + (vk - 'A'));
+  if (vk >= '1' && vk <= '9') return one(SDL_SCANCODE_1 + (vk - '1'));
   if (vk == '0') return one(SDL_SCANCODE_0);
-  if (vk >= VK_NUMPAD0 + 1 && vk <= VK_NUMPAD9) {
-    return one(static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (vk - VK_NUMPAD0 - 1)));
+  if (vk >= VK_NUMPAD0 + 1 && vk <= VK_NUMPAD9)
+    return one(SDL_SCANCODE_KP_1 + (vk - VK_NUMPAD0 - 1));
+  if (vk >= VK_F1 && vk <= VK_F1 + 11) return one(SDL_SCANCODE_F1 + (vk - VK_F1));
+  for (const NamedKey& key : NAMED_KEYS) {
+    if (key.vk != vk) continue;
+    out[0] = key.first;
+    out[1] = key.second;
+    return key.second == SDL_SCANCODE_UNKNOWN ? 1 : 2;
   }
-  if (vk >= VK_F1 && vk <= VK_F1 + 11) {
-    return one(static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (vk - VK_F1)));
-  }
-  switch (vk) {
-    case VK_BACK:
-      return one(SDL_SCANCODE_BACKSPACE);
-    case VK_TAB:
-      return one(SDL_SCANCODE_TAB);
-    case VK_RETURN:
-      return two(SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER);
-    case VK_SHIFT:
-      return two(SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT);
-    case VK_CONTROL:
-      return two(SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL);
-    case VK_MENU:
-      return two(SDL_SCANCODE_LALT, SDL_SCANCODE_RALT);
-    case VK_PAUSE:
-      return one(SDL_SCANCODE_PAUSE);
-    case VK_CAPITAL:
-      return one(SDL_SCANCODE_CAPSLOCK);
-    case VK_ESCAPE:
-      return one(SDL_SCANCODE_ESCAPE);
-    case VK_SPACE:
-      return one(SDL_SCANCODE_SPACE);
-    case VK_PRIOR:
-      return one(SDL_SCANCODE_PAGEUP);
-    case VK_NEXT:
-      return one(SDL_SCANCODE_PAGEDOWN);
-    case VK_END:
-      return one(SDL_SCANCODE_END);
-    case VK_HOME:
-      return one(SDL_SCANCODE_HOME);
-    case VK_LEFT:
-      return one(SDL_SCANCODE_LEFT);
-    case VK_UP:
-      return one(SDL_SCANCODE_UP);
-    case VK_RIGHT:
-      return one(SDL_SCANCODE_RIGHT);
-    case VK_DOWN:
-      return one(SDL_SCANCODE_DOWN);
-    case VK_INSERT:
-      return one(SDL_SCANCODE_INSERT);
-    case VK_DELETE:
-      return one(SDL_SCANCODE_DELETE);
-    case VK_NUMPAD0:
-      return one(SDL_SCANCODE_KP_0);
-    case VK_MULTIPLY:
-      return one(SDL_SCANCODE_KP_MULTIPLY);
-    case VK_ADD:
-      return one(SDL_SCANCODE_KP_PLUS);
-    case VK_SUBTRACT:
-      return one(SDL_SCANCODE_KP_MINUS);
-    case VK_DECIMAL:
-      return one(SDL_SCANCODE_KP_PERIOD);
-    case VK_DIVIDE:
-      return one(SDL_SCANCODE_KP_DIVIDE);
-    case VK_LSHIFT:
-      return one(SDL_SCANCODE_LSHIFT);
-    case VK_RSHIFT:
-      return one(SDL_SCANCODE_RSHIFT);
-    case VK_LCONTROL:
-      return one(SDL_SCANCODE_LCTRL);
-    case VK_RCONTROL:
-      return one(SDL_SCANCODE_RCTRL);
-    case VK_LMENU:
-      return one(SDL_SCANCODE_LALT);
-    case VK_RMENU:
-      return one(SDL_SCANCODE_RALT);
-    case VK_OEM_1:
-      return one(SDL_SCANCODE_SEMICOLON);
-    case VK_OEM_PLUS:
-      return one(SDL_SCANCODE_EQUALS);
-    case VK_OEM_COMMA:
-      return one(SDL_SCANCODE_COMMA);
-    case VK_OEM_MINUS:
-      return one(SDL_SCANCODE_MINUS);
-    case VK_OEM_PERIOD:
-      return one(SDL_SCANCODE_PERIOD);
-    case VK_OEM_2:
-      return one(SDL_SCANCODE_SLASH);
-    case VK_OEM_3:
-      return one(SDL_SCANCODE_GRAVE);
-    case VK_OEM_4:
-      return one(SDL_SCANCODE_LEFTBRACKET);
-    case VK_OEM_5:
-      return one(SDL_SCANCODE_BACKSLASH);
-    case VK_OEM_6:
-      return one(SDL_SCANCODE_RIGHTBRACKET);
-    case VK_OEM_7:
-      return one(SDL_SCANCODE_APOSTROPHE);
-    default:
-      return 0;
-  }
+  return 0;
 }
 
 // The key state is asked for "now": let SDL read the system's events when

@@ -30,8 +30,13 @@
 
 namespace {
 
-constexpr int KEY_ESCAPE = 0x1B, KEY_SPACE = 0x20, KEY_LEFT = 0x25, KEY_UP = 0x26, KEY_RIGHT = 0x27,
-              KEY_DOWN = 0x28;
+using platform::input::VK_DOWN;
+using platform::input::VK_ESCAPE;
+using platform::input::VK_LEFT;
+using platform::input::VK_RIGHT;
+using platform::input::VK_SPACE;
+using platform::input::VK_UP;
+
 constexpr float RING_REACH_SQUARED = 90000.0f;
 
 bool Running(const RepeatTimer& timer) {
@@ -101,7 +106,7 @@ void ChangeSpeed(PlayerRider& player, float dt, bool starting) {
 void Pitch(ObjectFrame& frame, float dt) {
   const float s = gameSettings.swapUpDownKeys ? 1.0f : -1.0f;
   const float rate = std::sqrt(std::sqrt(maxSpeed / 400.0f + 1.0f - frame.speed / 400.0f));
-  for (const auto& [key, sign] : {std::pair{KEY_UP, 1.0f}, std::pair{KEY_DOWN, -1.0f}}) {
+  for (const auto& [key, sign] : {std::pair{VK_UP, 1.0f}, std::pair{VK_DOWN, -1.0f}}) {
     if (!IsKeyDown(key)) continue;
     ObjectFrame level = frame;
     level.TurnTowards(level.up, level.position.Plus({0.0f, 100.0f, 0.0f}));
@@ -115,8 +120,8 @@ void Pitch(ObjectFrame& frame, float dt) {
 // float (an integer division leaves the sample brooms no roll at all).
 void Roll(ObjectFrame& frame, float dt) {
   const float rate = static_cast<float>(broomInfo.controllability) / 10.0f * dt;
-  if (IsKeyDown(KEY_LEFT)) frame.RotateAboutAxis(frame.right, -rate);
-  if (IsKeyDown(KEY_RIGHT)) frame.RotateAboutAxis(frame.right, rate);
+  if (IsKeyDown(VK_LEFT)) frame.RotateAboutAxis(frame.right, -rate);
+  if (IsKeyDown(VK_RIGHT)) frame.RotateAboutAxis(frame.right, rate);
 }
 
 void StepTranslucentStates() {
@@ -250,8 +255,8 @@ void GameApp::UpdateRace() {
   UpdateEffects();
   BuildEffectDrawList();
   mouseDevice.GetState(&mouseState);
-  if (IsKeyDown(KEY_ESCAPE) && keyDelay <= 0.0f) LeaveForMenus(player);
-  if ((IsKeyDown(KEY_SPACE) || IsKeyDown('S')) && !Running(raceTimers[RACE_TIMER_THROW]) &&
+  if (IsKeyDown(VK_ESCAPE) && keyDelay <= 0.0f) LeaveForMenus(player);
+  if ((IsKeyDown(VK_SPACE) || IsKeyDown('S')) && !Running(raceTimers[RACE_TIMER_THROW]) &&
       !starting && magicPower >= 20.0f)
     Throw(player);
   ChangeSpeed(player, dt, starting);

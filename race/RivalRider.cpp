@@ -4,6 +4,7 @@
 
 #include "data/GameSettings.h"
 #include "data/SkillFactors.h"
+#include "race/FigureCollision.h"
 #include "race/Fireball.h"
 #include "race/HitEffects.h"
 #include "race/RaceGlobals.h"
@@ -62,6 +63,170 @@ Vec3 Up100(const Vec3& p) {
   return p.Plus({0.0f, 100.0f, 0.0f});
 }
 
+// Standing still it hovers, down for half the clock's period, then up.
+void Hover(RivalRider& rival, float dt) {
+  ObjectFrame& ai = rival.aiFrame;
+  float& hover = rival.riderModel.countdowns[HOVER_CLOCK];
+  if (ai.speed == 0.0f && hover <= 0.0f) hover = HOVER_PERIOD;
+  if (ai.speed == 0.0f) {
+    if (hover > HOVER_PERIOD / 2.0f) ai.position.y -= HOVER_RATE * dt;
+    if (hover < HOVER_PERIOD / 2.0f) ai.position.y += HOVER_RATE * dt;
+  }
+}
+
+// Up to the target speed while racing; slowing to a stop, and flying slow,
+// once finished; held still while stunned.
+void ChangeSpeed(RivalRider& rival, float dt) {
+  AnimatedModel& model = rival.riderModel;
+  float& v = rival.aiFrame.speed;
+  if (rival.lapsDone == rival.totalLaps && v < 400.0f) {
+    if (model.cycleFinished && model.animationName == "from_fast_to_slow")
+      model.PlayAnimation("fly1");
+    if (model.animationName == "fly_fast") model.PlayAnimation("from_fast_to_slow");
+  }
+  if (rival.lapsDone < rival.totalLaps) {
+    if (v < rival.targetSpeed) v += ACCELERATION * dt;
+    if (v > rival.targetSpeed) v = rival.targetSpeed;
+  } else {
+    if (v > 0.0f) v -= static_cast<float>(400 + RandomInt(0, 20)) * dt;
+    if (v < 0.0f) v = 0.0f;
+  }
+  if (model.timers[STUN_TIMER].remaining > 0.0f) v = 0.0f;
+}
+
+// The rubber band: behind the player the rival speeds up, ahead of it it
+// slows down, each within its kind's bounds, and neither for a second
+// after the two change order.
+void PaceAgainstPlayer(RivalRider& rival, int32_t player, float dt) {
+  const float factor = skillFactors.rivalSpeedFactor;
+  const int32_t place = rival.place;
+  const int32_t kind = rival.rubberBandKind;
+  const bool paced = kind == 0   ? rival.lapsDone < rival.totalLaps
+                     : kind == 1 ? rival.lapsDone != rival.totalLaps
+                                 : false;
+  if (paced) {
+    RepeatTimer& passHold = rival.riderModel.timers[PASS_TIMER];
+    if ((player < rival.lastPlace && place < player) ||
+        (rival.lastPlace < player && player < place))
+      passHold.Start(1.0f, 0.0f);
+    if (!(passHold.remaining > 0.0f)) {
+      const float faster = kind == 0 ? 6.0f / 4.0f : 8.0f / 6.0f;
+      const float slower = kind == 0 ? 2.0f / 3.0f : 4.0f / 5.0f;
+      if (player < place && rival.topSpeed * faster * factor > rival.targetSpeed)
+        rival.targetSpeed += 150.0f * dt;
+      if (place < player && rival.topSpeed * slower * factor < rival.targetSpeed)
+        rival.targetSpeed -= 50.0f * dt;
+    }
+  }
+  if (rival.lapsDone == rival.totalLaps - 1) rival.targetSpeed = factor * rival.topSpeed;
+  rival.lastPlace = place;
+}
+
+// Every figure, harmful or not, throws the rival off and is knocked.
+void ThrownOffFigures(ObjectFrame& ai, float dt) {
+  float& v = ai.speed;
+  CollideWithFigures(
+      ai, {FIGURE_REACH_SQUARED, PART_REACH_SQUARED, false},
+      [&] {
+        return MeshPush{5000.0f * dt, 5000.0f * dt, 13000.0f * dt, 2500.0f, 0.95f};
+      },
+      [&](Primitive& part) {
+        ai.StartSpin(ai.up.x, ai.up.y, ai.up.z, RandomInt(0, 2) == 1 ? -6.0f : 8.0f, 4.0f);
+        const Vec3 off = ai.motionDirection.Plus(
+            {0.0f, static_cast<float>(RandomInt(0, 100) - 50) / 50.0f, 0.0f});
+        ai.StartMotion(off.x, off.y, off.z, 1000.0f, 2.0f);
+        if (v > 500.0f) v -= v / 3.0f;
+        part.Knock(ai.position, v / 5.0f);
+      });
+}
+
+// Climbs or sinks to the target's height and turns towards it, the sign
+// from the level cross product; past the target's side, straight at it.
+void SteerToTarget(RivalRider& rival, const Vec3& target, float dt) {
+  ObjectFrame& ai = rival.aiFrame;
+  if (target.y - ai.position.y > 0.0f) {
+    ai.position.y += CLIMB_RATE * dt;
+    if (ai.position.y > target.y) ai.position.y = target.y;
+  } else {
+    ai.position.y -= CLIMB_RATE * dt;
+    if (ai.position.y < target.y) ai.position.y = target.y;
+  }
+  const Vec3 r = ai.right;
+  const float dx = target.x - ai.position.x, dz = target.z - ai.position.z;
+  const float angle = AngleBetween(r, {dx, r.y, dz});
+  rival.steerAngle = r.x * dz - r.z * dx > 0.0f ? angle : -angle;
+  if (rival.steerAngle > STEER_DEAD_ZONE) ai.RotateAboutAxis(ai.up, dt * rival.turnRate);
+  if (rival.steerAngle < -STEER_DEAD_ZONE) ai.RotateAboutAxis(ai.up, -dt * rival.turnRate);
+  if (rival.lastSteerAngle * rival.steerAngle < 0.0f) {
+    ai.TurnTowards(ai.up, Up100(ai.position));
+    ai.TurnTowards(ai.right, {target.x, ai.position.y, target.z});
+  }
+}
+
+// Fly, and keep 40 above the ground.
+void FlyOverGround(ObjectFrame& ai, float dt) {
+  const Vec3 start = ai.position;
+  ai.position.Add(ai.right.Times(ai.speed * dt));
+  Vec3 ground;
+  if (HitTerrain(ai.position, trackTerrain.get(), start, ai.position.Minus({0.0f, 40.0f, 0.0f}),
+                 ground) &&
+      HitTerrain(ai.position, trackTerrain.get(), ai.position.Minus({0.0f, 500.0f, 0.0f}),
+                 ai.position.Plus({0.0f, 500.0f, 0.0f}), ground))
+    ai.position.y = ground.y + 40.0f;
+}
+
+// Every fireball in reach stuns the rival, alive or not.
+void StunByFireballs(RivalRider& rival, float dt) {
+  ObjectFrame& ai = rival.aiFrame;
+  const ObjectFrame& model = rival.riderModel.frame;
+  const float reach = 2.0f * rival.riderModel.radius + dt * model.speed * 3.0f;
+  for (const auto& fireball : activeFireballs) {
+    if (!(DistanceSquared(fireball->frame.position, model.position) < reach * reach)) continue;
+    AddExplosion(model.position, RIVAL_HIT_BURST);
+    rival.riderModel.timers[STUN_TIMER].Start(STUN_SECONDS * skillFactors.stunTimeFactor, 0.0f);
+    PlayOneShotSound("die.wav");
+    ObjectFrame sparks = model;
+    AddSparks(sparks, model.position, model.position.Minus(model.forward.Times(10.0f)),
+              model.position, RIVAL_HIT_BURST);
+    ai.speed = 0.0f;
+    ai.StartSpin(ai.up.x, ai.up.y, ai.up.z, static_cast<float>(RandomInt(0, 100) - 50), 0.5f);
+    fireball->alive = 0;
+  }
+}
+
+// The bend after the target sets the turn rate and the braking.
+void BrakeForBend(RivalRider& rival, float dt) {
+  ObjectFrame& ai = rival.aiFrame;
+  const int32_t points = static_cast<int32_t>(aiPoints.size());
+  rival.nextAiPoint = rival.aiPoint + 1;
+  if (rival.nextAiPoint >= points) rival.nextAiPoint -= points;
+  rival.turnRate = 1.0f;
+  if (rival.nextAiPoint < 0 || rival.nextAiPoint >= points) return;
+  const Vec3& bend = aiPoints[size_t(rival.nextAiPoint)].position;
+  const float c = AngleBetween({ai.right.x, 0.0f, ai.right.z},
+                               {bend.x - ai.position.x, 0.0f, bend.z - ai.position.z});
+  for (const BendRow& row : BEND_TABLE) {
+    if (!(c > row.angle)) continue;
+    rival.turnRate = row.turnRate;
+    if (ai.speed > row.brakeShare * rival.topSpeed) ai.speed -= row.braking * dt;
+    break;
+  }
+}
+
+// The rider model follows a fifth of the way per update and turns after
+// the AI frame's heading; the broom sits at its seat.
+void FollowAiFrame(RivalRider& rival, float dt) {
+  const ObjectFrame& ai = rival.aiFrame;
+  ObjectFrame& model = rival.riderModel.frame;
+  model.position.Add(ai.position.Minus(model.position).DividedBy(5.0f));
+  model.TurnTowards(model.up, Up100(model.position));
+  const Vec3 heading{model.right.x + dt * (ai.right.x - model.right.x) * 3.0f, 0.0f,
+                     model.right.z + dt * (ai.right.z - model.right.z) * 3.0f};
+  model.TurnTowards(model.right, model.position.Plus(heading));
+  rival.broomModel.frame = model;
+  rival.broomModel.frame.position.Add(rival.riderModel.attachments[0]);
+}
+
 }  // namespace
 
 RivalRider::RivalRider(const std::string& className, const std::string& riderFile,
@@ -89,146 +254,26 @@ void RivalRider::Release() {
 
 void RivalRider::Update(float dt) {
   ObjectFrame& ai = aiFrame;
-  ObjectFrame& model = riderModel.frame;
-  float& v = ai.speed;
-  const float factor = skillFactors.rivalSpeedFactor;
   const int32_t player = playerRiders.empty() ? place : playerRiders[0]->place;
-  const bool finished = lapsDone == totalLaps;
 
   if (aiPoint < 0 || size_t(aiPoint) >= aiPoints.size()) aiPoint = 0;
   const Vec3 target =
       aiPoints.empty() ? ai.position : aiPoints[size_t(aiPoint)].position.Plus(targetOffset);
 
   riderModel.Update(dt);
-  if (raceTimers[RACE_TIMER_START].remaining > 0.0f) v = 0.0f;
+  if (raceTimers[RACE_TIMER_START].remaining > 0.0f) ai.speed = 0.0f;
+  Hover(*this, dt);
+  ChangeSpeed(*this, dt);
+  PaceAgainstPlayer(*this, player, dt);
+  ThrownOffFigures(ai, dt);
 
-  // Standing still it hovers, down for half the clock's period, then up.
-  float& hover = riderModel.countdowns[HOVER_CLOCK];
-  if (v == 0.0f && hover <= 0.0f) hover = HOVER_PERIOD;
-  if (v == 0.0f) {
-    if (hover > HOVER_PERIOD / 2.0f) ai.position.y -= HOVER_RATE * dt;
-    if (hover < HOVER_PERIOD / 2.0f) ai.position.y += HOVER_RATE * dt;
-  }
-
-  if (finished && v < 400.0f) {
-    if (riderModel.cycleFinished && riderModel.animationName == "from_fast_to_slow")
-      riderModel.PlayAnimation("fly1");
-    if (riderModel.animationName == "fly_fast") riderModel.PlayAnimation("from_fast_to_slow");
-  }
-
-  if (lapsDone < totalLaps) {
-    if (v < targetSpeed) v += ACCELERATION * dt;
-    if (v > targetSpeed) v = targetSpeed;
-  } else {
-    if (v > 0.0f) v -= static_cast<float>(400 + RandomInt(0, 20)) * dt;
-    if (v < 0.0f) v = 0.0f;
-  }
-  if (riderModel.timers[STUN_TIMER].remaining > 0.0f) v = 0.0f;
-
-  // The rubber band: behind the player the rival speeds up, ahead of it it
-  // slows down, each within its kind's bounds, and neither for a second
-  // after the two change order.
-  const bool paced = rubberBandKind == 0   ? lapsDone < totalLaps
-                     : rubberBandKind == 1 ? lapsDone != totalLaps
-                                           : false;
-  if (paced) {
-    RepeatTimer& passHold = riderModel.timers[PASS_TIMER];
-    if ((player < lastPlace && place < player) || (lastPlace < player && player < place))
-      passHold.Start(1.0f, 0.0f);
-    if (!(passHold.remaining > 0.0f)) {
-      const float faster = rubberBandKind == 0 ? 6.0f / 4.0f : 8.0f / 6.0f;
-      const float slower = rubberBandKind == 0 ? 2.0f / 3.0f : 4.0f / 5.0f;
-      if (player < place && topSpeed * faster * factor > targetSpeed) targetSpeed += 150.0f * dt;
-      if (place < player && topSpeed * slower * factor < targetSpeed) targetSpeed -= 50.0f * dt;
-    }
-  }
-  if (lapsDone == totalLaps - 1) targetSpeed = factor * topSpeed;
-  lastPlace = place;
-
-  // Every figure, harmful or not, throws the rival off and is knocked.
-  for (Figure& figure : trackFigures) {
-    if (!(DistanceSquared(figure.frame.position, ai.position) < FIGURE_REACH_SQUARED)) continue;
-    for (Primitive& part : figure.primitives) {
-      if (!(DistanceSquared(part.mesh.frame.position, ai.position) < PART_REACH_SQUARED)) continue;
-      if (!CollideFrameWithMesh(part.mesh, ai, 5000.0f * dt, 5000.0f * dt, 13000.0f * dt, 2500.0f,
-                                0.95f))
-        continue;
-      ai.StartSpin(ai.up.x, ai.up.y, ai.up.z, RandomInt(0, 2) == 1 ? -6.0f : 8.0f, 4.0f);
-      const Vec3 off =
-          ai.motionDirection.Plus({0.0f, static_cast<float>(RandomInt(0, 100) - 50) / 50.0f, 0.0f});
-      ai.StartMotion(off.x, off.y, off.z, 1000.0f, 2.0f);
-      if (v > 500.0f) v -= v / 3.0f;
-      part.Knock(ai.position, v / 5.0f);
-    }
-  }
-
-  if (lapsDone < totalLaps) {
-    // Climb or sink to the target's height.
-    if (target.y - ai.position.y > 0.0f) {
-      ai.position.y += CLIMB_RATE * dt;
-      if (ai.position.y > target.y) ai.position.y = target.y;
-    } else {
-      ai.position.y -= CLIMB_RATE * dt;
-      if (ai.position.y < target.y) ai.position.y = target.y;
-    }
-    // Turn towards the target, the sign from the level cross product.
-    const Vec3 r = ai.right;
-    const float dx = target.x - ai.position.x, dz = target.z - ai.position.z;
-    const float angle = AngleBetween(r, {dx, r.y, dz});
-    steerAngle = r.x * dz - r.z * dx > 0.0f ? angle : -angle;
-    if (steerAngle > STEER_DEAD_ZONE) ai.RotateAboutAxis(ai.up, dt * turnRate);
-    if (steerAngle < -STEER_DEAD_ZONE) ai.RotateAboutAxis(ai.up, -dt * turnRate);
-    // Past the target's side: straight at it.
-    if (lastSteerAngle * steerAngle < 0.0f) {
-      ai.TurnTowards(ai.up, Up100(ai.position));
-      ai.TurnTowards(ai.right, {target.x, ai.position.y, target.z});
-    }
-  }
+  if (lapsDone < totalLaps) SteerToTarget(*this, target, dt);
   lastSteerAngle = steerAngle;
   ai.MoveStep(dt);
   ai.SpinStep(dt);
-
-  // Fly, and keep 40 above the ground.
-  const Vec3 start = ai.position;
-  ai.position.Add(ai.right.Times(v * dt));
-  Vec3 ground;
-  if (HitTerrain(ai.position, trackTerrain.get(), start, ai.position.Minus({0.0f, 40.0f, 0.0f}),
-                 ground) &&
-      HitTerrain(ai.position, trackTerrain.get(), ai.position.Minus({0.0f, 500.0f, 0.0f}),
-                 ai.position.Plus({0.0f, 500.0f, 0.0f}), ground))
-    ai.position.y = ground.y + 40.0f;
-
-  // Every fireball in reach stuns the rival, alive or not.
-  const float reach = 2.0f * riderModel.radius + dt * model.speed * 3.0f;
-  for (const auto& fireball : activeFireballs) {
-    if (!(DistanceSquared(fireball->frame.position, model.position) < reach * reach)) continue;
-    AddExplosion(model.position, RIVAL_HIT_BURST);
-    riderModel.timers[STUN_TIMER].Start(STUN_SECONDS * skillFactors.stunTimeFactor, 0.0f);
-    PlayOneShotSound("die.wav");
-    ObjectFrame sparks = model;
-    AddSparks(sparks, model.position, model.position.Minus(model.forward.Times(10.0f)),
-              model.position, RIVAL_HIT_BURST);
-    v = 0.0f;
-    ai.StartSpin(ai.up.x, ai.up.y, ai.up.z, static_cast<float>(RandomInt(0, 100) - 50), 0.5f);
-    fireball->alive = 0;
-  }
-
-  // The bend after the target sets the turn rate and the braking.
-  const int32_t points = static_cast<int32_t>(aiPoints.size());
-  nextAiPoint = aiPoint + 1;
-  if (nextAiPoint >= points) nextAiPoint -= points;
-  turnRate = 1.0f;
-  if (nextAiPoint >= 0 && nextAiPoint < points) {
-    const Vec3& bend = aiPoints[size_t(nextAiPoint)].position;
-    const float c = AngleBetween({ai.right.x, 0.0f, ai.right.z},
-                                 {bend.x - ai.position.x, 0.0f, bend.z - ai.position.z});
-    for (const BendRow& row : BEND_TABLE) {
-      if (!(c > row.angle)) continue;
-      turnRate = row.turnRate;
-      if (v > row.brakeShare * topSpeed) v -= row.braking * dt;
-      break;
-    }
-  }
+  FlyOverGround(ai, dt);
+  StunByFireballs(*this, dt);
+  BrakeForBend(*this, dt);
 
   const float ax = target.x - ai.position.x, az = target.z - ai.position.z;
   if (!aiPoints.empty() && ax * ax + az * az < ARRIVAL_SQUARED) {
@@ -236,14 +281,5 @@ void RivalRider::Update(float dt) {
     lastSteerAngle = 0.0f;
   }
   ai.TurnTowards(ai.up, Up100(ai.position));
-
-  // The rider model follows a fifth of the way per update and turns after
-  // the AI frame's heading; the broom sits at its seat.
-  model.position.Add(ai.position.Minus(model.position).DividedBy(5.0f));
-  model.TurnTowards(model.up, Up100(model.position));
-  const Vec3 heading{model.right.x + dt * (ai.right.x - model.right.x) * 3.0f, 0.0f,
-                     model.right.z + dt * (ai.right.z - model.right.z) * 3.0f};
-  model.TurnTowards(model.right, model.position.Plus(heading));
-  broomModel.frame = model;
-  broomModel.frame.position.Add(riderModel.attachments[0]);
+  FollowAiFrame(*this, dt);
 }

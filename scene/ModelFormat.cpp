@@ -3,17 +3,16 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/LittleEndian.h"
+
 uint16_t ModelBlock::UShort(int64_t offset) const {
   if (!Holds(offset, 2)) return 0;
-  const uint8_t* p = bytes.data() + offset;
-  return uint16_t(p[0] | p[1] << 8);
+  return platform::LoadU16(bytes.data() + offset);
 }
 
 int32_t ModelBlock::Int(int64_t offset) const {
   if (!Holds(offset, 4)) return 0;
-  const uint8_t* p = bytes.data() + offset;
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                 uint32_t(p[3]) << 24);
+  return int32_t(platform::LoadU32(bytes.data() + offset));
 }
 
 float ModelBlock::Float(int64_t offset) const {

@@ -47,11 +47,122 @@ int CompareModes(const gfx::DisplayMode& a, const gfx::DisplayMode& b) {
   return 0;
 }
 
+namespace {
+
+// The distinct modes of an adapter (refresh rates folded together), sorted,
+// and their formats, the desktop format first. The lists grow to whatever
+// the display offers.
+void CollectModes(gfx::System& system, uint32_t a, gfx::Format desktopFormat,
+                  std::vector<gfx::Format>& formats, std::vector<gfx::DisplayMode>& modes) {
+  formats = {desktopFormat};
+  modes.clear();
+  const uint32_t modeTotal = system.GetAdapterModeCount(a);
+  for (uint32_t m = 0; m < modeTotal; ++m) {
+    gfx::DisplayMode mode{};
+    if (platform::Failed(system.EnumAdapterModes(a, m, &mode))) continue;
+    if (mode.width < MIN_MODE_WIDTH || mode.height < MIN_MODE_HEIGHT) continue;
+    mode.refreshRate = 0;
+    if (std::any_of(modes.begin(), modes.end(),
+                    [&](const gfx::DisplayMode& known) { return SameMode(known, mode); }))
+      continue;
+    modes.push_back(mode);
+    if (std::find(formats.begin(), formats.end(), mode.format) == formats.end())
+      formats.push_back(mode.format);
+  }
+  std::sort(modes.begin(), modes.end(), [](const gfx::DisplayMode& x, const gfx::DisplayMode& y) {
+    return CompareModes(x, y) < 0;
+  });
+}
+
+// The first vertex processing the application accepts for the format, the
+// most capable first, and the depth format it needs.
+FormatChoice ChooseBehaviour(AppShell& shell, uint32_t a, const DeviceRecord& device,
+                             gfx::Format format) {
+  FormatChoice choice;
+  auto tryBehaviour = [&](uint32_t behaviour) {
+    if (choice.accepted) return;
+    if (platform::Succeeded(shell.AcceptDevice(&device.caps, behaviour, format))) {
+      choice.accepted = true;
+      choice.behaviour = behaviour;
+    }
+  };
+  if (device.caps.devCaps & gfx::DEVCAPS_HWTRANSFORMANDLIGHT) {
+    if (device.caps.devCaps & gfx::DEVCAPS_PUREDEVICE)
+      tryBehaviour(gfx::CREATE_HARDWARE_VERTEXPROCESSING | gfx::CREATE_PUREDEVICE);
+    tryBehaviour(gfx::CREATE_HARDWARE_VERTEXPROCESSING);
+    tryBehaviour(gfx::CREATE_MIXED_VERTEXPROCESSING);
+  }
+  tryBehaviour(gfx::CREATE_SOFTWARE_VERTEXPROCESSING);
+  if (choice.accepted && shell.useDepthBuffer &&
+      !shell.PickDepthFormat(a, device.type, format, &choice.depthFormat))
+    choice.accepted = false;
+  return choice;
+}
+
+// Fills one device record of adapter `a`: its modes in the accepted
+// formats, the one to start with and whether it can run in a window.
+void FillDevice(AppShell& shell, uint32_t a, DeviceRecord& device,
+                const std::vector<gfx::Format>& formats, const std::vector<gfx::DisplayMode>& modes,
+                HardwareFindings& hardware) {
+  shell.direct3D->GetDeviceCaps(a, device.type, &device.caps);
+  const bool isHardware = device.type == gfx::DEVTYPE_HAL;
+  const bool rendersWindowed = (device.caps.caps2 & gfx::CAPS2_CANRENDERWINDOWED) != 0;
+
+  std::vector<FormatChoice> choices(formats.size());
+  for (size_t f = 0; f < formats.size(); ++f) {
+    const gfx::Format format = formats[f];
+    if (platform::Failed(shell.direct3D->CheckDeviceType(a, device.type, format, format, false)))
+      continue;
+    if (isHardware) {
+      hardware.seen = true;
+      if (rendersWindowed) {
+        hardware.canWindow = true;
+        if (f == 0) hardware.canWindowInDesktopFormat = true;
+      }
+    }
+    choices[f] = ChooseBehaviour(shell, a, device, format);
+  }
+
+  for (const gfx::DisplayMode& mode : modes) {
+    for (size_t f = 0; f < formats.size(); ++f) {
+      if (mode.format != formats[f] || !choices[f].accepted) continue;
+      device.modes.push_back(
+          {mode.width, mode.height, mode.format, choices[f].behaviour, choices[f].depthFormat});
+      if (isHardware) hardware.hasMode = true;
+    }
+  }
+
+  // 800 x 600 to start with, a 16-bit one when there is one.
+  for (uint32_t m = 0; m < device.modes.size(); ++m) {
+    const ModeRecord& mode = device.modes[m];
+    if (mode.width == 800 && mode.height == 600) {
+      device.currentMode = m;
+      if (Is16Bit(mode.format)) break;
+    }
+  }
+
+  if (choices[0].accepted && rendersWindowed) {
+    device.canDoWindowed = true;
+    device.windowed = true;
+  }
+}
+
+// Why the reference device had to be taken.
+Status ReferenceReason(const HardwareFindings& hardware) {
+  return !hardware.seen                       ? SHELL_ERR_NO_HARDWARE_DEVICE
+         : !hardware.hasMode                  ? SHELL_ERR_HARDWARE_UNSUITABLE
+         : !hardware.canWindow                ? SHELL_ERR_HARDWARE_NO_WINDOW
+         : !hardware.canWindowInDesktopFormat ? SHELL_ERR_HARDWARE_NO_DESKTOP_WINDOW
+                                              : SHELL_ERR_HARDWARE_NO_DESKTOP_SUPPORT;
+}
+
+}  // namespace
+
 Status AppShell::EnumerateDevices() {
   HardwareFindings hardware;
   adapterCount = 0;
 
-  uint32_t systemAdapters = direct3D->GetAdapterCount();
+  const uint32_t systemAdapters = direct3D->GetAdapterCount();
   // The table has room for ten adapters; any further ones are not offered.
   for (uint32_t a = 0; a < systemAdapters && adapterCount < MAX_ADAPTERS; ++a) {
     AdapterRecord& adapter = adapters[adapterCount];
@@ -59,27 +170,9 @@ Status AppShell::EnumerateDevices() {
     adapter.ordinal = a;
     direct3D->GetAdapterIdentifier(a, 0, &adapter.identifier);
     direct3D->GetAdapterDisplayMode(a, &adapter.desktopMode);
-
-    // The distinct modes (refresh rates folded together) and their formats,
-    // the desktop format first. The lists grow to whatever the display offers.
-    std::vector<gfx::Format> formats{adapter.desktopMode.format};
+    std::vector<gfx::Format> formats;
     std::vector<gfx::DisplayMode> modes;
-    uint32_t modeTotal = direct3D->GetAdapterModeCount(a);
-    for (uint32_t m = 0; m < modeTotal; ++m) {
-      gfx::DisplayMode mode{};
-      if (platform::Failed(direct3D->EnumAdapterModes(a, m, &mode))) continue;
-      if (mode.width < MIN_MODE_WIDTH || mode.height < MIN_MODE_HEIGHT) continue;
-      mode.refreshRate = 0;
-      if (std::any_of(modes.begin(), modes.end(),
-                      [&](const gfx::DisplayMode& known) { return SameMode(known, mode); }))
-        continue;
-      modes.push_back(mode);
-      if (std::find(formats.begin(), formats.end(), mode.format) == formats.end())
-        formats.push_back(mode.format);
-    }
-    std::sort(modes.begin(), modes.end(), [](const gfx::DisplayMode& x, const gfx::DisplayMode& y) {
-      return CompareModes(x, y) < 0;
-    });
+    CollectModes(*direct3D, a, adapter.desktopMode.format, formats, modes);
 
     const gfx::DeviceType types[] = {gfx::DEVTYPE_HAL, gfx::DEVTYPE_REF};
     const char* descriptions[] = {"HAL", "REF"};
@@ -87,74 +180,12 @@ Status AppShell::EnumerateDevices() {
       DeviceRecord& device = adapter.devices[adapter.deviceCount];
       device = DeviceRecord{};
       device.type = types[t];
-      direct3D->GetDeviceCaps(a, device.type, &device.caps);
       device.description = descriptions[t];
-      bool isHardware = device.type == gfx::DEVTYPE_HAL;
-      bool rendersWindowed = (device.caps.caps2 & gfx::CAPS2_CANRENDERWINDOWED) != 0;
-
-      std::vector<FormatChoice> choices(formats.size());
-      for (size_t f = 0; f < formats.size(); ++f) {
-        gfx::Format format = formats[f];
-        if (platform::Failed(direct3D->CheckDeviceType(a, device.type, format, format, false)))
-          continue;
-        if (isHardware) {
-          hardware.seen = true;
-          if (rendersWindowed) {
-            hardware.canWindow = true;
-            if (f == 0) hardware.canWindowInDesktopFormat = true;
-          }
-        }
-
-        FormatChoice& choice = choices[f];
-        auto tryBehaviour = [&](uint32_t behaviour) {
-          if (choice.accepted) return;
-          if (platform::Succeeded(AcceptDevice(&device.caps, behaviour, format))) {
-            choice.accepted = true;
-            choice.behaviour = behaviour;
-          }
-        };
-        if (device.caps.devCaps & gfx::DEVCAPS_HWTRANSFORMANDLIGHT) {
-          if (device.caps.devCaps & gfx::DEVCAPS_PUREDEVICE)
-            tryBehaviour(gfx::CREATE_HARDWARE_VERTEXPROCESSING | gfx::CREATE_PUREDEVICE);
-          tryBehaviour(gfx::CREATE_HARDWARE_VERTEXPROCESSING);
-          tryBehaviour(gfx::CREATE_MIXED_VERTEXPROCESSING);
-        }
-        tryBehaviour(gfx::CREATE_SOFTWARE_VERTEXPROCESSING);
-
-        if (choice.accepted && useDepthBuffer &&
-            !PickDepthFormat(a, device.type, format, &choice.depthFormat))
-          choice.accepted = false;
-      }
-
-      for (const gfx::DisplayMode& mode : modes) {
-        for (size_t f = 0; f < formats.size(); ++f) {
-          if (mode.format != formats[f] || !choices[f].accepted) continue;
-          device.modes.push_back(
-              {mode.width, mode.height, mode.format, choices[f].behaviour, choices[f].depthFormat});
-          if (isHardware) hardware.hasMode = true;
-        }
-      }
-
-      // 800 x 600 to start with, a 16-bit one when there is one.
-      for (uint32_t m = 0; m < device.modes.size(); ++m) {
-        const ModeRecord& mode = device.modes[m];
-        if (mode.width == 800 && mode.height == 600) {
-          device.currentMode = m;
-          if (Is16Bit(mode.format)) break;
-        }
-      }
-
-      if (choices[0].accepted && rendersWindowed) {
-        device.canDoWindowed = true;
-        device.windowed = true;
-      }
-
+      FillDevice(*this, a, device, formats, modes, hardware);
       if (!device.modes.empty()) ++adapter.deviceCount;
     }
-
     if (adapter.deviceCount > 0) ++adapterCount;
   }
-
   if (adapterCount == 0) return SHELL_ERR_NO_COMPATIBLE_DEVICES;
 
   for (uint32_t a = 0; a < adapterCount; ++a) {
@@ -164,15 +195,8 @@ Status AppShell::EnumerateDevices() {
       adapters[a].currentDevice = d;
       currentAdapter = a;
       windowed = true;
-      if (device.type == gfx::DEVTYPE_REF) {
-        Status reason = !hardware.seen        ? SHELL_ERR_NO_HARDWARE_DEVICE
-                        : !hardware.hasMode   ? SHELL_ERR_HARDWARE_UNSUITABLE
-                        : !hardware.canWindow ? SHELL_ERR_HARDWARE_NO_WINDOW
-                        : !hardware.canWindowInDesktopFormat
-                            ? SHELL_ERR_HARDWARE_NO_DESKTOP_WINDOW
-                            : SHELL_ERR_HARDWARE_NO_DESKTOP_SUPPORT;
-        ShowError(reason, ERROR_SWITCH_TO_REFERENCE);
-      }
+      if (device.type == gfx::DEVTYPE_REF)
+        ShowError(ReferenceReason(hardware), ERROR_SWITCH_TO_REFERENCE);
       return platform::S_OK;
     }
   }

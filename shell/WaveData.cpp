@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Files.h"
+#include "platform/LittleEndian.h"
 #include "platform/audio/AudioTypes.h"
 
 using platform::E_FAIL;
@@ -18,15 +19,6 @@ constexpr size_t CHUNK_HEADER = 8;
 constexpr size_t FORM_TYPE_END = 12;  // "RIFF", its size, "WAVE"
 constexpr uint32_t PCM_FORMAT_BYTES = 16;
 
-uint16_t Read16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t Read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 }  // namespace
 
 // Walks the chunks of the RIFF body from its start. Chunks are word aligned:
@@ -35,7 +27,7 @@ uint32_t Read32(const uint8_t* p) {
 bool WaveData::FindChunk(const char id[4], size_t& offset, uint32_t& size) const {
   size_t at = riffDataOffset;
   while (at < riffEnd && riffEnd - at >= CHUNK_HEADER) {
-    const uint32_t chunkSize = Read32(&file[at + 4]);
+    const uint32_t chunkSize = platform::LoadU32(&file[at + 4]);
     const size_t body = at + CHUNK_HEADER;
     if (std::memcmp(&file[at], id, 4) == 0) {
       if (chunkSize > riffEnd - body) return false;
@@ -64,7 +56,7 @@ Status WaveData::Open(const std::string& fileName, const std::string& folder) {
     return fail();
   // A RIFF size beyond the end of the file is read as far as the file goes;
   // each chunk inside must still lie wholly in the file.
-  const uint64_t declaredEnd = static_cast<uint64_t>(CHUNK_HEADER) + Read32(&file[4]);
+  const uint64_t declaredEnd = static_cast<uint64_t>(CHUNK_HEADER) + platform::LoadU32(&file[4]);
   riffEnd = static_cast<size_t>(std::min<uint64_t>(declaredEnd, file.size()));
   riffDataOffset = FORM_TYPE_END;
   open = true;
@@ -73,15 +65,15 @@ Status WaveData::Open(const std::string& fileName, const std::string& folder) {
   uint32_t fmtSize = 0;
   if (!FindChunk("fmt ", fmtOffset, fmtSize) || fmtSize < PCM_FORMAT_BYTES) return fail();
   const uint8_t* f = &file[fmtOffset];
-  format.formatTag = Read16(f);
-  format.channels = Read16(f + 2);
-  format.samplesPerSecond = Read32(f + 4);
-  format.avgBytesPerSecond = Read32(f + 8);
-  format.blockAlign = Read16(f + 12);
-  format.bitsPerSample = Read16(f + 14);
+  format.formatTag = platform::LoadU16(f);
+  format.channels = platform::LoadU16(f + 2);
+  format.samplesPerSecond = platform::LoadU32(f + 4);
+  format.avgBytesPerSecond = platform::LoadU32(f + 8);
+  format.blockAlign = platform::LoadU16(f + 12);
+  format.bitsPerSample = platform::LoadU16(f + 14);
   if (format.formatTag != platform::audio::WAVE_FORMAT_PCM) {
     if (fmtSize < PCM_FORMAT_BYTES + 2) return fail();
-    const uint16_t extraSize = Read16(f + PCM_FORMAT_BYTES);
+    const uint16_t extraSize = platform::LoadU16(f + PCM_FORMAT_BYTES);
     if (extraSize > fmtSize - PCM_FORMAT_BYTES - 2) return fail();
     const uint8_t* extra = f + PCM_FORMAT_BYTES + 2;
     format.extra.assign(extra, extra + extraSize);

@@ -15,13 +15,14 @@
 #include "content/TrackContent.h"
 #include "data/ConfigTree.h"
 #include "data/EncryptedContainer.h"
-#include "platform/Resources.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/TestFolder.h"
 #include "race/LightsFile.h"
 #include "race/PointFile.h"
+#include "race/RaceWorld.h"
 #include "race/TrackConfig.h"
 #include "race/TrackLoading.h"
+#include "scene/Terrain.h"
 
 namespace {
 
@@ -34,17 +35,6 @@ constexpr float MARGIN = 2000.0f;         // from the field's edge
 constexpr float GRID_SIDE = 200.0f;       // rivals start this far either side
 constexpr float SEGMENT_SAMPLE = 100.0f;  // segments are checked this often
 constexpr float FLAG_GROUND = 2000.0f;    // flags are set down from this near
-
-// The program's height maps, resources 1000, 2000, ... in this order.
-const char* const HEIGHT_MAPS[] = {"01-melburn.bmp",     "02-sepang.bmp",
-                                   "03-interlagos.bmp",  "04-imola.bmp",
-                                   "05-barcelona.bmp",   "06-a_1_ring.bmp",
-                                   "07-monte_carlo.bmp", "08-montreal.bmp",
-                                   "09-nurburgring.bmp", "10-silverstone.bmp",
-                                   "11-magny-cours.bmp", "12-hockenheim.bmp",
-                                   "13-hungaroring.bmp", "14-spa_francorchamps.bmp",
-                                   "15-monza.bmp",       "16-indianapolis.bmp",
-                                   "17-suzuka.bmp"};
 
 // Every key of a track file.
 const char* const TRACK_KEYS[] = {"MaxSpeedRival",
@@ -71,39 +61,13 @@ const char* const TRACK_KEYS[] = {"MaxSpeedRival",
                                   "PlakatScale",
                                   "SkyBox"};
 
-// The terrain as the game builds it: heights from the program's bitmap, two
-// triangles a cell, (A, B, C) and (C, B, D).
-struct TerrainModel {
-  std::vector<uint8_t> heights;  // 128 x 128, rows along x
-  float cellX = 0, cellZ = 0, heightScale = 0;
-
-  float Sample(int i, int j) const {
-    return float(heights[size_t(i) * 128 + size_t(j)]) * heightScale;
-  }
-
-  bool Inside(float x, float z) const {
-    return x >= 0 && z >= 0 && x <= 127 * cellX && z <= 127 * cellZ;
-  }
-
-  float GroundAt(float x, float z) const {
-    const int i = std::clamp(int(x / cellX), 0, 126), j = std::clamp(int(z / cellZ), 0, 126);
-    const float fx = x / cellX - float(i), fz = z / cellZ - float(j);
-    const float a = Sample(i, j), b = Sample(i, j + 1), c = Sample(i + 1, j),
-                d = Sample(i + 1, j + 1);
-    if (fx + fz <= 1.0f) return a + (c - a) * fx + (b - a) * fz;
-    return d + (b - d) * (1.0f - fx) + (c - d) * (1.0f - fz);
-  }
-};
-
-// The grey levels of program resource `number`, decoded as the game does.
-std::vector<uint8_t> EmbeddedHeights(uint32_t number) {
-  const std::span<const uint8_t> bytes = platform::FindResource(number);
-  platform::image::Image picture;
-  std::string error;
-  if (bytes.empty() || !platform::image::DecodeBmp(bytes, picture, error)) return {};
-  std::vector<uint8_t> heights;
-  for (uint32_t pixel : picture.pixels) heights.push_back(uint8_t(pixel & 0xFF));
-  return heights;
+// The height of the race terrain's ground under (x, z); false off the field.
+bool GroundAt(float x, float z, float& y) {
+  Vec3 hit;
+  if (!HitTerrain({x, 0.0f, z}, trackTerrain.get(), {x, 10000.0f, z}, {x, -10000.0f, z}, hit))
+    return false;
+  y = hit.y;
+  return true;
 }
 
 class CourseTest : public testing::Test {
@@ -114,6 +78,7 @@ class CourseTest : public testing::Test {
     for (const char* sub : {"cfg", "POINTS", "textures"}) fs::create_directories(world_ / sub);
     ASSERT_EQ(content::WriteCourseFiles(world_.string()), 0);
   }
+  void TearDown() override { ReleaseTrackTerrain(); }
 
   // The game's loaders, run in the world's folder.
   std::vector<Vec3> ReadPoints(const std::string& name) const {
@@ -130,26 +95,19 @@ class CourseTest : public testing::Test {
     fs::current_path(previous);
   }
 
-  // The terrain of the track settings last loaded.
-  static TerrainModel Terrain() {
-    TerrainModel t;
-    uint32_t resource = 1000;
-    for (uint32_t i = 0; i < 17; ++i)
-      if (trackConfig.HeightMap == HEIGHT_MAPS[i]) resource = 1000 * (i + 1);
-    t.heights = EmbeddedHeights(resource);
-    t.cellX = trackConfig.TerraX;
-    t.cellZ = trackConfig.TerraZ;
-    t.heightScale = trackConfig.TerraHeight;
-    return t;
-  }
+  // The race's terrain of the track settings last loaded, without a device:
+  // its vertices, no buffers.
+  static void BuildTrackTerrain() { BuildTerrain(nullptr); }
 
   fs::path world_;
 };
 
-TEST_F(CourseTest, TheProgramCarriesTheHeightMapsTheBuilderMakes) {
-  for (int track = 1; track <= content::COURSE_COUNT; ++track)
-    EXPECT_EQ(EmbeddedHeights(content::HeightMapResource(track)), content::HeightField(track))
-        << "track " << track;
+TEST_F(CourseTest, TheRaceFindsTheHeightMapTheBuilderMadeForEachTrack) {
+  for (int track = 1; track <= content::COURSE_COUNT; ++track) {
+    LoadTrack(track);
+    BuildTrackTerrain();
+    EXPECT_EQ(trackTerrain->heights, content::HeightField(track)) << "track " << track;
+  }
 }
 
 TEST_F(CourseTest, EveryCourseIsAClosedLoopOfEvenlySpacedPointsWithAStraightStart) {
@@ -183,8 +141,9 @@ TEST_F(CourseTest, EveryCourseFliesClearOfTheTerrainInsideTheField) {
   for (int track = 1; track <= content::COURSE_COUNT; ++track) {
     SCOPED_TRACE("track " + std::to_string(track));
     LoadTrack(track);
-    const TerrainModel terrain = Terrain();
-    ASSERT_EQ(terrain.heights.size(), 128u * 128u);
+    BuildTrackTerrain();
+    ASSERT_EQ(trackTerrain->heights.size(), 128u * 128u);
+    const float fieldX = 127 * trackTerrain->cellSizeX, fieldZ = 127 * trackTerrain->cellSizeZ;
     const std::vector<Vec3> p = ReadPoints(*trackConfig.AIpoints);
     ASSERT_FALSE(p.empty());
     float lowest = 1e9f;
@@ -192,10 +151,12 @@ TEST_F(CourseTest, EveryCourseFliesClearOfTheTerrainInsideTheField) {
     auto check = [&](const Vec3& q, size_t segment, const char* what) {
       EXPECT_GE(q.x, MARGIN) << what << " near point " << segment;
       EXPECT_GE(q.z, MARGIN) << what << " near point " << segment;
-      EXPECT_LE(q.x, 127 * terrain.cellX - MARGIN) << what << " near point " << segment;
-      EXPECT_LE(q.z, 127 * terrain.cellZ - MARGIN) << what << " near point " << segment;
+      EXPECT_LE(q.x, fieldX - MARGIN) << what << " near point " << segment;
+      EXPECT_LE(q.z, fieldZ - MARGIN) << what << " near point " << segment;
       EXPECT_LE(q.y, CEILING) << what << " near point " << segment;
-      const float clearance = q.y - terrain.GroundAt(q.x, q.z);
+      float ground = 0.0f;
+      ASSERT_TRUE(GroundAt(q.x, q.z, ground)) << what << " off the field near point " << segment;
+      const float clearance = q.y - ground;
       if (clearance < lowest) {
         lowest = clearance;
         lowestAt = segment;
@@ -221,13 +182,14 @@ TEST_F(CourseTest, FlagsStandInPairsNearTheGroundInsideTheField) {
   for (int track = 1; track <= content::COURSE_COUNT; ++track) {
     SCOPED_TRACE("track " + std::to_string(track));
     LoadTrack(track);
-    const TerrainModel terrain = Terrain();
+    BuildTrackTerrain();
     const std::vector<Vec3> flags = ReadPoints(*trackConfig.FlagPoints);
     ASSERT_GE(flags.size(), 2u);
     EXPECT_EQ(flags.size() % 2, 0u);
     for (const Vec3& f : flags) {
-      ASSERT_TRUE(terrain.Inside(f.x, f.z)) << f.x << ", " << f.z;
-      EXPECT_LT(std::fabs(f.y - terrain.GroundAt(f.x, f.z)), FLAG_GROUND);
+      float ground = 0.0f;
+      ASSERT_TRUE(GroundAt(f.x, f.z, ground)) << "off the field: " << f.x << ", " << f.z;
+      EXPECT_LT(std::fabs(f.y - ground), FLAG_GROUND);
     }
   }
 }
@@ -246,7 +208,7 @@ TEST_F(CourseTest, EveryTrackFileWritesEveryKeyWithValuesTheRaceCanUse) {
     for (const char* key : TRACK_KEYS) EXPECT_TRUE(values.count(key)) << key << " missing";
     LoadTrack(track);
     const TrackConfig& c = trackConfig;
-    const std::string map = HEIGHT_MAPS[track - 1];
+    const std::string map = content::HeightMapName(track);
     EXPECT_EQ(c.HeightMap, map);
     const std::string stem = map.substr(0, map.size() - 4);
     EXPECT_EQ(c.AIpoints, stem + ".txt");

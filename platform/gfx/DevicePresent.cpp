@@ -134,6 +134,19 @@ bool MeasureSwapWait(SDL_Window* window, bool intervalSet, double refreshSeconds
   return seconds >= 0.5 * TIMED * refreshSeconds;
 }
 
+// The bound read frame buffer's w x h pixels as RGB rows from the top: GL
+// counts rows from the bottom.
+void ReadRowsFromTop(uint32_t w, uint32_t h, std::vector<uint8_t>& rgb) {
+  std::vector<uint8_t> bottomUp(size_t{w} * h * 3);
+  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGB, GL_UNSIGNED_BYTE,
+               bottomUp.data());
+  rgb.resize(bottomUp.size());
+  for (uint32_t y = 0; y < h; ++y) {
+    std::copy_n(bottomUp.data() + size_t{h - 1 - y} * w * 3, size_t{w} * 3,
+                rgb.data() + size_t{y} * w * 3);
+  }
+}
+
 }  // namespace
 
 // Draws go straight into the window while it can stand for the back buffer
@@ -553,15 +566,8 @@ Status Device::Present() {
   }
   if (capturePresents_) {
     g.BindFramebuffer(0);
-    std::vector<uint8_t> bottomUp(size_t{w} * h * 3);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGB, GL_UNSIGNED_BYTE,
-                 bottomUp.data());
-    presented_.resize(bottomUp.size());
-    for (uint32_t row = 0; row < h; ++row) {
-      std::copy_n(bottomUp.data() + size_t{h - 1 - row} * w * 3, size_t{w} * 3,
-                  presented_.data() + size_t{row} * w * 3);
-    }
+    ReadRowsFromTop(w, h, presented_);
     presentedWidth_ = w;
     presentedHeight_ = h;
   }
@@ -603,16 +609,9 @@ bool Device::ReadBackBuffer(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t
   if (!gl_->context || !rgb) return false;
   MakeCurrent();
   const uint32_t w = gl_->fbWidth, h = gl_->fbHeight;
-  std::vector<uint8_t> bottomUp(size_t{w} * h * 3);
   ResolveBackBuffer(gl_.get());
   gl_->state.BindFramebuffer(gl_->direct ? 0 : gl_->PictureFbo());
-  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGB, GL_UNSIGNED_BYTE,
-               bottomUp.data());
-  rgb->resize(bottomUp.size());
-  for (uint32_t y = 0; y < h; ++y) {
-    std::copy_n(bottomUp.data() + size_t{h - 1 - y} * w * 3, size_t{w} * 3,
-                rgb->data() + size_t{y} * w * 3);
-  }
+  ReadRowsFromTop(w, h, *rgb);
   if (width) *width = w;
   if (height) *height = h;
   return true;

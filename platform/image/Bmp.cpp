@@ -46,128 +46,164 @@ struct Channel {
   }
 };
 
+// The fields of either info header, and where the palette or the bit masks
+// start.
+struct BmpHeader {
+  uint32_t offBits = 0;
+  uint32_t headerSize = 0;
+  bool core = false;
+  int64_t width = 0;
+  int64_t height = 0;
+  bool topDown = false;
+  int64_t rows = 0;
+  uint16_t planes = 0;
+  uint16_t bitCount = 0;
+  uint32_t compression = BI_RGB;
+  uint32_t colorsUsed = 0;
+  uint64_t tableOffset = 0;
+};
+
+// The channels of a 32-bit bitmap with bit masks; none masked otherwise.
+struct BmpMasks {
+  Channel red, green, blue, alpha;
+  bool masked = false;
+};
+
+bool ReadHeader(const ByteReader& r, BmpHeader& h, std::string& error, const SizeLimit& limit) {
+  uint8_t b0 = 0, b1 = 0;
+  if (!r.U8(0, b0) || !r.U8(1, b1) || !r.U32(10, h.offBits) || !r.U32(14, h.headerSize))
+    return Fail(error, "the file is too short for its headers");
+  if (b0 != 'B' || b1 != 'M') return Fail(error, "the file does not start with \"BM\"");
+  if (h.headerSize != CORE_HEADER_SIZE && h.headerSize < INFO_HEADER_SIZE)
+    return Fail(error, "unknown info header size " + std::to_string(h.headerSize));
+  if (!r.Has(FILE_HEADER_SIZE, h.headerSize)) return Fail(error, "the info header is cut short");
+
+  h.core = h.headerSize == CORE_HEADER_SIZE;
+  if (h.core) {
+    uint16_t w = 0, height = 0;
+    r.U16(18, w);
+    r.U16(20, height);
+    r.U16(22, h.planes);
+    r.U16(24, h.bitCount);
+    h.width = w;
+    h.height = height;
+  } else {
+    int32_t w = 0, height = 0;
+    r.I32(18, w);
+    r.I32(22, height);
+    r.U16(26, h.planes);
+    r.U16(28, h.bitCount);
+    r.U32(30, h.compression);
+    r.U32(46, h.colorsUsed);
+    h.width = w;
+    h.height = height;
+  }
+  h.topDown = h.height < 0;
+  h.rows = h.topDown ? -h.height : h.height;
+  if (h.planes != 1) return Fail(error, "plane count " + std::to_string(h.planes) + " is not 1");
+  if (h.width <= 0 || h.rows <= 0)
+    return Fail(error, "bad size " + std::to_string(h.width) + " x " + std::to_string(h.height));
+  if (std::string why; !SizeAllowed(uint64_t(h.width), uint64_t(h.rows), limit, why))
+    return Fail(error, why);
+  if (h.bitCount != 8 && h.bitCount != 24 && h.bitCount != 32)
+    return Fail(error, std::to_string(h.bitCount) + " bits per pixel are not supported");
+  h.tableOffset = FILE_HEADER_SIZE + uint64_t(h.headerSize);
+  return true;
+}
+
+// A 40-byte header with bit masks has the palette after those masks.
+bool ReadMasks(const ByteReader& r, BmpHeader& h, BmpMasks& masks, std::string& error) {
+  if (h.compression != BI_BITFIELDS && h.compression != BI_ALPHABITFIELDS) {
+    if (h.compression == BI_RGB) return true;
+    return Fail(error, "compression " + std::to_string(h.compression) + " is not supported");
+  }
+  if (h.bitCount != 32) return Fail(error, "bit masks are supported only with 32 bits per pixel");
+  masks.masked = true;
+  const uint32_t maskCount = h.compression == BI_ALPHABITFIELDS ? 4 : 3;
+  const uint64_t maskOffset = FILE_HEADER_SIZE + INFO_HEADER_SIZE;
+  if (h.headerSize == INFO_HEADER_SIZE) h.tableOffset += 4 * maskCount;
+  uint32_t m[4] = {0, 0, 0, 0};
+  for (uint32_t i = 0; i < maskCount; ++i)
+    if (!r.U32(maskOffset + 4 * i, m[i])) return Fail(error, "the bit masks are cut short");
+  // Headers of 56 bytes and more carry an alpha mask of their own.
+  if (maskCount == 3 && h.headerSize >= 56) r.U32(maskOffset + 12, m[3]);
+  if (!masks.red.Set(m[0]) || !masks.green.Set(m[1]) || !masks.blue.Set(m[2]) ||
+      !masks.alpha.Set(m[3]))
+    return Fail(error, "a bit mask is not one run of bits");
+  return true;
+}
+
+// An index past the colours the file stores reads as opaque black, so a
+// picture without alpha stays opaque throughout.
+bool ReadPalette(const ByteReader& r, BmpHeader& h, uint32_t (&palette)[256], std::string& error) {
+  std::fill(std::begin(palette), std::end(palette), 0xFF000000u);
+  if (h.bitCount != 8) return true;
+  const uint32_t count = h.colorsUsed == 0 ? 256 : h.colorsUsed;
+  if (count > 256) return Fail(error, "palette of " + std::to_string(count) + " colours");
+  const uint32_t entrySize = h.core ? 3 : 4;
+  const uint8_t* p = r.At(h.tableOffset, uint64_t(count) * entrySize);
+  if (!p) return Fail(error, "the palette runs past the end of the file");
+  for (uint32_t i = 0; i < count; ++i, p += entrySize)
+    palette[i] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+  h.tableOffset += uint64_t(count) * entrySize;
+  return true;
+}
+
+uint32_t Pixel32(const uint8_t* p, const BmpMasks& masks) {
+  const uint32_t v = LoadU32(p);
+  // The fourth byte of a plain 32-bit bitmap is padding.
+  if (!masks.masked) return 0xFF000000u | (v & 0xFFFFFFu);
+  const uint32_t a = masks.alpha.mask ? masks.alpha.Get(v) : 255;
+  return a << 24 | masks.red.Get(v) << 16 | masks.green.Get(v) << 8 | masks.blue.Get(v);
+}
+
+void DecodeRows(const ByteReader& r, const BmpHeader& h, const BmpMasks& masks,
+                const uint32_t (&palette)[256], uint64_t stride, uint64_t rowBytes, Image& img) {
+  for (uint32_t y = 0; y < img.height; ++y) {
+    const uint32_t fileRow = h.topDown ? y : img.height - 1 - y;
+    const uint8_t* src = r.At(h.offBits + stride * fileRow, rowBytes);
+    uint32_t* dst = &img.pixels[size_t(y) * img.width];
+    for (uint32_t x = 0; x < img.width; ++x) {
+      if (h.bitCount == 8) {
+        dst[x] = palette[src[x]];
+      } else if (h.bitCount == 24) {
+        const uint8_t* p = src + 3 * x;
+        dst[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      } else {
+        dst[x] = Pixel32(src + 4 * x, masks);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool DecodeBmp(std::span<const uint8_t> bytes, Image& out, std::string& error,
                const SizeLimit& limit) {
   out = Image{};
   ByteReader r(bytes);
-  uint8_t b0 = 0, b1 = 0;
-  uint32_t offBits = 0, headerSize = 0;
-  if (!r.U8(0, b0) || !r.U8(1, b1) || !r.U32(10, offBits) || !r.U32(14, headerSize))
-    return Fail(error, "the file is too short for its headers");
-  if (b0 != 'B' || b1 != 'M') return Fail(error, "the file does not start with \"BM\"");
-  if (headerSize != CORE_HEADER_SIZE && headerSize < INFO_HEADER_SIZE)
-    return Fail(error, "unknown info header size " + std::to_string(headerSize));
-  if (!r.Has(FILE_HEADER_SIZE, headerSize)) return Fail(error, "the info header is cut short");
-
-  const bool core = headerSize == CORE_HEADER_SIZE;
-  int64_t width = 0, height = 0;
-  uint16_t planes = 0, bitCount = 0;
-  uint32_t compression = BI_RGB, colorsUsed = 0;
-  if (core) {
-    uint16_t w = 0, h = 0;
-    r.U16(18, w);
-    r.U16(20, h);
-    r.U16(22, planes);
-    r.U16(24, bitCount);
-    width = w;
-    height = h;
-  } else {
-    int32_t w = 0, h = 0;
-    r.I32(18, w);
-    r.I32(22, h);
-    r.U16(26, planes);
-    r.U16(28, bitCount);
-    r.U32(30, compression);
-    r.U32(46, colorsUsed);
-    width = w;
-    height = h;
-  }
-  const bool topDown = height < 0;
-  const int64_t rows = topDown ? -height : height;
-  if (planes != 1) return Fail(error, "plane count " + std::to_string(planes) + " is not 1");
-  if (width <= 0 || rows <= 0)
-    return Fail(error, "bad size " + std::to_string(width) + " x " + std::to_string(height));
-  if (std::string why; !SizeAllowed(uint64_t(width), uint64_t(rows), limit, why))
-    return Fail(error, why);
-  if (bitCount != 8 && bitCount != 24 && bitCount != 32)
-    return Fail(error, std::to_string(bitCount) + " bits per pixel are not supported");
-
-  // Where the palette or the bit masks start: after the info header, or for
-  // a 40-byte header with bit masks, after those masks.
-  uint64_t tableOffset = FILE_HEADER_SIZE + uint64_t(headerSize);
-  Channel red, green, blue, alpha;
-  bool masked = false;
-  if (compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) {
-    if (bitCount != 32) return Fail(error, "bit masks are supported only with 32 bits per pixel");
-    masked = true;
-    const uint32_t maskCount = compression == BI_ALPHABITFIELDS ? 4 : 3;
-    uint64_t maskOffset = FILE_HEADER_SIZE + INFO_HEADER_SIZE;
-    if (headerSize == INFO_HEADER_SIZE) tableOffset += 4 * maskCount;
-    uint32_t m[4] = {0, 0, 0, 0};
-    for (uint32_t i = 0; i < maskCount; ++i)
-      if (!r.U32(maskOffset + 4 * i, m[i])) return Fail(error, "the bit masks are cut short");
-    // Headers of 56 bytes and more carry an alpha mask of their own.
-    if (maskCount == 3 && headerSize >= 56) r.U32(maskOffset + 12, m[3]);
-    if (!red.Set(m[0]) || !green.Set(m[1]) || !blue.Set(m[2]) || !alpha.Set(m[3]))
-      return Fail(error, "a bit mask is not one run of bits");
-  } else if (compression != BI_RGB) {
-    return Fail(error, "compression " + std::to_string(compression) + " is not supported");
-  }
-
-  // An index past the colours the file stores reads as opaque black, so a
-  // picture without alpha stays opaque throughout.
+  BmpHeader h;
+  BmpMasks masks;
   uint32_t palette[256];
-  std::fill(std::begin(palette), std::end(palette), 0xFF000000u);
-  if (bitCount == 8) {
-    const uint32_t count = colorsUsed == 0 ? 256 : colorsUsed;
-    if (count > 256) return Fail(error, "palette of " + std::to_string(count) + " colours");
-    const uint32_t entrySize = core ? 3 : 4;
-    const uint8_t* p = r.At(tableOffset, uint64_t(count) * entrySize);
-    if (!p) return Fail(error, "the palette runs past the end of the file");
-    for (uint32_t i = 0; i < count; ++i, p += entrySize)
-      palette[i] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    tableOffset += uint64_t(count) * entrySize;
-  }
+  if (!ReadHeader(r, h, error, limit) || !ReadMasks(r, h, masks, error) ||
+      !ReadPalette(r, h, palette, error))
+    return false;
 
-  const uint64_t rowBytes = (uint64_t(width) * bitCount + 7) / 8;
-  const uint64_t stride = (uint64_t(width) * bitCount + 31) / 32 * 4;
-  if (offBits < FILE_HEADER_SIZE + headerSize)
-    return Fail(error, "pixel data offset " + std::to_string(offBits) + " lies inside the headers");
+  const uint64_t rowBytes = (uint64_t(h.width) * h.bitCount + 7) / 8;
+  const uint64_t stride = (uint64_t(h.width) * h.bitCount + 31) / 32 * 4;
+  if (h.offBits < FILE_HEADER_SIZE + h.headerSize)
+    return Fail(error,
+                "pixel data offset " + std::to_string(h.offBits) + " lies inside the headers");
   // The last row's padding may be missing.
-  if (!r.Has(offBits, stride * uint64_t(rows - 1) + rowBytes))
+  if (!r.Has(h.offBits, stride * uint64_t(h.rows - 1) + rowBytes))
     return Fail(error, "the pixel data runs past the end of the file");
 
   Image img;
-  img.width = uint32_t(width);
-  img.height = uint32_t(rows);
-  img.hasAlpha = masked && alpha.mask != 0;
+  img.width = uint32_t(h.width);
+  img.height = uint32_t(h.rows);
+  img.hasAlpha = masks.masked && masks.alpha.mask != 0;
   img.pixels.resize(size_t(img.width) * img.height);
-  for (uint32_t y = 0; y < img.height; ++y) {
-    const uint32_t fileRow = topDown ? y : img.height - 1 - y;
-    const uint8_t* src = r.At(offBits + stride * fileRow, rowBytes);
-    uint32_t* dst = &img.pixels[size_t(y) * img.width];
-    for (uint32_t x = 0; x < img.width; ++x) {
-      if (bitCount == 8) {
-        dst[x] = palette[src[x]];
-      } else if (bitCount == 24) {
-        const uint8_t* p = src + 3 * x;
-        dst[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-      } else {
-        const uint8_t* p = src + 4 * x;
-        const uint32_t v =
-            uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-        if (!masked) {
-          // The fourth byte of a plain 32-bit bitmap is padding.
-          dst[x] = 0xFF000000u | (v & 0xFFFFFFu);
-        } else {
-          const uint32_t a = alpha.mask ? alpha.Get(v) : 255;
-          dst[x] = a << 24 | red.Get(v) << 16 | green.Get(v) << 8 | blue.Get(v);
-        }
-      }
-    }
-  }
+  DecodeRows(r, h, masks, palette, stride, rowBytes, img);
   out = std::move(img);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/LittleEndian.h"
 #include "platform/image/Image.h"
 
 namespace platform::image {
@@ -32,13 +33,13 @@ class ByteReader {
   bool U16(uint64_t offset, uint16_t& v) const {
     uint8_t b[2];
     if (!Read(offset, 2, b)) return false;
-    v = uint16_t(b[0] | b[1] << 8);
+    v = LoadU16(b);
     return true;
   }
   bool U32(uint64_t offset, uint32_t& v) const {
     uint8_t b[4];
     if (!Read(offset, 4, b)) return false;
-    v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    v = LoadU32(b);
     return true;
   }
   bool I32(uint64_t offset, int32_t& v) const {

@@ -137,62 +137,78 @@ uint32_t AcceleratorCommand(SDL_Keycode key, Uint16 mods) {
   return 0;
 }
 
+void TranslateWindowEvent(const SDL_WindowEvent& e) {
+  Window* w = FindWindow(e.windowID);
+  if (!w) return;
+  // A full screen granted or taken back late changes how the mouse reads.
+  w->UpdateMouseMode();
+  switch (e.event) {
+    // The system commands come after the window manager has carried them
+    // out: their handling can no longer refuse them.
+    case SDL_WINDOWEVENT_CLOSE:
+      Post(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+      Post(w, WM_CLOSE);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      Post(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      Post(w, WM_SIZE, SIZE_MINIMIZED, 0);
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      Post(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+      Post(w, WM_SIZE, SIZE_MAXIMIZED, ClientSizeParam(w));
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      Post(w, WM_SYSCOMMAND, SC_RESTORE, 0);
+      Post(w, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // SDL reports a finished resize; the shell reads the new client
+      // size when the size-move loop ends.
+      Post(w, WM_ENTERSIZEMOVE);
+      Post(w, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
+      Post(w, WM_EXITSIZEMOVE);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Post(w, WM_ACTIVATE, WA_ACTIVE, 0);
+      LeaveMenuLoop(w);
+      PostCursorMessage(w);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Post(w, WM_ACTIVATE, WA_INACTIVE, 0);
+      EnterMenuLoop(w);
+      break;
+    case SDL_WINDOWEVENT_ENTER:
+      PostCursorMessage(w);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      Post(w, WM_PAINT);
+      break;
+    default:
+      break;
+  }
+}
+
+void TranslateMouseButton(const SDL_MouseButtonEvent& e) {
+  const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+  uint32_t message = 0;
+  if (e.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+  if (e.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+  if (e.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+  if (!message) return;
+  Window* w = FindWindow(e.windowID);
+  const intptr_t where = MakeLParam(e.x, e.y);
+  Post(w, message, 0, where);
+  if (message == WM_RBUTTONUP) Post(w, WM_CONTEXTMENU, 0, where);
+}
+
 void Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       if (!windows.empty()) Post(windows.front(), WM_CLOSE);
       break;
-    case SDL_WINDOWEVENT: {
-      Window* w = FindWindow(e.window.windowID);
-      if (!w) break;
-      // A full screen granted or taken back late changes how the mouse reads.
-      w->UpdateMouseMode();
-      switch (e.window.event) {
-        // The system commands come after the window manager has carried them
-        // out: their handling can no longer refuse them.
-        case SDL_WINDOWEVENT_CLOSE:
-          Post(w, WM_SYSCOMMAND, SC_CLOSE, 0);
-          Post(w, WM_CLOSE);
-          break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-          Post(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-          Post(w, WM_SIZE, SIZE_MINIMIZED, 0);
-          break;
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          Post(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-          Post(w, WM_SIZE, SIZE_MAXIMIZED, ClientSizeParam(w));
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-          Post(w, WM_SYSCOMMAND, SC_RESTORE, 0);
-          Post(w, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          // SDL reports a finished resize; the shell reads the new client
-          // size when the size-move loop ends.
-          Post(w, WM_ENTERSIZEMOVE);
-          Post(w, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
-          Post(w, WM_EXITSIZEMOVE);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          Post(w, WM_ACTIVATE, WA_ACTIVE, 0);
-          LeaveMenuLoop(w);
-          PostCursorMessage(w);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          Post(w, WM_ACTIVATE, WA_INACTIVE, 0);
-          EnterMenuLoop(w);
-          break;
-        case SDL_WINDOWEVENT_ENTER:
-          PostCursorMessage(w);
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          Post(w, WM_PAINT);
-          break;
-        default:
-          break;
-      }
+    case SDL_WINDOWEVENT:
+      TranslateWindowEvent(e.window);
       break;
-    }
     case SDL_KEYUP:
       TrackKeyboardMenu(e);
       break;
@@ -204,19 +220,9 @@ void Translate(const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      uint32_t message = 0;
-      if (e.button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-      if (e.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-      if (e.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-      if (!message) break;
-      Window* w = FindWindow(e.button.windowID);
-      const intptr_t where = MakeLParam(e.button.x, e.button.y);
-      Post(w, message, 0, where);
-      if (message == WM_RBUTTONUP) Post(w, WM_CONTEXTMENU, 0, where);
+    case SDL_MOUSEBUTTONUP:
+      TranslateMouseButton(e.button);
       break;
-    }
     case SDL_MOUSEMOTION:
       PostCursorMessage(FindWindow(e.motion.windowID));
       break;

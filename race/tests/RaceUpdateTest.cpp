@@ -277,14 +277,14 @@ TEST_F(RaceUpdateTest, EscapeLeavesForTheMainMenuOnceAndTheFrameRunsOn) {
     keyDelay = 0.0f;
     camera.position = {1.0f, 2.0f, 3.0f};
     const float x = rider_->riderModel.frame.position.x;
-    Frame(DT, {0x1B});
+    Frame(DT, {input::VK_ESCAPE});
     EXPECT_EQ(gameState, STATE_MENUS) << c.what;
     EXPECT_EQ(racePaused, c.paused) << c.what;
     EXPECT_FLOAT_EQ(keyDelay, 0.3f - DT) << c.what << ": ESC is read again after 0.3 s";
     EXPECT_GT(rider_->riderModel.frame.position.x, x) << c.what << ": the frame ran on";
     EXPECT_EQ(savedRaceCamera.position.x, 1.0f) << c.what << ": the camera as ESC found it";
     gameState = STATE_RACE;
-    Frame(DT, {0x1B});
+    Frame(DT, {input::VK_ESCAPE});
     EXPECT_EQ(gameState, STATE_RACE) << c.what << ": held, it leaves once";
   }
   gameMode = MODE_NONE;
