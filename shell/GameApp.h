@@ -36,8 +36,8 @@ class GameApp : public AppShell {
   intptr_t HandleMessage(platform::win::Window* window, uint32_t message, uintptr_t wParam,
                          intptr_t lParam) override;
 
-  void UpdateRace();   // race/
-  void DrawRace();     // race/
+  void UpdateRace();  // race/
+  void DrawRace();    // race/
   // The race scene of every race frame (race/).
   void CullByView();
   void AnimateRaceModels();

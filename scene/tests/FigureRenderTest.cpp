@@ -6,8 +6,8 @@
 #include "platform/gfx/Device.h"
 #include "scene/Figure.h"
 #include "scene/tests/FigureFixture.h"
-#include "shell/testing/GameDevice.h"
 #include "shell/DeviceHelpers.h"
+#include "shell/testing/GameDevice.h"
 
 namespace {
 

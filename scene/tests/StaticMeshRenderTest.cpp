@@ -9,8 +9,8 @@
 #include "platform/testing/TestFolder.h"
 #include "race/RaceGlobals.h"
 #include "scene/StaticMesh.h"
-#include "shell/testing/GameDevice.h"
 #include "shell/DeviceHelpers.h"
+#include "shell/testing/GameDevice.h"
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;

@@ -8,9 +8,9 @@
 #include "platform/image/Codecs.h"
 #include "platform/testing/TestFolder.h"
 #include "scene/Terrain.h"
-#include "shell/testing/GameDevice.h"
 #include "shell/ObjectFrame.h"
 #include "shell/TextureNameList.h"
+#include "shell/testing/GameDevice.h"
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;
