@@ -111,7 +111,8 @@ class HeadlessRaceTest : public testing::Test {
 
   void TearDown() override {
     if (previous.empty()) return;
-    shell_testing::EndInProcessGame(created, previous);
+    shell_testing::EndInProcessGame(created);
+    fs::current_path(previous);
   }
 
   // A copy of the sample world with the fixture's settings, player and

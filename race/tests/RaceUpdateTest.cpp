@@ -65,19 +65,10 @@ class RaceUpdateTest : public RiderWorld {
     raceTrackNumber = 2;
   }
   void TearDown() override {
-    input::ClearKeysForTesting();
     for (auto& ball : activeFireballs) ball->Release();
     playerRiders.clear();
     if (rider_) rider_->Release();
     rider_.reset();
-    redRings.clear();
-    blueRings.clear();
-    playerProfiles.clear();
-    broomInfo = BroomInfo();
-    firstRaceFrame = 1;
-    finalPlace = NO_INDEX;
-    raceTrackNumber = 1;
-    raceClock = lapClock = {};
     RiderWorld::TearDown();
   }
 

@@ -315,10 +315,9 @@ TEST(GameAppFonts, DeviceHooksGiveTheTwoFontsTheirResourcesAndTakeThemBack) {
   EXPECT_EQ(fontList[1]->flags, 4u);
 
   // The race set-up reads the sample world's track.
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(shell_testing::SampleWorldFolder("font_world_"));
+  platform::testing::WorkingFolder inWorld(shell_testing::SampleWorldFolder("font_world_"));
   ASSERT_EQ(app.Create(), S_OK);
-  std::filesystem::current_path(before);
+  inWorld.Leave();
   for (TextureFont* font : fontList) {
     EXPECT_TRUE(font->texture && font->vertexBuffer) << font->faceName << " is not ready";
   }
