@@ -21,8 +21,11 @@ function(zephrin_library name)
       set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
       cmake_path(GET dir FILENAME label)
     endif()
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
-    list(FILTER found EXCLUDE REGEX "/tests/")
+    # Matched on the paths inside the folder: the checkout may itself lie
+    # under a folder named tests.
+    file(GLOB_RECURSE found RELATIVE ${dir} CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(FILTER found EXCLUDE REGEX "(^|/)tests/")
+    list(TRANSFORM found PREPEND ${dir}/)
     list(APPEND srcs ${found})
     file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     foreach(ex IN LISTS ARG_TESTS_EXCLUDE)

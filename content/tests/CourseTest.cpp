@@ -82,17 +82,12 @@ class CourseTest : public testing::Test {
 
   // The game's loaders, run in the world's folder.
   std::vector<Vec3> ReadPoints(const std::string& name) const {
-    const fs::path previous = fs::current_path();
-    fs::current_path(world_);
-    std::vector<Vec3> points = ReadPointFile(name);
-    fs::current_path(previous);
-    return points;
+    const platform::testing::WorkingFolder inWorld(world_);
+    return ReadPointFile(name);
   }
   void LoadTrack(int track) const {
-    const fs::path previous = fs::current_path();
-    fs::current_path(world_);
+    const platform::testing::WorkingFolder inWorld(world_);
     LoadTrackConfig(TrackFileName(track));
-    fs::current_path(previous);
   }
 
   // The race's terrain of the track settings last loaded, without a device:

@@ -27,7 +27,7 @@ class SampleModelsTest : public modeltest::ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    ASSERT_EQ(content::WriteModels(world_.string()), 0);
+    ASSERT_EQ(content::WriteModels(world.string()), 0);
   }
 };
 
@@ -196,6 +196,6 @@ TEST_F(RiderPictureTest, ShowsTheRiderOnHisBroomFacingAhead) {
       EXPECT_TRUE(Near(At(thrown), sky)) << "no hand up there in slow flight";
     }
     if (HasFailure())
-      device_.Save((previous_ / (std::string("rider_") + sequence + ".png")).string());
+      device_.Save((workingFolder.Left() / (std::string("rider_") + sequence + ".png")).string());
   }
 }

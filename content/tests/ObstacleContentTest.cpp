@@ -27,20 +27,15 @@ using namespace content;
 
 // The figures of the sample tracks load through the game's figure loader
 // with the sample world's meshes.
-class ObstacleContentTest : public ::testing::Test {
+class ObstacleContentTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
-    previous = fs::current_path();
-    const fs::path world = platform::testing::FreshTestFolder("obstacles_");
-    fs::create_directories(world / "xfiles");
-    ASSERT_EQ(WriteMeshes(world.string()), 0);
-    fs::current_path(world);
+    ASSERT_EQ(WriteMeshes(EnterFreshFolder("obstacles_", {"xfiles"}).string()), 0);
     CreateMeshCache();
   }
   void TearDown() override {
     primitiveCache.clear();
     ReleaseMeshCache();
-    if (!previous.empty()) fs::current_path(previous);
   }
 
   // Every Figure<n> block of the text, loaded in order.
@@ -52,8 +47,6 @@ class ObstacleContentTest : public ::testing::Test {
       LoadFigure(figures.emplace_back(), "Figure" + std::to_string(n), tree, gameApp.device.get());
     return figures;
   }
-
-  fs::path previous;
 };
 
 TEST_F(ObstacleContentTest, EveryTrackHoldsEveryKindOfObstacleThatLoadsWhole) {

@@ -20,29 +20,24 @@ namespace {
 
 // The sample world built into a folder of its own, run from there with the
 // game's device, as the game would load it.
-class SampleSceneRenderTest : public ::testing::Test {
+class SampleSceneRenderTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
     if (!device.Create(640, 360)) GTEST_SKIP() << "no display (run under xvfb-run)";
-    previous = fs::current_path();
-    world = platform::testing::FreshTestFolder("sample_scene_");
-    ASSERT_EQ(content::BuildWorld(world.string()), 0);
-    fs::current_path(world);
+    ASSERT_EQ(content::BuildWorld(EnterFreshFolder("sample_scene_").string()), 0);
     CreateMeshCache();
   }
   void TearDown() override {
     ReleaseMeshCache();
     ReleaseTextureLists();
     device.Destroy();
-    if (!previous.empty()) fs::current_path(previous);
   }
   void Save(const std::string& name) {
     device.Save((world / (name + ".png")).string());
-    if (HasFailure()) device.Save((previous / (name + ".png")).string());
+    if (HasFailure()) device.Save((workingFolder.Left() / (name + ".png")).string());
   }
 
   GameDevice device;
-  fs::path previous, world;
 };
 
 }  // namespace

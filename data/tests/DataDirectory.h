@@ -2,21 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/testing/TestFolder.h"
 
 // The settings and profile files are named relative to the working
 // directory, as the game opens them: each test runs in a folder of its own.
-class DataDirectoryTest : public testing::Test {
+class DataDirectoryTest : public platform::testing::WorkingFolderTest {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    dir_ = platform::testing::FreshTestFolder("data_files_");
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override { std::filesystem::current_path(previous_); }
-
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
+  void SetUp() override { EnterFreshFolder("data_files_"); }
 };

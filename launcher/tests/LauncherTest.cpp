@@ -133,13 +133,12 @@ TEST_F(LauncherTest, StartsTheGameBesideItWithoutArgumentsInItsWorkingDirectory)
   const fs::path elsewhere = folder / "elsewhere";
   fs::create_directories(elsewhere);
   const StubProgram decoy = StubProgram::Write(elsewhere / "zephrin");
-  const fs::path previous = fs::current_path();
-  fs::current_path(elsewhere);
+  platform::testing::WorkingFolder inElsewhere(elsewhere);
   CountingChecks checks(0);
   testing::internal::CaptureStderr();
   const int code = launcher::LauncherMain(checks, folder / "launcher");
   const std::string said = testing::internal::GetCapturedStderr();
-  fs::current_path(previous);
+  inElsewhere.Leave();
   EXPECT_EQ(code, 0);
   EXPECT_EQ(said, "") << "nothing is shown when the game starts";
   EXPECT_EQ(game.WaitForRecord(), "directory " + elsewhere.string() + "\n")

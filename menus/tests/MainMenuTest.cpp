@@ -138,7 +138,7 @@ TEST_F(MainMenuTest, QuitYesSavesTheSettingsAndEndsWithCodeOne) {
   TextLabel* yes = Button(SCREEN_QUIT_CONFIRM, "Yes");
   EXPECT_EXIT(yes->onClick(yes), testing::ExitedWithCode(1), "");
   // The copy of the program that ended made the folder afresh and saved there.
-  std::filesystem::current_path(world);
+  workingFolder.Enter(world);
   EXPECT_TRUE(std::filesystem::exists(world / "state0.dat"));
   gameSettings = GameSettings{};
   LoadSettings();

@@ -155,7 +155,7 @@ TEST_F(MenuDrawTest, TestScreenShowsEachElementWithTheCursorOnTop) {
   EXPECT_TRUE(Close(Pixel(400, 610), {240, 220, 40})) << "the knob at a quarter of the track";
   EXPECT_TRUE(Close(Pixel(600, 610), {40, 80, 220})) << "the track beside the knob";
 
-  const std::string shot = (previousFolder / "menu_test_screen.png").string();
+  const std::string shot = (workingFolder.Left() / "menu_test_screen.png").string();
   if (HasFailure() || std::getenv("ZEPHRIN_KEEP_SCREENSHOTS")) gameApp.device->SaveScreenshot(shot);
 }
 

@@ -22,6 +22,7 @@
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
 #include "shell/TextureNameList.h"
+#include "shell/testing/Globals.h"
 
 // A font that needs no device: every glyph measures `glyphWidth` x
 // `glyphHeight` pixels at scale 1.
@@ -37,17 +38,12 @@ inline std::unique_ptr<TextureFont> MeasuringFont(float glyphWidth, float glyphH
   return font;
 }
 
-class MenuTest : public testing::Test {
+class MenuTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
-    previousFolder = std::filesystem::current_path();
-    world = platform::testing::FreshTestFolder("menus_");
-    std::filesystem::create_directories(world / "int");
-    std::filesystem::current_path(world);
-    gameSettings = GameSettings{};
+    EnterFreshFolder("menus_", {"int"});
+    shell_testing::ResetGlobals();
     gameApp.volumeLevel = 100;
-    playingSounds.clear();
-    menuSparkles.clear();
     screenScaleX = screenScaleY = 0.8f;
     platform::input::scripted::ReleaseKeys();
     ClearScreens();
@@ -55,12 +51,10 @@ class MenuTest : public testing::Test {
 
   void TearDown() override {
     ClearScreens();
-    playingSounds.clear();
-    menuSparkles.clear();
+    shell_testing::ResetGlobals();
     particleTextureNames.Release(particleTextureCount, particleTextures);
     platform::input::scripted::ReleaseKeys();
     widgetTextureNames.Release(widgetTextureCount, widgetTextures);
-    std::filesystem::current_path(previousFolder);
   }
 
   static void ClearScreens() {
@@ -85,7 +79,4 @@ class MenuTest : public testing::Test {
     WriteList("radio_full.int", "onFree rf onMouse rf onClick rf");
     WriteList("radio_free.int", "onFree ro onMouse ro onClick ro");
   }
-
-  std::filesystem::path previousFolder;
-  std::filesystem::path world;
 };

@@ -54,13 +54,6 @@ class ScreenTest : public MenuTest {
     MenuTest::SetUp();
     for (int i = 0; i < SCHOOL_COUNT; ++i)
       std::snprintf(schoolNames[i], SCHOOL_NAME_SIZE, "School%d", i + 1);
-    playerProfiles.clear();
-    racePaused = 0;
-    currentScreen = SCREEN_NONE;
-  }
-  void TearDown() override {
-    playerProfiles.clear();
-    MenuTest::TearDown();
   }
 
   // A profile named `name` with a balance, appended to the list.

@@ -142,7 +142,8 @@ TEST_F(ScreensDrawTest, EveryScreenShowsItsBackgroundAndItsButton) {
     ASSERT_NE(button, nullptr) << s.what;
     EXPECT_GT(NearColour(*button, button->baseColor), 100) << s.what << ": " << s.button;
     if (keep || HasFailure())
-      gameDevice.Save((previousFolder / ("screen_" + std::to_string(s.screen) + ".png")).string());
+      gameDevice.Save(
+          (workingFolder.Left() / ("screen_" + std::to_string(s.screen) + ".png")).string());
   }
 }
 
@@ -161,7 +162,8 @@ TEST_F(ScreensDrawTest, NoTwoTextsOfAScreenRunIntoEachOther) {
     ASSERT_EQ(currentScreen, s.screen) << s.what;
     DrawFrame();
     if (std::getenv("ZEPHRIN_KEEP_SCREENSHOTS"))
-      gameDevice.Save((previousFolder / ("fit_" + std::to_string(s.screen) + ".png")).string());
+      gameDevice.Save(
+          (workingFolder.Left() / ("fit_" + std::to_string(s.screen) + ".png")).string());
     // Each text alone in white: its ink, without its shadow or copies (the
     // same text a unit or two away), which are meant to lie under it.
     std::vector<Ink> inks;

@@ -44,8 +44,7 @@ TEST_F(ProcessTest, ArgumentsArriveAsTheyStandWithoutAShell) {
 TEST_F(ProcessTest, OnlyAnAbsolutePathIsStartedAndNothingIsSearched) {
   // A program of the same name in the working directory and on the search
   // path must not be the one that runs.
-  const fs::path previous = fs::current_path();
-  fs::current_path(folder);
+  platform::testing::WorkingFolder inFolder(folder);
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", folder.c_str(), 1);
   std::string error;
@@ -53,7 +52,7 @@ TEST_F(ProcessTest, OnlyAnAbsolutePathIsStartedAndNothingIsSearched) {
   EXPECT_NE(error.find("not an absolute path"), std::string::npos) << error;
   EXPECT_FALSE(platform::StartProgram("./program", {}, &error));
   setenv("PATH", path.c_str(), 1);
-  fs::current_path(previous);
+  inFolder.Leave();
   EXPECT_EQ(stub.WaitForRecord(0.3), "") << "a relative name was started";
 }
 

@@ -1,10 +1,10 @@
 // A race of the sample world flown headless at a fixed frame time. The
 // steering routine flies it in this process; the keys it held make a key
-// script, which the game program then flies twice more, each run in its own
-// copy of the world. The copies start from the same fixture records: a
-// player at the last championship stage, with money, on a track whose
-// record a lap of the routine beats. (The sanitizer build flies one lap in
-// this process only, see RACE.)
+// script, which the game program then flies again in its own copy of the
+// world, to the same report and the same saved files. The copies start from
+// the same fixture records: a player at the last championship stage, with
+// money, on a track whose record a lap of the routine beats. (The sanitizer
+// build flies one lap in this process only, see RACE.)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -103,18 +103,14 @@ std::map<std::string, std::vector<long>> ReportLines(const std::string& report) 
   return lines;
 }
 
-class HeadlessRaceTest : public testing::Test {
+class HeadlessRaceTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);
     if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
-    previous = fs::current_path();
   }
 
-  void TearDown() override {
-    if (previous.empty()) return;
-    shell_testing::EndInProcessGame(created, previous);
-  }
+  void TearDown() override { shell_testing::EndInProcessGame(created); }
 
   // A copy of the sample world with the fixture's settings, player and
   // record. Its "cfg" is a folder of its own, so the record written there
@@ -123,8 +119,7 @@ class HeadlessRaceTest : public testing::Test {
     const fs::path folder = shell_testing::SampleWorldFolder(name);
     shell_testing::OwnRecordsFolder(folder);
 
-    const fs::path kept = fs::current_path();
-    fs::current_path(folder);
+    const platform::testing::WorkingFolder inFolder(folder);
     gameSettings = GameSettings();
     gameSettings.lapCount = RACE.laps;
     gameSettings.soundOn = 0;
@@ -145,7 +140,6 @@ class HeadlessRaceTest : public testing::Test {
     for (int32_t* time : {record.bestTime3, record.bestTime4, record.bestTime5})
       std::copy(RECORD, RECORD + 3, time);
     EXPECT_TRUE(record.Save(TRACK_FILE));
-    fs::current_path(kept);
     return folder;
   }
 
@@ -157,7 +151,7 @@ class HeadlessRaceTest : public testing::Test {
     run.seed = uint32_t(std::atoi(SEED));
     SetFixedFrameTime(std::strtof(FRAME_TIME, nullptr));
     run.raceReportPath = (world / "report.txt").string();
-    fs::current_path(world);
+    workingFolder.Enter(world);
     created = gameApp.Create() == platform::S_OK;
     std::vector<KeyLine> keys;
     if (!created) return keys;
@@ -171,33 +165,25 @@ class HeadlessRaceTest : public testing::Test {
       gameApp.DrawFrame();
     }
     input::scripted::ReleaseKeys();
-    fs::current_path(previous);
+    workingFolder.Leave();
     return keys;
   }
 
-  // The game program flies `script` in each of `worlds` at once; answers
-  // whether every run ended with 0 (what a failed one wrote to stderr is
-  // in `errors`).
-  bool ReplayInProgram(const fs::path& script, size_t frames, const std::vector<fs::path>& worlds) {
-    std::string command;
-    for (const fs::path& world : worlds)
-      command += "(cd '" + world.string() + "' && env ZEPHRIN_HEADLESS=1 ZEPHRIN_SEED=" + SEED +
-                 " ZEPHRIN_FRAME_TIME=" + FRAME_TIME + " ZEPHRIN_START_RACE=" + RACE.startRace +
-                 " ZEPHRIN_KEY_SCRIPT='" + script.string() + "' ZEPHRIN_RACE_REPORT=report.txt" +
-                 " ZEPHRIN_QUIT_AFTER_FRAMES=" + std::to_string(frames + FRAMES_AFTER_FINISH) +
-                 " '" ZEPHRIN_BINARY_DIR "/zephrin' 2> stderr.txt; echo $? > exit.txt) & ";
-    command += "wait";
+  // The game program flies `script` in `world`; answers whether it ended
+  // with 0 (what a failed run wrote to stderr is in `errors`).
+  bool ReplayInProgram(const fs::path& script, size_t frames, const fs::path& world) {
+    const std::string command =
+        "cd '" + world.string() + "' && env ZEPHRIN_HEADLESS=1 ZEPHRIN_SEED=" + SEED +
+        " ZEPHRIN_FRAME_TIME=" + FRAME_TIME + " ZEPHRIN_START_RACE=" + RACE.startRace +
+        " ZEPHRIN_KEY_SCRIPT='" + script.string() + "' ZEPHRIN_RACE_REPORT=report.txt" +
+        " ZEPHRIN_QUIT_AFTER_FRAMES=" + std::to_string(frames + FRAMES_AFTER_FINISH) +
+        " '" ZEPHRIN_BINARY_DIR "/zephrin' 2> stderr.txt";
     const int status = std::system(command.c_str());
-    bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    for (const fs::path& world : worlds)
-      if (ReadFile(world / "exit.txt") != "0\n") {
-        ok = false;
-        errors += world.filename().string() + ": " + ReadFile(world / "stderr.txt");
-      }
-    return ok;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    errors = ReadFile(world / "stderr.txt");
+    return false;
   }
 
-  fs::path previous;
   bool created = false;
   std::string errors;
 };
@@ -219,16 +205,14 @@ TEST_F(HeadlessRaceTest, TheSteeredRaceFinishesAndTheProgramFliesItsScriptToTheS
   }
   fs::path outcome = steeredWorld;
   if (RACE.replayed) {
-    const std::vector<fs::path> replays = {FixtureWorld("headless_replay1_"),
-                                           FixtureWorld("headless_replay2_")};
-    ASSERT_TRUE(ReplayInProgram(script, steered.size(), replays)) << errors;
-    outcome = replays[0];
+    outcome = FixtureWorld("headless_replay_");
+    ASSERT_TRUE(ReplayInProgram(script, steered.size(), outcome)) << errors;
     EXPECT_EQ(ReadFile(outcome / "report.txt"), steeredReport)
         << "the script flies the steered race again";
-    for (const char* file :
-         {"report.txt", "players.dat", "state0.dat", "table.dat", "cfg/track8.inf"})
-      EXPECT_TRUE(ReadFile(replays[0] / file) == ReadFile(replays[1] / file))
-          << file << " differs between the two replays";
+    // The saved files too: the program ran as this process did, frame by frame.
+    for (const char* file : {"players.dat", "state0.dat", "table.dat", "cfg/track8.inf"})
+      EXPECT_TRUE(ReadFile(outcome / file) == ReadFile(steeredWorld / file))
+          << file << " differs between the steered race and the program's";
   }
   const std::string report = ReadFile(outcome / "report.txt");
   ASSERT_FALSE(report.empty()) << "the race did not finish";
@@ -248,7 +232,7 @@ TEST_F(HeadlessRaceTest, TheSteeredRaceFinishesAndTheProgramFliesItsScriptToTheS
   }
 
   // The program's files, read back through the game's own readers.
-  fs::current_path(outcome);
+  workingFolder.Enter(outcome);
   LoadPlayerProfiles();
   ASSERT_EQ(playerProfiles.size(), 1u);
   const PlayerProfile& player = playerProfiles[0];
@@ -257,7 +241,7 @@ TEST_F(HeadlessRaceTest, TheSteeredRaceFinishesAndTheProgramFliesItsScriptToTheS
   record.Load(TRACK_FILE);
   TableFile table;
   table.Load("table.dat");
-  fs::current_path(previous);
+  workingFolder.Leave();
   if (RACE.mode != MODE_CHAMPIONSHIP) {
     EXPECT_STREQ(record.bestName3, "noname1") << "a single race keeps the record";
     EXPECT_TRUE(table.entries.empty());

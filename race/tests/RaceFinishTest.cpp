@@ -17,6 +17,7 @@
 #include "race/Riders.h"
 #include "race/tests/TrackFolder.h"
 #include "shell/Random.h"
+#include "shell/testing/Globals.h"
 
 namespace {
 
@@ -96,33 +97,16 @@ class FinishTest : public TrackFolderTest {
  protected:
   void SetUp() override {
     TrackFolderTest::SetUp();
-    kept_ = gameSettings;
-    gameSettings = GameSettings();
+    shell_testing::ResetGlobals();
     gameSettings.soundOn = 0;
-    playerProfiles.clear();
     PlayerProfile& profile = playerProfiles.emplace_back();
     SetTextField(profile.playerName, "Ann");
     profile.balance = 100;
     profile.championshipTime = 5000.0f;
     SavePlayerProfiles();
-    trackInfo = TrackInfo();
-    failedAttempts = 0;
-    finalPlace = NO_INDEX;
     gameMode = MODE_CHAMPIONSHIP;
   }
-  void TearDown() override {
-    TrackFolderTest::TearDown();
-    gameSettings = kept_;
-    playerProfiles.clear();
-    trackInfo = TrackInfo();
-    topTenTable.Clear();
-    failedAttempts = 0;
-    finalPlace = NO_INDEX;
-    gameMode = MODE_NONE;
-    currentTrack = 1;
-    raceTrackNumber = 1;
-    raceClock = {};
-  }
+  void TearDown() override { shell_testing::ResetGlobals(); }
 
   // The finish of the player at `place` (from 1) after a race of `clock`.
   static void Finish(int32_t place, const RaceClock& clock) {
@@ -138,8 +122,6 @@ class FinishTest : public TrackFolderTest {
     LoadPlayerProfiles();
     return playerProfiles.empty() ? PlayerProfile() : playerProfiles[0];
   }
-
-  GameSettings kept_;
 };
 
 TEST_F(FinishTest, TheChampionshipQualifiesInTheFirstFiveOrAtTheThirdAttempt) {
@@ -199,7 +181,7 @@ TEST_F(FinishTest, TheRecordIsWrittenToTheRacesTrackOnlyWhenStrictlyBeaten) {
       {"a lap count of 0 races one lap", 0, 0, {0, 1, 2, 0.35f}, {1, 2, 40}, true, {1, 2, 35}},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(dir_ / "cfg" / "track12.inf");
+    std::filesystem::remove(world / "cfg" / "track12.inf");
     gameSettings.lapCount = c.lapCount;
     gameSettings.skillLevel = c.skill;
     trackInfo = TrackInfo();
@@ -209,8 +191,8 @@ TEST_F(FinishTest, TheRecordIsWrittenToTheRacesTrackOnlyWhenStrictlyBeaten) {
     currentTrack = 5;
     raceTrackNumber = 12;  // the fifth stage of the profile's order
     Finish(1, c.race);
-    EXPECT_EQ(std::filesystem::exists(dir_ / "cfg" / "track12.inf"), c.beaten) << c.what;
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "cfg" / "track5.inf")) << c.what;
+    EXPECT_EQ(std::filesystem::exists(world / "cfg" / "track12.inf"), c.beaten) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(world / "cfg" / "track5.inf")) << c.what;
     if (!c.beaten) continue;
     TrackInfo saved;
     saved.Load("cfg\\track12.inf");
@@ -265,9 +247,9 @@ TEST_F(FinishTest, WithoutACurrentProfileTheFinishCountsOnAStandInThatSavesNothi
   EXPECT_TRUE(Saved().stagesDone == 0 && playerProfiles.empty()) << "no profile is made up";
   ResetRaceStandIn();
   EXPECT_EQ(RaceProfile().stagesDone, 0) << "the next race's stand-in";
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "table.dat"))
+  EXPECT_FALSE(std::filesystem::exists(world / "table.dat"))
       << "no TOP 10 line for a player who is not there";
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "cfg" / "track1.inf"))
+  EXPECT_TRUE(std::filesystem::exists(world / "cfg" / "track1.inf"))
       << "the default record's holder takes the track record";
 }
 

@@ -62,7 +62,7 @@ fs::path WorldWithOwnRecords(const std::string& prefix) {
   return shell_testing::SampleWorldFolder(prefix);
 }
 
-class RaceHooksTest : public testing::Test {
+class RaceHooksTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
     platform::win::SetHeadless(true);
@@ -70,8 +70,7 @@ class RaceHooksTest : public testing::Test {
     platform::clock::SetScriptedTime(500.0);
     ShellTimer(TIMER_STOP);
     if (!gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
-    previous_ = fs::current_path();
-    fs::current_path(WorldWithOwnRecords("race_hooks_"));
+    workingFolder.Enter(WorldWithOwnRecords("race_hooks_"));
     // The committed settings on file: brightness 200.
     gameSettings.brightness = 200;
     ASSERT_TRUE(SaveSettings());
@@ -90,7 +89,6 @@ class RaceHooksTest : public testing::Test {
   void TearDown() override {
     if (gameApp.device) gameApp.StopDevice();
     gameApp.OnShutdown();
-    if (!previous_.empty()) fs::current_path(previous_);
     platform::clock::ClearScripted();
   }
 
@@ -101,8 +99,6 @@ class RaceHooksTest : public testing::Test {
     gameApp.OnDeviceLost();
     gameApp.OnDeviceReset();
   }
-
-  fs::path previous_;
 };
 
 TEST_F(RaceHooksTest, StartUpBuildsTrackOneInFullScreenWithEveryResource) {

@@ -77,7 +77,7 @@ bool Red(const uint8_t* p) {
   return p[0] > 180 && p[1] < 70 && p[2] < 70;
 }
 
-class RaceScreenshotTest : public testing::Test {
+class RaceScreenshotTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -85,16 +85,14 @@ class RaceScreenshotTest : public testing::Test {
     platform::clock::SetScriptedCalendar(CALENDAR_SECONDS);
     ShellTimer(TIMER_STOP);
     if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
-    previous = fs::current_path();
-    folder = shell_testing::SampleWorldFolder("race_screenshot");
-    fs::current_path(folder);
+    workingFolder.Enter(world = shell_testing::SampleWorldFolder("race_screenshot"));
     created = gameApp.Create() == platform::S_OK;
     ShellTimer(TIMER_START);
   }
 
   void TearDown() override {
-    if (previous.empty()) return;
-    shell_testing::EndInProcessGame(created, previous);
+    if (workingFolder.Left().empty()) return;
+    shell_testing::EndInProcessGame(created);
     platform::clock::ClearScripted();
   }
 
@@ -124,12 +122,11 @@ class RaceScreenshotTest : public testing::Test {
     Picture picture;
     gameApp.OnDraw();
     gameApp.device->ReadBackBuffer(&picture.rgb, &picture.width, &picture.height);
-    gameApp.device->SaveScreenshot((folder / name).string());
+    gameApp.device->SaveScreenshot((world / name).string());
     gameApp.device->Present();
     return picture;
   }
 
-  fs::path previous, folder;
   bool created = false;
 };
 

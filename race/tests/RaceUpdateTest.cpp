@@ -70,14 +70,6 @@ class RaceUpdateTest : public RiderWorld {
     playerRiders.clear();
     if (rider_) rider_->Release();
     rider_.reset();
-    redRings.clear();
-    blueRings.clear();
-    playerProfiles.clear();
-    broomInfo = BroomInfo();
-    firstRaceFrame = 1;
-    finalPlace = NO_INDEX;
-    raceTrackNumber = 1;
-    raceClock = lapClock = {};
     RiderWorld::TearDown();
   }
 

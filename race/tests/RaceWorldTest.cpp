@@ -15,6 +15,7 @@
 #include "scene/Terrain.h"
 #include "shell/Random.h"
 #include "shell/TextureNameList.h"
+#include "shell/testing/Globals.h"
 
 namespace {
 
@@ -27,28 +28,14 @@ std::vector<ObjectFrame> StraightPath(int count) {
 
 class RaceWorldTest : public testing::Test {
  protected:
-  void SetUp() override {
-    savedSettings_ = gameSettings;
-    gameSettings = GameSettings();
-    playerProfiles.clear();
-  }
+  void SetUp() override { shell_testing::ResetGlobals(); }
   void TearDown() override {
-    gameSettings = savedSettings_;
-    playerProfiles.clear();
-    pathPoints.clear();
-    redRings.clear();
     for (auto& tree : treeSprites) tree->Release();
     treeSprites.clear();
     trackTerrain.reset();
-    trackConfig = TrackConfig();
-    gameMode = MODE_NONE;
-    currentTrack = 1;
-    raceTrackNumber = 1;
-    skillFactors.SetLevel(0);
     ReleaseTextureLists();
+    shell_testing::ResetGlobals();
   }
-
-  GameSettings savedSettings_;
 };
 
 TEST_F(RaceWorldTest, TheRaceReadsAStandInProfileWhenNoneIsCurrent) {

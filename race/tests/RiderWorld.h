@@ -28,24 +28,22 @@
 #include "shell/Random.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureNameList.h"
+#include "shell/testing/Globals.h"
 
-class RiderWorld : public ::testing::Test {
+class RiderWorld : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    dir_ = platform::testing::FreshTestFolder("riders_");
-    std::filesystem::create_directories(dir_ / "xfiles");
+    EnterFreshFolder("riders_", {"xfiles"});
     const std::filesystem::path models = std::filesystem::path(ZEPHRIN_BINARY_DIR) / "world/model";
     ASSERT_TRUE(std::filesystem::is_directory(models)) << "the build makes the sample world";
-    std::filesystem::create_directory_symlink(models, dir_ / "model");
-    std::filesystem::create_directory_symlink(models.parent_path() / "sound", dir_ / "sound");
-    std::filesystem::current_path(dir_);
+    std::filesystem::create_directory_symlink(models, "model");
+    std::filesystem::create_directory_symlink(models.parent_path() / "sound", "sound");
     // The pictures cannot load without a device.
     testing::internal::CaptureStderr();
     std::ofstream("xfiles/cube.x") << CUBE;
     RecreateModelCache();
     CreateMeshCache();
-    ClearLists();
+    shell_testing::ResetGlobals();
     SeedRandom(1);
     gameSettings.soundOn = 0;
     gameSettings.lapCount = 3;
@@ -55,14 +53,11 @@ class RiderWorld : public ::testing::Test {
   }
   void TearDown() override {
     testing::internal::GetCapturedStderr();
-    ClearLists();
+    shell_testing::ResetGlobals();
     trackTerrain.reset();
     ReleaseMeshCache();
     ReleaseModelCache();
     ReleaseTextureLists();
-    gameSettings = GameSettings();
-    skillFactors = SkillFactors();
-    std::filesystem::current_path(previous_);
   }
 
   static void ClearLists() {
@@ -106,7 +101,4 @@ class RiderWorld : public ::testing::Test {
     part.mesh.scale = {size / 100.0f, size / 100.0f, size / 100.0f};
     return figure;
   }
-
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
 };

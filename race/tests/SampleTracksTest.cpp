@@ -7,6 +7,7 @@
 
 #include "data/GameSettings.h"
 #include "platform/Files.h"
+#include "platform/testing/TestFolder.h"
 #include "race/PointFile.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
@@ -23,17 +24,13 @@
 
 namespace {
 
-class SampleTracksTest : public testing::Test {
+class SampleTracksTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
     const std::filesystem::path world = std::filesystem::path(ZEPHRIN_BINARY_DIR) / "world";
     ASSERT_TRUE(std::filesystem::is_directory(world)) << "the build makes the sample world";
-    std::filesystem::current_path(world);
+    workingFolder.Enter(world);
   }
-  void TearDown() override { std::filesystem::current_path(previous_); }
-
-  std::filesystem::path previous_;
 };
 
 TEST_F(SampleTracksTest, EveryTrackLoadsWithItsPointsAndRings) {

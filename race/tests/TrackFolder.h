@@ -13,16 +13,9 @@
 // The track loaders open their files relative to the working directory, as
 // the game does: each test runs in a folder of its own, with "cfg" and
 // "POINTS" in it.
-class TrackFolderTest : public testing::Test {
+class TrackFolderTest : public platform::testing::WorkingFolderTest {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    dir_ = platform::testing::FreshTestFolder("track_files_");
-    std::filesystem::create_directories(dir_ / "cfg");
-    std::filesystem::create_directories(dir_ / "POINTS");
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override { std::filesystem::current_path(previous_); }
+  void SetUp() override { EnterFreshFolder("track_files_", {"cfg", "POINTS"}); }
 
   static void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -33,7 +26,4 @@ class TrackFolderTest : public testing::Test {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
-
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
 };

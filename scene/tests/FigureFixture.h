@@ -15,6 +15,7 @@
 #include "scene/Figure.h"
 #include "shell/GameApp.h"
 #include "shell/Random.h"
+#include "shell/testing/Globals.h"
 
 // A cube of side 100 about its origin, lit from every side alike by its
 // white material.
@@ -28,28 +29,18 @@ Mesh cube {
   Material { 0.8;0.8;0.8;1;; 0; 0;0;0;; 0;0;0;; } }
 })";
 
-class FigureFixture : public ::testing::Test {
+class FigureFixture : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
-    previous = std::filesystem::current_path();
-    world = platform::testing::FreshTestFolder("figures_");
-    std::filesystem::create_directories(world / "xfiles");
-    std::filesystem::current_path(world);
+    EnterFreshFolder("figures_", {"xfiles"});
     std::ofstream("xfiles/cube.x") << CUBE;
     CreateMeshCache();
-    primitiveCache.clear();
-    trackFigures.clear();
-    pathPoints.clear();
-    racingPlayerFrame = nullptr;
+    shell_testing::ResetGlobals();
     SeedRandom(1);
   }
   void TearDown() override {
-    primitiveCache.clear();
-    trackFigures.clear();
-    pathPoints.clear();
-    racingPlayerFrame = nullptr;
+    shell_testing::ResetGlobals();
     ReleaseMeshCache();
-    std::filesystem::current_path(previous);
   }
 
   // The figure `prefix` of the tree `text`, loaded into a fresh figure.
@@ -61,7 +52,6 @@ class FigureFixture : public ::testing::Test {
   }
 
   ConfigTree tree;
-  std::filesystem::path previous, world;
 };
 
 inline void ExpectNear(const Vec3& got, const Vec3& want, float tolerance,

@@ -65,7 +65,7 @@ TEST_F(ModelCacheTest, EachFileIsReadOnceIntoTheNextSlot) {
   EXPECT_EQ(modelCacheCount, 1);
   EXPECT_EQ(modelCache[0].fileName, "rider.mdl");
   EXPECT_EQ(modelTextureCount, 1);
-  ASSERT_TRUE(fs::remove(world_ / "model" / "rider.mdl"));
+  ASSERT_TRUE(fs::remove(world / "model" / "rider.mdl"));
   AnimatedModel second("b", "rider.mdl", 0, 0, 0,
                        gameApp.device.get());  // would end the test if it read the file
   EXPECT_EQ(modelCacheCount, 1);
@@ -96,8 +96,8 @@ TEST_F(ModelCacheTest, TexturesAndSequenceGroupsComeFromTheirOwnFiles) {
   wave.animations[0][0][2] = {{10, {42}}};
   m.sequences.push_back(wave);
   WriteModelFiles("flag1.mdl", m);
-  ASSERT_TRUE(fs::exists(world_ / "model" / "flag1T.mdl"));
-  ASSERT_TRUE(fs::exists(world_ / "model" / "flag102.mdl"));
+  ASSERT_TRUE(fs::exists(world / "model" / "flag1T.mdl"));
+  ASSERT_TRUE(fs::exists(world / "model" / "flag102.mdl"));
 
   AnimatedModel flag("flag_class", "flag1.mdl", 0, 0, 0, gameApp.device.get());
   EXPECT_NE(flag.textureData, flag.modelData);
@@ -162,7 +162,7 @@ TEST_F(ModelCacheTest, AFortyFirstFileIsRefusedAndItsModelStaysEmpty) {
   WriteModelFiles("m.mdl", SmallModel());
   for (int i = 0; i < MODEL_CACHE_SLOTS; ++i) {
     const std::string name = "m" + std::to_string(i) + ".mdl";
-    fs::copy_file(world_ / "model" / "m.mdl", world_ / "model" / name);
+    fs::copy_file(world / "model" / "m.mdl", world / "model" / name);
     AnimatedModel a("a", name, 0, 0, 0, gameApp.device.get());
   }
   ASSERT_EQ(modelCacheCount, MODEL_CACHE_SLOTS);

@@ -128,7 +128,7 @@ class ModelRenderTest : public ModelTest {
   }
   Rgb At(uint32_t x, uint32_t y) const { return device_.Pixel(x, y); }
   void SaveIfFailed(const std::string& name) {
-    if (HasFailure()) device_.Save((previous_ / (name + ".png")).string());
+    if (HasFailure()) device_.Save((workingFolder.Left() / (name + ".png")).string());
   }
 
   GameDevice device_;

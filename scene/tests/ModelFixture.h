@@ -77,13 +77,10 @@ inline void WriteModelFiles(const std::string& name, const mdl::Model& model) {
 
 // Runs the test in a fresh world folder with an empty "model" folder, an
 // empty model cache and empty model texture lists.
-class ModelTest : public ::testing::Test {
+class ModelTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
-    previous_ = fs::current_path();
-    world_ = platform::testing::FreshTestFolder("models_");
-    fs::create_directories(world_ / "model");
-    fs::current_path(world_);
+    EnterFreshFolder("models_", {"model"});
     ReleaseModelCache();
     modelTextureNames.Release(modelTextureCount, modelTextures);
     CreateModelVertexScratch();
@@ -91,11 +88,7 @@ class ModelTest : public ::testing::Test {
   void TearDown() override {
     ReleaseModelCache();
     modelTextureNames.Release(modelTextureCount, modelTextures);
-    fs::current_path(previous_);
   }
-
-  fs::path previous_;
-  fs::path world_;
 };
 
 }  // namespace modeltest

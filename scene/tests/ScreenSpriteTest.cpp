@@ -31,7 +31,7 @@ const uint32_t SKY = 0xFFC02020, GROUND = 0xFF006400;
 // The game's device on an 800 x 600 back buffer, run from a world folder of
 // its own holding the loading screen's pictures: the backdrop red above and
 // green below, a white bar and a frame whose upper quarter is opaque white.
-class ScreenSpriteTest : public ::testing::Test {
+class ScreenSpriteTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
     platform::win::SetHeadless(true);
@@ -46,10 +46,7 @@ class ScreenSpriteTest : public ::testing::Test {
     screenScaleX = screenScaleY = 0.8f;
 
     // The sprites read "textures" from the working folder.
-    previous = fs::current_path();
-    const fs::path world = platform::testing::FreshTestFolder("sprites_");
-    fs::create_directories(world / "textures");
-    fs::current_path(world);
+    EnterFreshFolder("sprites_", {"textures"});
     Write("intro.jpg", Picture(64, 48, [](uint32_t, uint32_t y) { return y < 40 ? SKY : GROUND; }),
           'J');
     Write("gun_magic.bmp", Picture(16, 4, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; }), 'B');
@@ -62,7 +59,6 @@ class ScreenSpriteTest : public ::testing::Test {
     gameApp.device.reset();
     window.reset();
     system.reset();
-    if (!previous.empty()) fs::current_path(previous);
   }
 
   static void Write(const std::string& name, const Image& img, char kind) {
@@ -83,12 +79,11 @@ class ScreenSpriteTest : public ::testing::Test {
   // Saves the capture beside the test log when a check failed.
   void SaveIfFailed(const std::string& name) {
     if (!HasFailure()) return;
-    gameApp.device->SaveScreenshot((previous / (name + ".png")).string());
+    gameApp.device->SaveScreenshot((workingFolder.Left() / (name + ".png")).string());
   }
 
   std::unique_ptr<gfx::System> system;
   std::unique_ptr<platform::win::Window> window;
-  fs::path previous;
   std::vector<uint8_t> pixels;
   uint32_t width = 0, height = 0;
 };

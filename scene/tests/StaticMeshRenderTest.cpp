@@ -47,14 +47,11 @@ platform::image::Image Picture(uint32_t size, bool cutOut) {
   return image;
 }
 
-class StaticMeshRenderTest : public ::testing::Test {
+class StaticMeshRenderTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
     if (!device.Create(200, 150)) GTEST_SKIP() << "no display (run under xvfb-run)";
-    previous = fs::current_path();
-    world = platform::testing::FreshTestFolder("mesh_render_");
-    fs::create_directories(world / "xfiles");
-    fs::current_path(world);
+    EnterFreshFolder("mesh_render_", {"xfiles"});
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(platform::image::EncodeBmp(Picture(8, false), bytes, error)) << error;
@@ -66,7 +63,6 @@ class StaticMeshRenderTest : public ::testing::Test {
   void TearDown() override {
     ReleaseMeshCache();
     device.Destroy();
-    if (!previous.empty()) fs::current_path(previous);
   }
 
   // Draws the panels of `file` under one white directional light shining
@@ -85,11 +81,10 @@ class StaticMeshRenderTest : public ::testing::Test {
   }
   void SaveIfFailed(const std::string& name) {
     device.Save((world / (name + ".png")).string());
-    if (HasFailure()) device.Save((previous / (name + ".png")).string());
+    if (HasFailure()) device.Save((workingFolder.Left() / (name + ".png")).string());
   }
 
   GameDevice device;
-  fs::path previous, world;
 };
 
 }  // namespace

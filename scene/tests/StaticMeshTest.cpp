@@ -32,26 +32,18 @@ Mesh {
 
 // Meshes are read from "xfiles" below the working folder; each test runs in
 // a folder of its own with an empty cache and no device.
-class StaticMeshTest : public ::testing::Test {
+class StaticMeshTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
-    previous = fs::current_path();
-    const fs::path world = platform::testing::FreshTestFolder("meshes_");
-    fs::create_directories(world / "xfiles");
-    fs::current_path(world);
+    EnterFreshFolder("meshes_", {"xfiles"});
     Write("plate.x", PLATE);
     Write("sandwich.x", SANDWICH);
     CreateMeshCache();
   }
-  void TearDown() override {
-    ReleaseMeshCache();
-    fs::current_path(previous);
-  }
+  void TearDown() override { ReleaseMeshCache(); }
   static void Write(const std::string& name, const std::string& text) {
     std::ofstream(fs::path("xfiles") / name) << text;
   }
-
-  fs::path previous;
 };
 
 StaticMesh LoadedAt(const std::string& name, const Vec3& position) {

@@ -23,14 +23,11 @@ const uint32_t FOG = 0xFF3050C0u;  // blue, far from the grass's green
 // Track 1's landscape with a plain green picture and a detail picture whose
 // left half is black and right half white, so that every near cell shows a
 // dark and a bright stripe; the race's linear vertex fog.
-class TerrainRenderTest : public ::testing::Test {
+class TerrainRenderTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
     if (!device.Create(320, 240)) GTEST_SKIP() << "no display (run under xvfb-run)";
-    previous = fs::current_path();
-    world = platform::testing::FreshTestFolder("terrain_render_");
-    fs::create_directories(world / "textures");
-    fs::current_path(world);
+    EnterFreshFolder("terrain_render_", {"textures"});
     Write("grass.bmp", [](uint32_t, uint32_t) { return 0xFF30C030u; });
     Write("seafloor.bmp", [](uint32_t x, uint32_t) { return x < 8 ? 0xFF000000u : 0xFFFFFFFFu; });
     ASSERT_EQ(terrain.Init(128, 128, 300, 300, 5, "grass.bmp", 6, gameApp.device.get()),
@@ -41,7 +38,6 @@ class TerrainRenderTest : public ::testing::Test {
     terrain.Release();
     ReleaseTextureLists();
     device.Destroy();
-    if (!previous.empty()) fs::current_path(previous);
   }
 
   template <typename F>
@@ -82,12 +78,11 @@ class TerrainRenderTest : public ::testing::Test {
 
   void SaveAs(const std::string& name) {
     device.Save((world / (name + ".png")).string());
-    if (HasFailure()) device.Save((previous / (name + ".png")).string());
+    if (HasFailure()) device.Save((workingFolder.Left() / (name + ".png")).string());
   }
 
   GameDevice device;
   Terrain terrain;
-  fs::path previous, world;
 };
 
 }  // namespace

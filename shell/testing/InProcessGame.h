@@ -1,24 +1,20 @@
 #pragma once
 
-// Test support: ends a game that a test created in its own process and ran
-// from a world folder: the keys let go, the device stopped (its lost and
-// destroyed hooks run) and the shutdown hook run when the game was created,
-// and the test's working folder given back.
-
-#include <filesystem>
+// Test support: ends a game that a test created in its own process: the keys
+// let go, and when the game was created the device stopped (its lost and
+// destroyed hooks run) and the shutdown hook run. A test ends it before it
+// leaves the world folder the game ran from.
 
 #include "platform/Input.h"
 #include "shell/GameApp.h"
 
 namespace shell_testing {
 
-inline void EndInProcessGame(bool created, const std::filesystem::path& previous) {
+inline void EndInProcessGame(bool created) {
   platform::input::scripted::ReleaseKeys();
-  if (created) {
-    gameApp.StopDevice();
-    gameApp.OnShutdown();
-  }
-  std::filesystem::current_path(previous);
+  if (!created) return;
+  gameApp.StopDevice();
+  gameApp.OnShutdown();
 }
 
 }  // namespace shell_testing

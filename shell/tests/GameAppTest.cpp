@@ -145,23 +145,19 @@ void ExpectMatrix(const gfx::Matrix& got, const float (&want)[4][4], const char*
 // The real game application over the real device, in the sample world the
 // race set-up reads: its reset hook switches the windowed start to full
 // screen.
-class GameAppDeviceTest : public testing::Test {
+class GameAppDeviceTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
     StartScriptedClock(300.0);
     if (!gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(shell_testing::SampleWorldFolder("game_app_world_"));
+    workingFolder.Enter(shell_testing::SampleWorldFolder("game_app_world_"));
     ASSERT_EQ(app.Create(), platform::S_OK);
   }
   void TearDown() override {
     // The device's teardown frees the race world the set-up built.
     if (app.device) app.StopDevice();
-    if (!previous_.empty()) std::filesystem::current_path(previous_);
     platform::clock::ClearScripted();
   }
-
-  std::filesystem::path previous_;
 
   GameApp app;
 };
@@ -406,11 +402,10 @@ TEST(GameAppStartTest, FirstFullScreenLoadingScreenFillsTheBackBuffer) {
   StartScriptedClock(400.0);
   if (!gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
   // The loading screen's pictures come from the sample world.
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(shell_testing::SampleWorldFolder("game_app_world_"));
+  platform::testing::WorkingFolder inWorld(shell_testing::SampleWorldFolder("game_app_world_"));
   FirstLoadingScreenGame app;
   ASSERT_EQ(app.Create(), platform::S_OK);
-  std::filesystem::current_path(before);
+  inWorld.Leave();
   ASSERT_EQ(app.width, 800u) << "no full-screen loading screen was presented";
   ASSERT_EQ(app.height, 600u);
   const std::string png =

@@ -376,23 +376,18 @@ class MenuRaceSeamsTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
-    previous = fs::current_path();
-  }
-  void TearDown() override {
-    if (!previous.empty()) fs::current_path(previous);
   }
 
   // The world of row `index` with its fixture saves; the track information
   // files as they were before the run go to `before`.
-  fs::path MakeWorld(size_t index, const SeamRow& row, std::map<int, TrackInfo>& before) {
+  static fs::path MakeWorld(size_t index, const SeamRow& row, std::map<int, TrackInfo>& before) {
     const fs::path world = shell_testing::SampleWorldFolder("seam" + std::to_string(index) + "_");
     shell_testing::OwnRecordsFolder(world);
-    fs::current_path(world);
+    const platform::testing::WorkingFolder inWorld(world);
     row.writeSaves();
     std::ofstream("script.txt") << row.script;
     for (int track = 1; track <= 17; ++track)
       before[track].Load("cfg\\track" + std::to_string(track) + ".inf");
-    fs::current_path(previous);
     return world;
   }
 
@@ -413,7 +408,7 @@ class MenuRaceSeamsTest : public testing::Test {
     std::system(command.c_str());
   }
 
-  Outcome ReadOutcome(const fs::path& world, std::map<int, TrackInfo> before) {
+  static Outcome ReadOutcome(const fs::path& world, std::map<int, TrackInfo> before) {
     Outcome o;
     o.tracksBefore = std::move(before);
     o.exitCode = std::atoi(ReadText(world / "exit.txt").c_str());
@@ -424,7 +419,7 @@ class MenuRaceSeamsTest : public testing::Test {
     if (std::regex_search(report, m, std::regex("place (\\d+)"))) o.place = std::stoi(m[1]);
     if (std::regex_search(report, m, std::regex("race clock (\\d+)")))
       o.raceClock = std::stof(m[1]);
-    fs::current_path(world);
+    const platform::testing::WorkingFolder inWorld(world);
     gameSettings = GameSettings{};
     LoadSettings();
     o.settings = gameSettings;
@@ -438,11 +433,8 @@ class MenuRaceSeamsTest : public testing::Test {
     o.table = table.entries;
     for (const fs::directory_entry& entry : fs::directory_iterator("."))
       o.settingsKept |= entry.path().filename().string().rfind("state0.dat.corrupt", 0) == 0;
-    fs::current_path(previous);
     return o;
   }
-
-  fs::path previous;
 };
 
 TEST_F(MenuRaceSeamsTest, NoPathCorruptsAProfileARecordOrTheTopTen) {

@@ -15,13 +15,11 @@ namespace {
 
 // The global bank with "sound/tone.wav" loaded from a world folder of the
 // test's own, made the working directory as the game's is.
-class OneShotSoundTest : public testing::Test {
+class OneShotSoundTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
-    world = platform::testing::FreshTestFolder("one_shot_");
+    EnterFreshFolder("one_shot_");
     WriteBytes(world / "sound" / "tone.wav", ToneWave(30.0));
-    previous = fs::current_path();
-    fs::current_path(world);
     soundBank.Open(nullptr);
     soundBank.Load("tone.wav");
     playingSounds.clear();
@@ -30,10 +28,7 @@ class OneShotSoundTest : public testing::Test {
     playingSounds.clear();
     soundBank.Release();
     gameSettings = GameSettings();
-    fs::current_path(previous);
   }
-  fs::path world;
-  fs::path previous;
 };
 
 TEST_F(OneShotSoundTest, PlaysAtTheOptionsVolumeWhileSoundIsOn) {

@@ -278,13 +278,7 @@ TEST_F(PlaythroughTest, TheWholeGameFromTheMainMenuToExit) {
   EXPECT_GT(price, 0) << broom.text;
 
   // The data readers read the world's saved files from its folder.
-  struct InWorld {
-    explicit InWorld(const fs::path& folder) : previous(fs::current_path()) {
-      fs::current_path(folder);
-    }
-    ~InWorld() { fs::current_path(previous); }
-    fs::path previous;
-  } inWorld(world);
+  const platform::testing::WorkingFolder inWorld(world);
   gameSettings = GameSettings{};
   LoadSettings();
   const GameSettings settings = gameSettings;

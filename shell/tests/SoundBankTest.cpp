@@ -21,21 +21,14 @@ namespace {
 // A world folder holding "sound/tone.wav" (long enough to outlast a test on a
 // busy machine) and "sound/blip.wav" (a twentieth of a second), made the
 // working directory for the test as the game's is.
-class SoundBankTest : public testing::Test {
+class SoundBankTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
-    world = platform::testing::FreshTestFolder("sound_bank_");
+    EnterFreshFolder("sound_bank_");
     WriteBytes(world / "sound" / "tone.wav", ToneWave(30.0));
     WriteBytes(world / "sound" / "blip.wav", ToneWave(0.05));
-    previous = fs::current_path();
-    fs::current_path(world);
   }
-  void TearDown() override {
-    bank.Release();
-    fs::current_path(previous);
-  }
-  fs::path world;
-  fs::path previous;
+  void TearDown() override { bank.Release(); }
   SoundBank bank;
 };
 
