@@ -116,11 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadFigure(figure, prefix, tree, nullptr);
     CheckLoaded(figure, parts, prefix);
 
-    figure.Update(0.0f);
+    figure.Update(0.0f, nullptr);
     for (Primitive& p : figure.primitives) p.mesh.ComputeWorldBounds();
     figure.ComputeBounds();
     if (!figure.primitives.empty()) figure.primitives[0].Knock(Vec3{}, 1000.0f);
-    for (int frame = 0; frame < 8; ++frame) figure.Update(0.0625f);
+    for (int frame = 0; frame < 8; ++frame) figure.Update(0.0625f, nullptr);
   }
 
   std::set<std::string> names;

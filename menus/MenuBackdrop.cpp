@@ -100,7 +100,7 @@ void GameApp::DrawMenuBackdrop(float frameTime) {
     }
     mesh->visible = 1;
     mesh->frame.position.Add(part.velocity.Times(frameTime));
-    mesh->Draw(device.get(), *this);
+    mesh->Draw(device.get(), *this, CurrentTranslucentStates());
   }
   // The spin is a step a frame, whatever the frame time.
   for (size_t i = 0; i < menuBackdropParts.size() && i < std::size(PIECES); ++i) {

@@ -172,6 +172,6 @@ Status GameApp::OnDeviceReset() {
   LoadRaceSounds(window.get());
   // The parts' meshes were put back at their offsets: the frame drawn before
   // the first race update shows them where they stand.
-  for (Figure& figure : trackFigures) figure.Update(0.0f);
+  for (Figure& figure : trackFigures) figure.Update(0.0f, racingPlayerFrame);
   return platform::S_OK;
 }

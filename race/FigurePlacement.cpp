@@ -43,7 +43,7 @@ void Anchor(Figure& figure, int index, int share) {
 
 void LayPartsAlongPath(Figure& figure) {
   for (Primitive& part : figure.primitives) {
-    figure.Update(0.0f);
+    figure.Update(0.0f, racingPlayerFrame);
     figure.frame.forward = {0.0f, 0.0f, 1.0f};
     figure.frame.up = {0.0f, 1.0f, 0.0f};
     figure.frame.right = {1.0f, 0.0f, 0.0f};
@@ -74,7 +74,7 @@ void FacePartsAlong(Figure& figure) {
 }
 
 void SetOnGround(Figure& figure) {
-  figure.Update(0.0f);
+  figure.Update(0.0f, racingPlayerFrame);
   for (Primitive& part : figure.primitives) {
     part.mesh.frame.position = part.mesh.frame.position.Minus(figure.frame.position);
     part.mesh.FreeWorldVertices();

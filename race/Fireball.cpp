@@ -101,7 +101,7 @@ void Fireball::Update(float dt) {
 
   trail.frame = frame;
   ball.frame = frame;
-  trail.EmitTrail(dt, gameApp.device.get());
+  trail.EmitTrail(dt, gameApp.device.get(), raceEffects);
   ball.Update(dt);
 
   lifetime -= dt;

@@ -90,13 +90,14 @@ void GameApp::DrawRace() {
   d.SetRenderState(gfx::RS_EDGEANTIALIAS, 1);
   DrawRaceModels();
   d.SetRenderState(gfx::RS_LIGHTING, 1);
-  for (StaticMesh& placard : placards) placard.Draw(&d, *this);
+  const TranslucentStates translucent = CurrentTranslucentStates();
+  for (StaticMesh& placard : placards) placard.Draw(&d, *this, translucent);
   d.SetRenderState(gfx::RS_FOGENABLE, 0);
   SetAddressing(d, gfx::TADDRESS_WRAP);
   d.SetRenderState(gfx::RS_FOGENABLE, 1);
   if (trackTerrain) trackTerrain->Render(camera, &d, *this);
   SetAddressing(d, gfx::TADDRESS_CLAMP);
-  for (Figure& figure : trackFigures) figure.Draw(&d, *this);
+  for (Figure& figure : trackFigures) figure.Draw(&d, *this, FigureLight(), translucent);
   DrawEffects();
   DrawStartCountdown();
   DrawHud(&d);

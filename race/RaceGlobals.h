@@ -14,15 +14,13 @@
 #include "platform/gfx/Types.h"
 #include "race/RaceState.h"
 #include "race/TrackConfig.h"
+#include "scene/TranslucentStates.h"
+#include "shell/NoIndex.h"
 #include "shell/ObjectFrame.h"
 
 struct SpriteParticle;
 struct Figure;
 class PlayerRider;
-
-// No value: the player's place before the finish, the search-everything hint
-// of the nearest-path-point search, no figure found, no fireball target.
-constexpr int NO_INDEX = 9999;
 
 // The riders of the players: [0] races, [1] to [3] are the menus' previews.
 extern std::vector<PlayerRider*> playerRiders;
@@ -40,6 +38,9 @@ extern std::vector<ObjectFrame> pathPoints;
 // device is its index in trackLights; figures are lit by light 0.
 using LightRecord = platform::gfx::Light;
 extern std::vector<std::unique_ptr<LightRecord>> trackLights;
+// The light the figures are lit by: the first of trackLights, none without a
+// lights file.
+const LightRecord* FigureLight();
 
 // The obstacles of the track, loaded from its track file (none in training).
 extern std::vector<Figure> trackFigures;
@@ -55,6 +56,8 @@ extern int translucentDestBlend;
 extern int translucentAlphaOp;
 extern int translucentColorOp;
 extern int translucentAlphaFunc;
+// The four the scene draws with, as the digit keys have left them.
+TranslucentStates CurrentTranslucentStates();
 
 // The loose particles of a race (explosions, fireball trails), owned by the
 // list; the race's effects update purges the dead ones.

@@ -134,7 +134,7 @@ Status GameApp::OnDeviceCreated() {
   LoadFigures();
   CreatePlacard();
   PlaceTrackFigures();
-  for (Figure& figure : trackFigures) figure.AttachToPathPoint();
+  for (Figure& figure : trackFigures) figure.AttachToPathPoint(pathPoints);
   ResetMenuBackdrop();
   LoadBroom(RaceProfile());
   PlaceCamera();

@@ -139,7 +139,8 @@ void StepTranslucentStates() {
 void TakeRings(const Vec3& player) {
   for (const ObjectFrame& ring : redRings) {
     if (!(DistanceSquared(ring.position, player) < RING_REACH_SQUARED)) continue;
-    const int index = FindFigureAfterPathPoint(FindNearestPathPoint(ring.position, NO_INDEX));
+    const int index = FindFigureAfterPathPoint(FindNearestPathPoint(ring.position, NO_INDEX),
+                                               trackFigures, pathPoints);
     if (index == NO_INDEX) continue;
     Figure& figure = trackFigures[size_t(index)];
     RepeatTimer& harmless = figure.timers[FIGURE_HARMLESS_TIMER];
@@ -182,7 +183,7 @@ void UpdateFireballs(float dt) {
 }
 
 void MoveFigures(float dt) {
-  for (Figure& figure : trackFigures) figure.Update(dt);
+  for (Figure& figure : trackFigures) figure.Update(dt, racingPlayerFrame);
   for (Figure& figure : trackFigures)
     for (Primitive& part : figure.primitives) part.mesh.FreeWorldVertices();
 }

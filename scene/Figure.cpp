@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/gfx/Device.h"
-#include "race/RaceGlobals.h"
 #include "shell/Geometry.h"
+#include "shell/NoIndex.h"
 
 namespace gfx = platform::gfx;
 
@@ -110,7 +110,7 @@ void Figure::TickTimers(float dt) {
   TickPeriod(dscaleTimer, dscalePeriod, dt);
 }
 
-void Figure::Update(float dt) {
+void Figure::Update(float dt, const ObjectFrame* player) {
   TickTimers(dt);
   for (RepeatTimer& timer : timers) timer.Tick(dt);
   for (Primitive& p : primitives) {
@@ -129,23 +129,23 @@ void Figure::Update(float dt) {
   // Harmful again once the harmless time is over and the player is clear of
   // every part; while inside one, asked again a second later.
   if (timers[FIGURE_HARMLESS_TIMER].remaining != 0.0f || harmful != 0) return;
-  const bool inside = racingPlayerFrame &&
-                      std::any_of(primitives.begin(), primitives.end(), [](const Primitive& p) {
-                        return DistanceSquared(p.mesh.frame.position, racingPlayerFrame->position) <
-                               p.mesh.radius * p.mesh.radius;
-                      });
+  const bool inside =
+      player && std::any_of(primitives.begin(), primitives.end(), [player](const Primitive& p) {
+        return DistanceSquared(p.mesh.frame.position, player->position) <
+               p.mesh.radius * p.mesh.radius;
+      });
   if (inside)
     timers[FIGURE_HARMLESS_TIMER].Start(1.0f, 0.0f);
   else
     harmful = 1;
 }
 
-void Figure::Draw(gfx::Device* device, BoundTextureMemo& memo) {
+void Figure::Draw(gfx::Device* device, BoundTextureMemo& memo, const gfx::Light* light,
+                  const TranslucentStates& translucent) {
   if (!device) return;
   // Without a lights file there is no light to move to the figure.
-  const LightRecord* light = trackLights.empty() ? nullptr : trackLights[0].get();
   if (light) {
-    LightRecord moved = *light;
+    gfx::Light moved = *light;
     moved.position.x += frame.position.x;
     moved.position.y += frame.position.y;
     moved.position.z += frame.position.z;
@@ -157,10 +157,10 @@ void Figure::Draw(gfx::Device* device, BoundTextureMemo& memo) {
       device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
       device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
       device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_ONE);
-      device->SetTextureStageState(0, gfx::TSS_COLOROP, uint32_t(translucentColorOp));
-      device->SetTextureStageState(0, gfx::TSS_ALPHAOP, uint32_t(translucentAlphaOp));
+      device->SetTextureStageState(0, gfx::TSS_COLOROP, translucent.colorOp);
+      device->SetTextureStageState(0, gfx::TSS_ALPHAOP, translucent.alphaOp);
     }
-    p.mesh.Draw(device, memo);
+    p.mesh.Draw(device, memo, translucent);
   }
   if (light) device->SetLight(0, *light);
   device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
@@ -195,7 +195,7 @@ void Figure::ComputeBounds() {
                .Length();
 }
 
-void Figure::AttachToPathPoint() {
+void Figure::AttachToPathPoint(std::span<const ObjectFrame> pathPoints) {
   pathPoint = 0;
   if (pathPoints.empty()) return;
   float best = Distance(pathPoints[0].position, frame.position);
@@ -214,12 +214,13 @@ int TruncateToInt(float value) {
   return static_cast<int>(std::clamp(value, -LIMIT, LIMIT));
 }
 
-int FindFigureAfterPathPoint(int start) {
+int FindFigureAfterPathPoint(int start, std::span<const Figure> figures,
+                             std::span<const ObjectFrame> pathPoints) {
   const int count = int(pathPoints.size());
   if (start < 0) start = 0;
-  auto figureAt = [](int point) {
-    for (size_t f = 0; f < trackFigures.size(); ++f)
-      if (trackFigures[f].pathPoint == point) return int(f);
+  auto figureAt = [figures](int point) {
+    for (size_t f = 0; f < figures.size(); ++f)
+      if (figures[f].pathPoint == point) return int(f);
     return NO_INDEX;
   };
   for (int i = start; i < count; ++i)

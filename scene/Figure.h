@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Types.h"
 #include "scene/Primitive.h"
+#include "scene/TranslucentStates.h"
 #include "shell/ObjectFrame.h"
 #include "shell/RepeatTimer.h"
 #include "shell/Vec3.h"
@@ -69,26 +72,30 @@ struct Figure {
   // timers, turning, pulses, moves, a hit part's drift, walk home and spin,
   // every attached part's mesh carried to its pose in the world; then a
   // figure whose harmless time is over becomes harmful again once the racing
-  // player is clear of every part (tested once a second until then).
-  void Update(float dt);
+  // player's frame `player` is clear of every part (tested once a second
+  // until then; at once without a racing player).
+  void Update(float dt, const ObjectFrame* player);
   // The parts' timers, then the figure's move and pulse timers.
   void TickTimers(float dt);
-  // Draws the parts lit by the first track light moved to the figure, and
-  // blended additively while the figure is harmless, on `device`.
-  void Draw(platform::gfx::Device* device, BoundTextureMemo& memo);
+  // Draws the parts on `device` lit by `light` (the first track light; none
+  // without a lights file) moved to the figure, and blended additively with
+  // the stage operations of `translucent` while the figure is harmless.
+  void Draw(platform::gfx::Device* device, BoundTextureMemo& memo,
+            const platform::gfx::Light* light, const TranslucentStates& translucent);
   // The box of the parts' meshes at their home positions, and its radius.
   // A figure without parts has a zero box and radius.
   void ComputeBounds();
-  // Sets pathPoint to the nearest path point (the lowest index of a tie;
-  // 0 without path points).
-  void AttachToPathPoint();
+  // Sets pathPoint to the nearest of `pathPoints` (the lowest index of a
+  // tie; 0 without path points).
+  void AttachToPathPoint(std::span<const ObjectFrame> pathPoints);
 };
 
-// Index into trackFigures of the first figure (lowest index) whose path
-// point comes first at or after `start` along the track, wrapping round;
-// NO_INDEX when no figure is at any path point. A start of NO_INDEX, or any
-// beyond the last path point, searches from point 0.
-int FindFigureAfterPathPoint(int start);
+// Index into `figures` (the track's) of the first figure (lowest index) whose
+// path point comes first at or after `start` along `pathPoints`, wrapping
+// round; NO_INDEX when no figure is at any path point. A start of NO_INDEX,
+// or any beyond the last path point, searches from point 0.
+int FindFigureAfterPathPoint(int start, std::span<const Figure> figures,
+                             std::span<const ObjectFrame> pathPoints);
 
 // Fills `figure` (as the track loading makes it: no parts, frames at rest,
 // vectors zero, timers cleared) from the block `prefix` of the tree: its

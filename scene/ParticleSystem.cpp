@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/gfx/Types.h"
-#include "race/RaceGlobals.h"
 #include "shell/Geometry.h"
 #include "shell/Random.h"
 
@@ -59,13 +58,13 @@ void ParticleSystem::Clear() {
   particles.clear();
 }
 
-void ParticleSystem::EmitTrail(float dt, gfx::Device* device) {
+void ParticleSystem::EmitTrail(float dt, gfx::Device* device, ParticleList& effects) {
   Update(dt);
   const int r1 = RandomInt(0, 800);
   const int r2 = RandomInt(0, 800);
   const Vec3 spread{static_cast<float>(r2), static_cast<float>(-r1), 0.0f};
   const Vec3 direction = frame.right.Negated().Times(100.0f).Plus(spread);
-  raceEffects.push_back(Emit(TRAIL, TRAIL.colour, frame.position, direction, device));
+  effects.push_back(Emit(TRAIL, TRAIL.colour, frame.position, direction, device));
 }
 
 void SparkRingSystem::CreateSparkRing(const ObjectFrame& ringFrame, const FloatColor& colour,

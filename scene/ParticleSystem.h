@@ -30,10 +30,11 @@ struct ParticleSystem {
   // Releases and deletes every particle.
   void Clear();
   // Updates the system, then drops one new trail particle at the emitter into
-  // raceEffects (not into the system's own list), drifting back along the
-  // emitter's right axis with a random spread. New particles' pictures are
-  // loaded on `device`, here and in the ring's calls below.
-  void EmitTrail(float dt, platform::gfx::Device* device);
+  // `effects` (the race's loose particles, not the system's own list),
+  // drifting back along the emitter's right axis with a random spread. New
+  // particles' pictures are loaded on `device`, here and in the ring's calls
+  // below.
+  void EmitTrail(float dt, platform::gfx::Device* device, ParticleList& effects);
 };
 
 // The sparks round a red or blue ring: the ring of sparks flying out from

@@ -9,7 +9,6 @@
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/MatrixMath.h"
-#include "race/RaceGlobals.h"
 #include "scene/NearestCrossing.h"
 #include "shell/BoundTextureMemo.h"
 #include "shell/DeviceHelpers.h"
@@ -31,7 +30,7 @@ namespace {
 }
 
 // Pictures named *.tga or *.TGA are cut out by their alpha and blended with
-// the race's translucent states; the extension is everything after the first
+// the translucent states; the extension is everything after the first
 // dot, as the game has always compared it.
 bool IsCutOut(const std::string& picture) {
   char extension[260];
@@ -202,7 +201,8 @@ void StaticMesh::ComputeLocalBounds() {
   Bounds(positions, {});
 }
 
-void StaticMesh::Draw(gfx::Device* device, BoundTextureMemo& memo) {
+void StaticMesh::Draw(gfx::Device* device, BoundTextureMemo& memo,
+                      const TranslucentStates& translucent) {
   if (!visible || !device) return;
   device->SetTransform(gfx::TS_WORLD, WorldMatrix());
   device->SetRenderState(gfx::RS_LIGHTING, 1);
@@ -216,9 +216,9 @@ void StaticMesh::Draw(gfx::Device* device, BoundTextureMemo& memo) {
         device->SetRenderState(gfx::RS_ALPHAREF, 1);
         device->SetRenderState(gfx::RS_ALPHAFUNC, gfx::CMP_GREATEREQUAL);
         device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
-        device->SetRenderState(gfx::RS_SRCBLEND, uint32_t(translucentSrcBlend));
-        device->SetRenderState(gfx::RS_DESTBLEND, uint32_t(translucentDestBlend));
-        device->SetTextureStageState(0, gfx::TSS_ALPHAOP, uint32_t(translucentAlphaOp));
+        device->SetRenderState(gfx::RS_SRCBLEND, translucent.srcBlend);
+        device->SetRenderState(gfx::RS_DESTBLEND, translucent.destBlend);
+        device->SetTextureStageState(0, gfx::TSS_ALPHAOP, translucent.alphaOp);
         device->SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_TEXTURE);
         device->SetTextureStageState(0, gfx::TSS_ALPHAARG1, gfx::TA_TEXTURE);
         device->SetTextureStageState(0, gfx::TSS_MINFILTER, gfx::TEXF_LINEAR);

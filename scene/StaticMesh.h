@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gfx/Types.h"
+#include "scene/TranslucentStates.h"
 #include "scene/XFile.h"
 #include "scene/XMesh.h"
 #include "shell/ObjectFrame.h"
@@ -56,8 +57,9 @@ class StaticMesh {
   // Each countdown falls by dt and rests at 0.
   void TickTimers(float dt);
   // Draws the mesh on `device` while it is visible, recording in `memo`
-  // each picture it binds.
-  void Draw(platform::gfx::Device* device, BoundTextureMemo& memo);
+  // each picture it binds; cut-out pictures blend with `translucent`.
+  void Draw(platform::gfx::Device* device, BoundTextureMemo& memo,
+            const TranslucentStates& translucent);
 
   // The world copy of the vertex positions: built when missing, kept until
   // FreeWorldVertices (its owner calls that after moving the mesh).

@@ -125,7 +125,7 @@ TEST_F(ObstacleRenderTest, EveryKindOfObstacleIsDrawnLitAndAHarmlessOneFlashes) 
     // Three to a row, 2400 apart, seen from the front a little above.
     f.frame.position.Set(-2400.0f + 2400.0f * float((n - 1) % 3), n <= 3 ? 900.0f : -1300.0f, 0);
     f.restFrame = f.frame;
-    for (int frame = 0; frame < 20; ++frame) f.Update(0.0625f);
+    for (int frame = 0; frame < 20; ++frame) f.Update(0.0625f, nullptr);
   }
   figures[4].timers[FIGURE_HARMLESS_TIMER].Start(3.0f, 1.0f);
   auto light = std::make_unique<LightRecord>();
@@ -138,7 +138,8 @@ TEST_F(ObstacleRenderTest, EveryKindOfObstacleIsDrawnLitAndAHarmlessOneFlashes) 
   device.BeginView(eye, at, 1.0471976f, 0xFF203040u);
   device.device().LightEnable(0, true);
   device.device().SetRenderState(platform::gfx::RS_AMBIENT, 0xFF404040u);
-  for (Figure& f : figures) f.Draw(gameApp.device.get(), gameApp);
+  for (Figure& f : figures)
+    f.Draw(gameApp.device.get(), gameApp, FigureLight(), CurrentTranslucentStates());
   device.device().EndScene();
   ASSERT_TRUE(device.Capture());
   const std::string shot = (fs::current_path() / "sample_obstacles.png").string();

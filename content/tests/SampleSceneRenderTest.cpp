@@ -7,6 +7,7 @@
 #include "content/TerrainContent.h"
 #include "content/WorldBuilder.h"
 #include "platform/testing/TestFolder.h"
+#include "race/RaceGlobals.h"
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
 #include "shell/DeviceHelpers.h"
@@ -66,7 +67,7 @@ TEST_F(SampleSceneRenderTest, EverySampleMeshIsDrawnLitAndTextured) {
   d.SetLight(0, sun);
   d.LightEnable(0, true);
   d.SetRenderState(gfx::RS_AMBIENT, 0xFF505050u);
-  for (StaticMesh& m : meshes) m.Draw(gameApp.device.get(), gameApp);
+  for (StaticMesh& m : meshes) m.Draw(gameApp.device.get(), gameApp, CurrentTranslucentStates());
   d.EndScene();
   ASSERT_TRUE(device.Capture());
 

@@ -11,7 +11,6 @@
 
 #include "data/ConfigTree.h"
 #include "platform/testing/TestFolder.h"
-#include "race/RaceGlobals.h"
 #include "scene/Figure.h"
 #include "shell/GameApp.h"
 #include "shell/Random.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "platform/gfx/Device.h"
 #include "scene/Figure.h"
 #include "scene/tests/FigureFixture.h"
+#include "scene/tests/SceneTestSupport.h"
 #include "shell/DeviceHelpers.h"
 #include "shell/testing/GameDevice.h"
 
@@ -26,18 +26,15 @@ class FigureRenderTest : public FigureFixture {
       Figure f = Load(R"(cube = { Xmodel = "cube.x" Scale = [1 1 1] }
 Figure1 = { Scale = [1 1 1] Dscale = [1 1 1 0] Position = [)" +
                       std::to_string(x) + R"( 0 0] prim1 = { PrimitiveName = "cube" } })");
-      f.Update(0.0f);
+      f.Update(0.0f, nullptr);
       row.push_back(f);
     }
-    auto light = std::make_unique<LightRecord>();
-    FillLight(*light, gfx::LIGHT_POINT, 0.0f, 0.0f, -300.0f);
-    light->range = 400.0f;
-    light->attenuation0 = 1.0f;
+    FillLight(lamp, gfx::LIGHT_POINT, 0.0f, 0.0f, -300.0f);
+    lamp.range = 400.0f;
+    lamp.attenuation0 = 1.0f;
     lamp = *light;
-    trackLights.push_back(std::move(light));
   }
   void TearDown() override {
-    trackLights.clear();
     device.Destroy();
     FigureFixture::TearDown();
   }
@@ -45,7 +42,8 @@ Figure1 = { Scale = [1 1 1] Dscale = [1 1 1 0] Position = [)" +
   void DrawRow() {
     device.BeginView({0, 0, -700}, {0, 0, 0}, 1.0471976f, 0xFF000078u);
     device.device().LightEnable(0, true);
-    for (Figure& f : row) f.Draw(gameApp.device.get(), gameApp);
+    for (Figure& f : row)
+      f.Draw(gameApp.device.get(), gameApp, light, scene_testing::START_TRANSLUCENT);
     device.device().EndScene();
     ASSERT_TRUE(device.Capture());
   }
@@ -54,7 +52,9 @@ Figure1 = { Scale = [1 1 1] Dscale = [1 1 1 0] Position = [)" +
 
   GameDevice device;
   std::vector<Figure> row;
-  LightRecord lamp{};
+  gfx::Light lamp{};
+  // The first light of the lights file: `lamp`, or none.
+  const gfx::Light* light = &lamp;
 };
 
 TEST_F(FigureRenderTest, EachFigureIsLitByTheFirstLightMovedToItAndAHarmlessOneShowsTheBackdrop) {
@@ -88,7 +88,7 @@ TEST_F(FigureRenderTest, EachFigureIsLitByTheFirstLightMovedToItAndAHarmlessOneS
 }
 
 TEST_F(FigureRenderTest, WithoutLightsTheFiguresKeepTheDevicesLight) {
-  trackLights.clear();
+  light = nullptr;
   gfx::Light sun;
   FillLight(sun, gfx::LIGHT_DIRECTIONAL, 0.0f, 0.0f, 1.0f);
   device.device().SetLight(0, sun);

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "scene/Figure.h"
 #include "scene/tests/FigureFixture.h"
 #include "shell/Geometry.h"
+#include "shell/NoIndex.h"
 
 namespace {
 
@@ -22,9 +24,10 @@ Figure1 = { Scale = [1 1 1] Position = )" +
                 position + pulse + " " + group + R"( prim1 = { PrimitiveName = "cube" )" + part +
                 " } }");
   }
-  // Runs `seconds` of updates of `dt`.
-  static void Run(Figure& f, float seconds, float dt = 0.25f) {
-    for (float t = 0.0f; t < seconds; t += dt) f.Update(dt);
+  // Runs `seconds` of updates of `dt`, with the racing player's frame
+  // `player` (none unless given).
+  static void Run(Figure& f, float seconds, float dt = 0.25f, const ObjectFrame* player = nullptr) {
+    for (float t = 0.0f; t < seconds; t += dt) f.Update(dt, player);
   }
 };
 
@@ -33,7 +36,7 @@ TEST_F(FigureTest, PeriodicMovesAndPulsesGoOutAndBack) {
   Figure move = One("Dynamic = { Move = [1 0 0 100 2] }");
   const float moveAt[][2] = {{0, 0}, {0.5f, 50}, {1, 100}, {1.5f, 50}, {2, 0}, {3, 100}};
   float t = 0.0f;
-  move.Update(0.0f);
+  move.Update(0.0f, nullptr);
   for (auto [at, x] : moveAt) {
     Run(move, at - t);
     t = at;
@@ -45,7 +48,7 @@ TEST_F(FigureTest, PeriodicMovesAndPulsesGoOutAndBack) {
   Figure pulse = One("Dynamic = { Scale = [1 1 1 4] }");
   const float scaleAt[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 2}, {4, 1}};
   t = 0.0f;
-  pulse.Update(0.0f);
+  pulse.Update(0.0f, nullptr);
   for (auto [at, s] : scaleAt) {
     Run(pulse, at - t);
     t = at;
@@ -56,7 +59,7 @@ TEST_F(FigureTest, PeriodicMovesAndPulsesGoOutAndBack) {
   Figure breathe = One("Pos = [10 20 30]", "Dscale = [1 1 1 2]");
   const float factorAt[][2] = {{0, 1}, {0.5f, 1.5f}, {1, 2}, {2, 1}};
   t = 0.0f;
-  breathe.Update(0.0f);
+  breathe.Update(0.0f, nullptr);
   for (auto [at, f] : factorAt) {
     Run(breathe, at - t);
     t = at;
@@ -67,7 +70,7 @@ TEST_F(FigureTest, PeriodicMovesAndPulsesGoOutAndBack) {
   // Without pulse factors the parts without a move sit at the origin.
   Figure flat = Load(R"(cube = { Xmodel = "cube.x" Scale = [1 1 1] }
 Figure1 = { Scale = [1 1 1] prim1 = { PrimitiveName = "cube" Pos = [10 20 30] } })");
-  flat.Update(0.25f);
+  flat.Update(0.25f, nullptr);
   ExpectNear(flat.primitives[0].localFrame.position, {0, 0, 0}, 0, "no .Dscale");
 }
 
@@ -93,7 +96,7 @@ Figure1 = { Scale = [1 1 1] Dscale = [1 1 1 0] DrotateVector = [0 1 0] DrotateAn
 TEST_F(FigureTest, UpdateWithNoTimePutsThePartsAtTheirPosesInTheWorld) {
   Figure f = One("Pos = [10 20 30] Rotate = [0 0 1 30]", "Rotate = [0 1 0 90]", "[100 50 -20]");
   const ObjectFrame before = f.frame;
-  f.Update(0.0f);
+  f.Update(0.0f, nullptr);
   ExpectNear(f.frame.right, before.right, 0, "nothing turns");
   const Primitive& p = f.primitives[0];
   const Vec3 expected = f.frame.position.Plus(f.frame.right.Times(10))
@@ -115,7 +118,7 @@ TEST_F(FigureTest, AFigureFacingExactlyBackTurnsItsPartsWithoutMirroringThem) {
   f.frame.right.Set(-1, 0, 0);
   f.restFrame = f.frame;
   for (int i = 0; i < 4; ++i) {
-    f.Update(0.25f);
+    f.Update(0.25f, nullptr);
     const ObjectFrame& local = f.primitives[0].localFrame;
     const ObjectFrame& mesh = f.primitives[0].mesh.frame;
     const std::string when = "update " + std::to_string(i + 1);
@@ -130,7 +133,7 @@ TEST_F(FigureTest, AFigureFacingExactlyBackTurnsItsPartsWithoutMirroringThem) {
 
 TEST_F(FigureTest, APushedPartDriftsWalksHomeAndReattaches) {
   Figure f = One("Pos = [0 0 500] Collision = { Move = [2 1 1 3] }");
-  f.Update(0.0f);
+  f.Update(0.0f, nullptr);
   Primitive& p = f.primitives[0];
   const Vec3 home = p.mesh.frame.position;
   p.Knock(home.Minus(Vec3{100, 0, 0}), 1000.0f);
@@ -147,7 +150,7 @@ TEST_F(FigureTest, APushedPartDriftsWalksHomeAndReattaches) {
     const bool walking = p.mesh.countdowns[PUSH_COUNTDOWN] - dt < 3.0f;
     away += drift;
     if (walking) away = away > 1000.0f * dt ? away - 1000.0f * dt : 0.0f;
-    f.Update(dt);
+    f.Update(dt, nullptr);
     if (step == 1) {
       EXPECT_FLOAT_EQ(p.mesh.frame.position.x, 250.0f) << "2000 a second at first";
     }
@@ -162,24 +165,24 @@ TEST_F(FigureTest, APushedPartDriftsWalksHomeAndReattaches) {
   // Without a return time the part never walks: it snaps home when the
   // countdown ends.
   Figure stay = One("Pos = [0 0 500] Collision = { Move = [2 1 1 0] }");
-  stay.Update(0.0f);
+  stay.Update(0.0f, nullptr);
   Primitive& q = stay.primitives[0];
   q.Knock(home.Minus(Vec3{100, 0, 0}), 1000.0f);
   Run(stay, 0.875f, dt);
   const float drifted = q.mesh.frame.position.x;
   EXPECT_GT(drifted, 1000.0f);
-  stay.Update(dt);
+  stay.Update(dt, nullptr);
   EXPECT_EQ(q.mesh.attached, 1);
   ExpectNear(q.mesh.frame.position, home, 1e-3f, "snapped home");
 }
 
 TEST_F(FigureTest, AHitWithoutCollisionNumbersOnlyMattersToADrift) {
   Figure still = One("Pos = [0 0 500]");
-  still.Update(0.0f);
+  still.Update(0.0f, nullptr);
   Figure hit = still;
   hit.primitives[0].Knock(Vec3{0, 0, 0}, 1000.0f);
-  still.Update(0.25f);
-  hit.Update(0.25f);
+  still.Update(0.25f, nullptr);
+  hit.Update(0.25f, nullptr);
   ExpectNear(hit.primitives[0].mesh.frame.position, still.primitives[0].mesh.frame.position, 0,
              "a part at rest");
   EXPECT_EQ(hit.primitives[0].mesh.attached, 1);
@@ -187,14 +190,14 @@ TEST_F(FigureTest, AHitWithoutCollisionNumbersOnlyMattersToADrift) {
 
   // A part drifting from a push is stopped by a hit of speed 0.
   Figure pushed = One("Pos = [0 0 500] Collision = { Move = [2 1 5 5] }");
-  pushed.Update(0.0f);
+  pushed.Update(0.0f, nullptr);
   Primitive& p = pushed.primitives[0];
   p.Knock(Vec3{0, 0, 0}, 1000.0f);
-  pushed.Update(0.25f);
+  pushed.Update(0.25f, nullptr);
   p.pushFactor = 0.0f;
   p.Knock(Vec3{0, 0, 0}, 1000.0f);
   const Vec3 at = p.mesh.frame.position;
-  pushed.Update(0.25f);
+  pushed.Update(0.25f, nullptr);
   ExpectNear(p.mesh.frame.position, at, 0, "the drift ended");
 }
 
@@ -202,17 +205,17 @@ TEST_F(FigureTest, ASpunPartIsTurnedBackAndTurnsOnItsOwnAgain) {
   Figure f =
       One("Collision = { Rotate = [6 0.5 1] } Dynamic = { RotateVector = [0 1 0] "
           "RotateAngleVector = 10 }");
-  f.Update(0.0f);
+  f.Update(0.0f, nullptr);
   Primitive& p = f.primitives[0];
   p.Knock(Vec3{-100, 0, 0}, 1000.0f);
   EXPECT_EQ(p.knocked, 1);
   EXPECT_EQ(p.mesh.attached, 1) << "no push factor: the part stays attached";
   EXPECT_FLOAT_EQ(p.localFrame.spinSpeed, 6.0f);
-  f.Update(0.125f);
+  f.Update(0.125f, nullptr);
   EXPECT_GT(AngleBetween(p.homeFrame.forward, p.localFrame.forward), 0.5f) << "spun";
   int settledAt = 0;
   for (int step = 2; step <= 400 && !settledAt; ++step) {
-    f.Update(0.125f);
+    f.Update(0.125f, nullptr);
     if (p.knocked == 0) settledAt = step;
   }
   ASSERT_GT(settledAt, 8) << "settled before the spin time of 1 s";
@@ -226,34 +229,32 @@ TEST_F(FigureTest, ASpunPartIsTurnedBackAndTurnsOnItsOwnAgain) {
 
 TEST_F(FigureTest, AHarmlessFigureFlashesThenWaitsForThePlayerToBeClear) {
   Figure f = One("Pos = [0 0 500]");
-  f.Update(0.0f);
+  f.Update(0.0f, nullptr);
   f.primitives[0].mesh.ComputeWorldBounds();
   ASSERT_GT(f.primitives[0].mesh.radius, 80.0f);
   ObjectFrame player;
   player.position = f.primitives[0].mesh.frame.position.Plus(Vec3{30, 0, 0});
-  racingPlayerFrame = &player;
 
   // A red ring: 3 s with 1 repeat.
   f.timers[FIGURE_HARMLESS_TIMER].Start(3.0f, 1.0f);
   f.harmful = 0;
-  for (int update = 1; update < 48; ++update) f.Update(0.125f);
+  for (int update = 1; update < 48; ++update) f.Update(0.125f, &player);
   EXPECT_GT(f.timers[FIGURE_HARMLESS_TIMER].remaining, 0.0f) << "flashing for 6 s";
-  f.Update(0.125f);
+  f.Update(0.125f, &player);
   EXPECT_EQ(f.harmful, 0) << "the player is inside a part";
   EXPECT_FLOAT_EQ(f.timers[FIGURE_HARMLESS_TIMER].remaining, 1.0f) << "asked again in a second";
 
-  Run(f, 0.5f, 0.125f);
+  Run(f, 0.5f, 0.125f, &player);
   player.position.x += 200.0f;  // clear, but only noticed at the next question
-  Run(f, 0.375f, 0.125f);
+  Run(f, 0.375f, 0.125f, &player);
   EXPECT_EQ(f.harmful, 0);
-  f.Update(0.125f);
+  f.Update(0.125f, &player);
   EXPECT_EQ(f.harmful, 1) << "dangerous again once clear";
 
   // Without a racing player there is no one to wait for.
   Figure alone = One("");
-  racingPlayerFrame = nullptr;
   alone.harmful = 0;
-  alone.Update(0.125f);
+  alone.Update(0.125f, nullptr);
   EXPECT_EQ(alone.harmful, 1);
 }
 
@@ -282,7 +283,8 @@ TEST_F(FigureTest, BoundsSpanThePartsAtTheirHomePositions) {
 
 TEST_F(FigureTest, FiguresAreFoundAtOrAfterAPathPoint) {
   Figure f;
-  f.AttachToPathPoint();
+  std::vector<ObjectFrame> pathPoints;
+  f.AttachToPathPoint(pathPoints);
   EXPECT_EQ(f.pathPoint, 0) << "without path points";
   for (int i = 0; i < 20; ++i) {
     ObjectFrame point;
@@ -290,20 +292,22 @@ TEST_F(FigureTest, FiguresAreFoundAtOrAfterAPathPoint) {
     pathPoints.push_back(point);
   }
   f.frame.position.Set(720, 50, 0);
-  f.AttachToPathPoint();
+  f.AttachToPathPoint(pathPoints);
   EXPECT_EQ(f.pathPoint, 7);
   f.frame.position.Set(350, 0, 0);
-  f.AttachToPathPoint();
+  f.AttachToPathPoint(pathPoints);
   EXPECT_EQ(f.pathPoint, 3) << "a tie goes to the lower index";
 
-  EXPECT_EQ(FindFigureAfterPathPoint(0), NO_INDEX) << "no figures";
-  trackFigures.resize(3);
-  trackFigures[0].pathPoint = 12;
-  trackFigures[1].pathPoint = 5;
-  trackFigures[2].pathPoint = 5;
+  std::vector<Figure> figures;
+  EXPECT_EQ(FindFigureAfterPathPoint(0, figures, pathPoints), NO_INDEX) << "no figures";
+  figures.resize(3);
+  figures[0].pathPoint = 12;
+  figures[1].pathPoint = 5;
+  figures[2].pathPoint = 5;
   const int cases[][2] = {{13, 1}, {5, 1}, {6, 0}, {12, 0}, {0, 1}, {NO_INDEX, 1}, {-3, 1}};
   for (auto [start, found] : cases)
-    EXPECT_EQ(FindFigureAfterPathPoint(start), found) << "from point " << start;
+    EXPECT_EQ(FindFigureAfterPathPoint(start, figures, pathPoints), found)
+        << "from point " << start;
 }
 
 }  // namespace

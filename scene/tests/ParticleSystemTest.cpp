@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/gfx/Device.h"
-#include "race/RaceGlobals.h"
 #include "scene/ParticleSystem.h"
 #include "scene/tests/SceneTestSupport.h"
 #include "shell/Geometry.h"
@@ -21,7 +20,7 @@ class ParticleSystemTest : public ::testing::Test {
  protected:
   void SetUp() override { SeedRandom(1234); }
   void TearDown() override {
-    raceEffects.clear();
+    effects.clear();
     ReleaseTextureLists();
   }
 
@@ -33,6 +32,9 @@ class ParticleSystemTest : public ::testing::Test {
     ring.RotateAboutAxis(Vec3{1, 0, 0}, 0.3f);
     return ring;
   }
+
+  // The race's loose particles, where a trail drops its own.
+  ParticleList effects;
 };
 
 TEST_F(ParticleSystemTest, UpdateRemovesTheDeadInOrderAndTheLastLeavesTheSystemDead) {
@@ -168,11 +170,11 @@ TEST_F(ParticleSystemTest, EmitTrailDropsOneParticleIntoTheRaceEffects) {
   SeedRandom(77);
   const int r1 = RandomInt(0, 800), r2 = RandomInt(0, 800);
   SeedRandom(77);
-  trail.EmitTrail(0.25f, gameApp.device.get());
+  trail.EmitTrail(0.25f, gameApp.device.get(), effects);
   EXPECT_EQ(trail.particles.size(), 1u) << "the system's own list is only updated";
   EXPECT_FLOAT_EQ(trail.particles[0]->frameTimer, 0.25f);
-  ASSERT_EQ(raceEffects.size(), 1u);
-  const SpriteParticle& p = *raceEffects[0];
+  ASSERT_EQ(effects.size(), 1u);
+  const SpriteParticle& p = *effects[0];
   EXPECT_FLOAT_EQ(p.frame.position.z, 30.0f);
   EXPECT_EQ(p.frameNames, std::vector<std::string>{"particle.tga"});
   EXPECT_FLOAT_EQ(p.halfWidth, 8.0f);
@@ -188,8 +190,8 @@ TEST_F(ParticleSystemTest, EmitTrailDropsOneParticleIntoTheRaceEffects) {
   EXPECT_NEAR(p.frame.motionDirection.x, expected.x, 1e-5f);
   EXPECT_NEAR(p.frame.motionDirection.y, expected.y, 1e-5f);
   EXPECT_NEAR(p.frame.motionDirection.z, expected.z, 1e-5f);
-  trail.EmitTrail(0.25f, gameApp.device.get());
-  EXPECT_EQ(raceEffects.size(), 2u);
+  trail.EmitTrail(0.25f, gameApp.device.get(), effects);
+  EXPECT_EQ(effects.size(), 2u);
 }
 
 // A soft white dot whose alpha falls from the centre to the edge.
@@ -216,15 +218,16 @@ TEST(ParticleSystemDrawTest, SparkRingAndTrailShowWhereTheyAre) {
   SparkRingSystem ring;
   ring.CreateSparkRing(ringFrame, FloatColor{255, 25, 25, 255}, gameApp.device.get());
   ParticleSystem trail;
+  ParticleList effects;
   trail.frame.position.Set(-450, 380, 0);
   for (int step = 0; step < 48; ++step) {  // 3 s: the burst is gone
     ring.UpdateSparkRing(0.0625f, gameApp.device.get());
     trail.frame.position.x += 15.0f;
-    trail.EmitTrail(0.0625f, gameApp.device.get());
-    for (auto& p : raceEffects) p->Update(0.0625f);
+    trail.EmitTrail(0.0625f, gameApp.device.get(), effects);
+    for (auto& p : effects) p->Update(0.0625f);
   }
   render.Begin();
-  for (const auto& p : raceEffects) p->Draw(render.view, &render.device(), gameApp);
+  for (const auto& p : effects) p->Draw(render.view, &render.device(), gameApp);
   ring.Draw(render.view, &render.device(), gameApp);
   render.End();
   const std::string shot = render.Save(folder, "spark_ring_and_trail");
@@ -246,7 +249,7 @@ TEST(ParticleSystemDrawTest, SparkRingAndTrailShowWhereTheyAre) {
   ring.Draw(render.view, &render.device(), gameApp);
   render.End();
   EXPECT_EQ(render.Count(0, 0, 320, 240, lit), 0) << "a hidden ring drew";
-  raceEffects.clear();
+  effects.clear();
   ReleaseTextureLists();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/image/Codecs.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/testing/TestFolder.h"
+#include "scene/TranslucentStates.h"
 #include "shell/GameApp.h"
 #include "shell/ObjectFrame.h"
 
@@ -22,6 +23,11 @@ namespace scene_testing {
 namespace gfx = platform::gfx;
 using platform::image::Image;
 using platform::testing::Rgb;
+
+// The translucent states a race starts with: source DESTALPHA, destination
+// ZERO, alpha operation MODULATE, colour operation BLENDFACTORALPHA.
+inline constexpr TranslucentStates START_TRANSLUCENT{gfx::BLEND_DESTALPHA, gfx::BLEND_ZERO,
+                                                     gfx::TOP_MODULATE, gfx::TOP_BLENDFACTORALPHA};
 
 // A w x h picture whose pixel (x, y) is colour(x, y), ARGB.
 template <typename F>

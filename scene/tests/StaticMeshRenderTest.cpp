@@ -7,8 +7,8 @@
 #include "platform/Files.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/TestFolder.h"
-#include "race/RaceGlobals.h"
 #include "scene/StaticMesh.h"
+#include "scene/tests/SceneTestSupport.h"
 #include "shell/DeviceHelpers.h"
 #include "shell/testing/GameDevice.h"
 
@@ -75,7 +75,7 @@ class StaticMeshRenderTest : public platform::testing::WorkingFolderTest {
     FillLight(sun, gfx::LIGHT_DIRECTIONAL, light.x, light.y, light.z);
     device.device().SetLight(0, sun);
     device.device().LightEnable(0, true);
-    panels.Draw(gameApp.device.get(), gameApp);
+    panels.Draw(gameApp.device.get(), gameApp, scene_testing::START_TRANSLUCENT);
     device.device().EndScene();
     ASSERT_TRUE(device.Capture());
   }
@@ -139,7 +139,7 @@ TEST_F(StaticMeshRenderTest, AHiddenMeshDrawsNothing) {
   panels.Load("panels.x", gameApp.device.get());
   panels.visible = 0;
   device.BeginView({0, 0, -250}, {0, 0, 0}, 1.2566371f, 0xFF000000u);
-  panels.Draw(gameApp.device.get(), gameApp);
+  panels.Draw(gameApp.device.get(), gameApp, scene_testing::START_TRANSLUCENT);
   device.device().EndScene();
   ASSERT_TRUE(device.Capture());
   EXPECT_TRUE(Near(device.Pixel(50, 75), Rgb{0, 0, 0}, 0));
