@@ -15,6 +15,7 @@
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
 #include "shell/GameApp.h"
+#include "shell/RunControls.h"
 
 namespace {
 
@@ -242,7 +243,8 @@ void StartRaceOnTrack(int32_t mode, int32_t track) {
   gameApp.StartRace();
 }
 
-platform::Status GameApp::OnRaceStart() {
+platform::Status GameApp::StartRace() {
+  TraceHook("start race");
   gameState = STATE_RACE;
   racePaused = 1;
   // A new race: the one finished before is over.

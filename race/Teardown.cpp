@@ -24,7 +24,20 @@ using platform::Status;
 namespace {
 
 // The menu screens in the order the teardown clears them.
-constexpr int32_t TEARDOWN_SCREEN_ORDER[] = {1, 3, 4, 5, 6, 12, 2, 8, 15, 14, 16, 17, 18, 13};
+constexpr int32_t TEARDOWN_SCREEN_ORDER[] = {SCREEN_MAIN_MENU,
+                                             SCREEN_HELP_PAGE_1,
+                                             SCREEN_HELP_PAGE_2,
+                                             SCREEN_QUIT_CONFIRM,
+                                             SCREEN_CLEAR_TOP_TEN_CONFIRM,
+                                             SCREEN_SAVE_CHANGES_CONFIRM,
+                                             SCREEN_OPTIONS_MENU,
+                                             SCREEN_TOP_TEN,
+                                             SCREEN_CHANGE_BROOM_MENU,
+                                             SCREEN_CHANGE_PLAYER_MENU,
+                                             SCREEN_NEW_PLAYER_MENU,
+                                             SCREEN_NEW_CHAMPIONSHIP_CONFIRM,
+                                             SCREEN_DELETE_PLAYER_CONFIRM,
+                                             SCREEN_TRACK_CHOICE};
 
 template <typename Rider>
 void FreeRiders(std::vector<Rider*>& riders) {

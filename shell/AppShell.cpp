@@ -69,10 +69,6 @@ Status AppShell::OnShutdown() {
   return platform::S_OK;
 }
 
-Status AppShell::OnRaceStart() {
-  return platform::S_OK;
-}
-
 // A must-exit error has closed the window and released the device: from then
 // on no step starts, and a step during which it was shown reports it, whatever
 // its own status says. Every path of the shell that can meet one passes here.
@@ -120,9 +116,6 @@ Status AppShell::RunHook(Hook hook) {
     case Hook::SHUTDOWN:
       TraceHook("shutdown");
       return OnShutdown();
-    case Hook::START_RACE:
-      TraceHook("start race");
-      return OnRaceStart();
   }
   return platform::E_FAIL;
 }

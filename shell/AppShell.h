@@ -87,16 +87,10 @@ class AppShell {
   // returns it at once instead of going on without a device.
   platform::Status exitError = platform::S_OK;
 
-  // The race-start service of the Start button and the developer tools:
-  // the race of the shown track begun, run as a hook.
-  platform::Status StartRace() { return RunHook(Hook::START_RACE); }
-
  protected:
-  enum class Hook { CREATED, RESET, LOST, DESTROYED, SHUTDOWN, START_RACE };
+  enum class Hook { CREATED, RESET, LOST, DESTROYED, SHUTDOWN };
   // Runs one hook (and records it when hooks are traced).
   platform::Status RunHook(Hook hook);
-  // The race start's own work, which the game gives.
-  virtual platform::Status OnRaceStart();
 
  private:
   // Runs one step of the shell under the must-exit rule (see exitError).

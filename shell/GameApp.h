@@ -35,7 +35,6 @@ class GameApp : public AppShell, public BoundTextureMemo {
   platform::Status OnDeviceLost() override;
   platform::Status OnDeviceDestroyed() override;  // race/
   platform::Status OnShutdown() override;
-  platform::Status OnRaceStart() override;  // menus/
   intptr_t HandleMessage(platform::win::Window* window, uint32_t message, uintptr_t wParam,
                          intptr_t lParam) override;
 
@@ -51,6 +50,9 @@ class GameApp : public AppShell, public BoundTextureMemo {
   void DrawStartCountdown();
   // The TOP 10 line of a finished championship (race/).
   void RecordRaceResult();
+  // The race-start service of the Start button and the developer tools: the
+  // race of the shown track begun within this frame (menus/).
+  platform::Status StartRace();
   void UpdateMenus();  // menus/
   void DrawMenus();    // menus/
   // Moves, draws and spins the floating pieces behind the menus.
