@@ -9,10 +9,10 @@
 
 #include "bench/BenchSupport.h"
 #include "content/MeshContent.h"
+#include "core/Geometry.h"
+#include "core/Random.h"
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
-#include "shell/Geometry.h"
-#include "shell/Random.h"
 
 namespace {
 

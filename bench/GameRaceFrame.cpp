@@ -23,6 +23,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/GlCountsPrint.h"
 #include "bench/Ratio.h"
+#include "core/Random.h"
 #include "menus/TrackChoice.h"
 #include "platform/Input.h"
 #include "platform/gfx/GlTrace.h"
@@ -35,7 +36,6 @@
 #include "race/SteeringRoutine.h"
 #include "scene/Figure.h"
 #include "shell/GameApp.h"
-#include "shell/Random.h"
 #include "shell/RunControls.h"
 #include "shell/ShellTimer.h"
 

@@ -6,9 +6,9 @@
 
 #include "bench/BenchSupport.h"
 #include "content/TerrainContent.h"
+#include "core/ObjectFrame.h"
 #include "scene/Terrain.h"
 #include "shell/BoundTextureMemo.h"
-#include "shell/ObjectFrame.h"
 #include "shell/TextureNameList.h"
 #include "shell/testing/GameDevice.h"
 

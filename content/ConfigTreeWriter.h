@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/Vec3.h"
+#include "core/Vec3.h"
 
 namespace content {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Vec3.h"
+#include "core/Vec3.h"
 
 namespace content {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/ConfigTreeWriter.h"
-#include "shell/Vec3.h"
+#include "core/Vec3.h"
 
 namespace content {
 

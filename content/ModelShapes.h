@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "content/ModelWriter.h"
+#include "core/Vec3.h"
 #include "platform/image/Image.h"
-#include "shell/Vec3.h"
 
 namespace content::shapes {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Vec3.h"
 #include "data/DottedKeyMap.h"
-#include "shell/Vec3.h"
 
 // Blocks nest at most this deep; a deeper block ends the parse as a failure.
 constexpr size_t MAX_BLOCK_DEPTH = 64;

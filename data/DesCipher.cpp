@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "shell/Random.h"
+#include "core/Random.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
+#include "core/Random.h"
 #include "data/GameSettings.h"
 #include "data/TableFile.h"
 #include "data/TextFields.h"
-#include "shell/Random.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/Random.h"
 #include "data/ConfigTree.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "scene/Figure.h"
-#include "shell/Random.h"
 
 namespace {
 

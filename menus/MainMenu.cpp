@@ -1,5 +1,6 @@
 #include "menus/MainMenu.h"
 
+#include "core/ObjectFrame.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "menus/BroomShop.h"
@@ -11,7 +12,6 @@
 #include "race/RaceGlobals.h"
 #include "shell/EndGame.h"
 #include "shell/GameApp.h"
-#include "shell/ObjectFrame.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <iterator>
 
+#include "core/Random.h"
 #include "platform/gfx/Types.h"
 #include "race/RaceGlobals.h"
 #include "scene/Figure.h"
 #include "shell/GameApp.h"
-#include "shell/Random.h"
 
 namespace gfx = platform::gfx;
 

@@ -1,6 +1,7 @@
 // The menus' parts of the game application: the menu frame.
 #include <algorithm>
 
+#include "core/ObjectFrame.h"
 #include "data/PlayerProfile.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuFrame.h"
@@ -13,7 +14,6 @@
 #include "race/Riders.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
-#include "shell/ObjectFrame.h"
 #include "shell/OneShotSound.h"
 #include "shell/SoundBank.h"
 

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <memory>
 
+#include "core/Random.h"
 #include "menus/MenuFrame.h"
 #include "platform/gfx/Device.h"
 #include "scene/ScreenSprite.h"
 #include "shell/GameApp.h"
 #include "shell/OneShotSound.h"
-#include "shell/Random.h"
 #include "shell/TextureFont.h"
 
 namespace gfx = platform::gfx;

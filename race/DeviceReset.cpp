@@ -3,6 +3,7 @@
 // depends on the skill level: the textures, the meshes, the terrain, the HUD,
 // the trees, the red rings and every ring's sparks, the menus' main screen and
 // cursor, and the sound bank with the wind.
+#include "core/Random.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "data/SkillFactors.h"
@@ -20,7 +21,6 @@
 #include "scene/Figure.h"
 #include "scene/ModelCache.h"
 #include "shell/GameApp.h"
-#include "shell/Random.h"
 #include "shell/RunControls.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"

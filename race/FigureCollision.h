@@ -3,12 +3,12 @@
 // The riders' collisions with the track's figures: a figure is tested when
 // its centre is near, and then each of its parts that is near.
 
+#include "core/Geometry.h"
+#include "core/ObjectFrame.h"
 #include "race/RaceGlobals.h"
 #include "scene/Figure.h"
 #include "scene/Primitive.h"
 #include "scene/StaticMesh.h"
-#include "shell/Geometry.h"
-#include "shell/ObjectFrame.h"
 
 // How near, squared, a figure and then its part must be to be tested, and
 // whether only the harmful figures count.

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Geometry.h"
+#include "core/Random.h"
 #include "race/RaceGlobals.h"
 #include "scene/Figure.h"
 #include "scene/Terrain.h"
-#include "shell/Geometry.h"
-#include "shell/Random.h"
 
 namespace {
 

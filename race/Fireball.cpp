@@ -1,5 +1,6 @@
 #include "race/Fireball.h"
 
+#include "core/Geometry.h"
 #include "platform/gfx/Types.h"
 #include "race/HitEffects.h"
 #include "race/RaceGlobals.h"
@@ -9,7 +10,6 @@
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
 #include "shell/GameApp.h"
-#include "shell/Geometry.h"
 #include "shell/OneShotSound.h"
 
 namespace {

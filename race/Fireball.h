@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/ObjectFrame.h"
+#include "core/Vec3.h"
 #include "scene/ParticleSystem.h"
 #include "scene/SpriteParticle.h"
-#include "shell/ObjectFrame.h"
-#include "shell/Vec3.h"
 
 namespace platform::gfx {
 class Device;

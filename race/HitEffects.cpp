@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "core/Random.h"
 #include "platform/gfx/Types.h"
 #include "race/RaceGlobals.h"
 #include "scene/SpriteParticle.h"
 #include "shell/GameApp.h"
-#include "shell/Random.h"
 
 namespace {
 

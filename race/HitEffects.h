@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "shell/ObjectFrame.h"
-#include "shell/Vec3.h"
+#include "core/ObjectFrame.h"
+#include "core/Vec3.h"
 
 // The burst of a hit, added to raceEffects: one explosion (the 17 frames of
 // "blow00" played once, added to the scene) and 40 sparks thrown out from it.

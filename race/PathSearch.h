@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "shell/Vec3.h"
+#include "core/Vec3.h"
 
 // The index of the path point of pathPoints nearest to `position`, measured
 // horizontally (x and z). With a hint (the answer of the previous frame) only

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Geometry.h"
+#include "core/Random.h"
 #include "data/GameSettings.h"
 #include "race/FigureCollision.h"
 #include "race/PathSearch.h"
@@ -13,9 +15,7 @@
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
 #include "shell/GameApp.h"
-#include "shell/Geometry.h"
 #include "shell/OneShotSound.h"
-#include "shell/Random.h"
 #include "shell/SoundBank.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/Vec3.h"
+#include "core/Vec3.h"
 
 // A point file of the folder "POINTS": decimal numbers separated by white
 // space, three to a point, written in the order z, y, x.

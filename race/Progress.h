@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Vec3.h"
 #include "race/RaceGlobals.h"
-#include "shell/Vec3.h"
 
 // Progress along the track: every rider keeps the last path point it reached
 // and the laps it has done; the standings rank them by both.

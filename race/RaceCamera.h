@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/ObjectFrame.h"
+#include "core/ObjectFrame.h"
 
 class Terrain;
 

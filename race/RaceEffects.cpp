@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "core/Geometry.h"
 #include "race/Fireball.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
 #include "shell/GameApp.h"
-#include "shell/Geometry.h"
 
 namespace gfx = platform::gfx;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/Random.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "data/TrackInfo.h"
@@ -13,7 +14,6 @@
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
 #include "shell/GameApp.h"
-#include "shell/Random.h"
 #include "shell/RunControls.h"
 
 int32_t failedAttempts = 0;

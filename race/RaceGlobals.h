@@ -11,12 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/NoIndex.h"
+#include "core/ObjectFrame.h"
 #include "platform/gfx/Types.h"
 #include "race/RaceState.h"
 #include "race/TrackConfig.h"
 #include "scene/TranslucentStates.h"
-#include "shell/NoIndex.h"
-#include "shell/ObjectFrame.h"
 
 struct SpriteParticle;
 struct Figure;

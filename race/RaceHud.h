@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Vec3.h"
 #include "race/RaceState.h"
-#include "shell/Vec3.h"
 
 // The texts of the heads-up display and where the radar shows a rider.
 

@@ -1,5 +1,6 @@
 // The race scene's per-frame routines: culling by view, the models'
 // animation with the riders' own updates, and the drawing of the models.
+#include "core/Geometry.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
@@ -7,7 +8,6 @@
 #include "race/ViewCulling.h"
 #include "scene/Figure.h"
 #include "shell/GameApp.h"
-#include "shell/Geometry.h"
 #include "shell/TextureNameList.h"
 
 namespace gfx = platform::gfx;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "shell/RepeatTimer.h"
+#include "core/RepeatTimer.h"
 
 // The kind of play and the track of the race, shared by the race and the
 // menus, the race's clocks and timers, and the values the riders share with

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Geometry.h"
 #include "data/BroomInfo.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
@@ -23,7 +24,6 @@
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "shell/GameApp.h"
-#include "shell/Geometry.h"
 #include "shell/Input.h"
 #include "shell/OneShotSound.h"
 #include "shell/SoundBank.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Random.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "data/SkillFactors.h"
@@ -17,7 +18,6 @@
 #include "scene/Terrain.h"
 #include "shell/EndGame.h"
 #include "shell/GameApp.h"
-#include "shell/Random.h"
 
 namespace gfx = platform::gfx;
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Random.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
-#include "shell/Random.h"
 
 constexpr int RIVAL_COUNT = 16;
 constexpr float GRID_HALF_WIDTH = 200.0f;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ObjectFrame.h"
+#include "core/Vec3.h"
 #include "scene/AnimatedModel.h"
-#include "shell/ObjectFrame.h"
-#include "shell/Vec3.h"
 
 // The riders of a race: the racing player (playerRiders[0], with the menus'
 // rider previews after it) and the computer-driven rivals (rivalRiders).

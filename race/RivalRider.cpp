@@ -2,6 +2,8 @@
 // its rider model follows.
 #include <limits>
 
+#include "core/Geometry.h"
+#include "core/Random.h"
 #include "data/GameSettings.h"
 #include "data/SkillFactors.h"
 #include "race/FigureCollision.h"
@@ -15,9 +17,7 @@
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
 #include "shell/GameApp.h"
-#include "shell/Geometry.h"
 #include "shell/OneShotSound.h"
-#include "shell/Random.h"
 
 namespace {
 

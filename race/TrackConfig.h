@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/Vec3.h"
+#include "core/Vec3.h"
 
 // The settings of the current track, read from its track file. Each field
 // bears the name of its key, in the order the loader reads them. Before the

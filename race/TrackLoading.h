@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ObjectFrame.h"
 #include "platform/gfx/Device.h"
 #include "scene/AnimatedModel.h"
-#include "shell/ObjectFrame.h"
 
 // The loaders of a track's world besides its settings: the lights, the
 // track's points with the blue rings, the flags and the figures. Each fills

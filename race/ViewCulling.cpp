@@ -1,6 +1,6 @@
 #include "race/ViewCulling.h"
 
-#include "shell/Geometry.h"
+#include "core/Geometry.h"
 
 bool InView(const ObjectFrame& camera, const Vec3& at, float measure, const CullRange& range) {
   if (measure > range.farLimit) return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ObjectFrame.h"
+#include "core/ObjectFrame.h"
 
 // How far each kind of scenery is drawn: beyond the near limit only within
 // CULL_ANGLE of the camera's view (measured across the ground, both

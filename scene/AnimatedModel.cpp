@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/Geometry.h"
+#include "core/Geometry.h"
 
 namespace {
 

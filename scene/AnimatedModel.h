@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/ObjectFrame.h"
+#include "core/RepeatTimer.h"
+#include "core/Vec3.h"
 #include "scene/ModelFormat.h"
-#include "shell/ObjectFrame.h"
-#include "shell/RepeatTimer.h"
 #include "shell/TextureNameList.h"
-#include "shell/Vec3.h"
 
 namespace platform::gfx {
 class Device;

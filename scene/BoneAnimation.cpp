@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/DoubleMatrix.h"
-#include "shell/ObjectFrame.h"
+#include "core/DoubleMatrix.h"
+#include "core/ObjectFrame.h"
 
 BoneMatrix modelBoneMatrices[MAX_MODEL_BONES];
 

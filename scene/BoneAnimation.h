@@ -3,9 +3,9 @@
 // Posing a model's skeleton: the helpers of AnimatedModel::BuildBoneMatrices
 // and the table of bone matrices it fills.
 
+#include "core/Vec3.h"
 #include "scene/AnimatedModel.h"
 #include "scene/ModelFormat.h"
-#include "shell/Vec3.h"
 
 // One posed bone: a rotation in the first three columns (row i holds the i-th
 // coordinate of the images of the three axes) and a translation in the fourth.

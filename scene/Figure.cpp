@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Geometry.h"
+#include "core/NoIndex.h"
 #include "platform/gfx/Device.h"
-#include "shell/Geometry.h"
-#include "shell/NoIndex.h"
 
 namespace gfx = platform::gfx;
 

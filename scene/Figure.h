@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/ObjectFrame.h"
+#include "core/RepeatTimer.h"
+#include "core/Vec3.h"
 #include "platform/gfx/Types.h"
 #include "scene/Primitive.h"
 #include "scene/TranslucentStates.h"
-#include "shell/ObjectFrame.h"
-#include "shell/RepeatTimer.h"
-#include "shell/Vec3.h"
 
 class ConfigTree;
 namespace platform::gfx {

@@ -8,10 +8,10 @@
 #include <optional>
 #include <unordered_map>
 
+#include "core/Random.h"
 #include "data/ConfigTree.h"
 #include "scene/Figure.h"
 #include "shell/EndGame.h"
-#include "shell/Random.h"
 
 namespace {
 

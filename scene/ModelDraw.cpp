@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/Geometry.h"
 #include "platform/gfx/Device.h"
 #include "scene/AnimatedModel.h"
 #include "scene/BoneAnimation.h"
-#include "shell/Geometry.h"
 
 namespace gfx = platform::gfx;
 

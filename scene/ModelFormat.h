@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/Vec3.h"
+#include "core/Vec3.h"
 
 // The tables the game keeps for a model are this large; a file that needs
 // more is refused when it is loaded.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/Geometry.h"
-#include "shell/Vec3.h"
+#include "core/Geometry.h"
+#include "core/Vec3.h"
 
 // The crossing of a segment with a run of triangles that lies nearest a given
 // position (not necessarily the segment's start), as the collision tests of

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/Geometry.h"
+#include "core/Random.h"
 #include "platform/gfx/Types.h"
-#include "shell/Geometry.h"
-#include "shell/Random.h"
 
 namespace gfx = platform::gfx;
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/FloatColor.h"
+#include "core/ObjectFrame.h"
+#include "core/Vec3.h"
 #include "scene/SpriteParticle.h"
-#include "shell/FloatColor.h"
-#include "shell/ObjectFrame.h"
-#include "shell/Vec3.h"
 
 namespace platform::gfx {
 class Device;

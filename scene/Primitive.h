@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ObjectFrame.h"
+#include "core/Vec3.h"
 #include "scene/StaticMesh.h"
-#include "shell/ObjectFrame.h"
-#include "shell/Vec3.h"
 
 // One moving part of an obstacle figure: a mesh with a pose inside its
 // figure, periodic motions of its own and a reaction to being hit. A plain

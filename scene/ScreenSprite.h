@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/FloatColor.h"
-#include "shell/ObjectFrame.h"
-#include "shell/Vec3.h"
+#include "core/FloatColor.h"
+#include "core/ObjectFrame.h"
+#include "core/Vec3.h"
 
 namespace platform::gfx {
 class Device;

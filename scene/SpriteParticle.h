@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/FloatColor.h"
-#include "shell/ObjectFrame.h"
-#include "shell/Vec3.h"
+#include "core/FloatColor.h"
+#include "core/ObjectFrame.h"
+#include "core/Vec3.h"
 
 namespace platform::gfx {
 class Device;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Geometry.h"
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/MatrixMath.h"
@@ -13,7 +14,6 @@
 #include "shell/BoundTextureMemo.h"
 #include "shell/DeviceHelpers.h"
 #include "shell/EndGame.h"
-#include "shell/Geometry.h"
 
 namespace gfx = platform::gfx;
 

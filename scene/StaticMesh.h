@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ObjectFrame.h"
+#include "core/Vec3.h"
 #include "platform/gfx/Types.h"
 #include "scene/TranslucentStates.h"
 #include "scene/XFile.h"
 #include "scene/XMesh.h"
-#include "shell/ObjectFrame.h"
 #include "shell/TextureNameList.h"
-#include "shell/Vec3.h"
 
 namespace platform::gfx {
 class Device;

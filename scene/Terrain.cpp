@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ObjectFrame.h"
 #include "platform/Resources.h"
 #include "platform/gfx/Device.h"
 #include "platform/image/Image.h"
 #include "scene/NearestCrossing.h"
 #include "scene/XFile.h"
 #include "shell/BoundTextureMemo.h"
-#include "shell/ObjectFrame.h"
 #include "shell/TextureNameList.h"
 
 namespace gfx = platform::gfx;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Vec3.h"
 #include "platform/Status.h"
-#include "shell/Vec3.h"
 
 namespace platform::gfx {
 class Device;

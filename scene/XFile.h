@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Vec3.h"
 #include "platform/gfx/Types.h"
-#include "shell/Vec3.h"
 
 // One vertex as meshes are drawn: position, normal, one texture coordinate set.
 struct MeshVertex {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "core/ObjectFrame.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/win/MessageBox.h"
 #include "shell/EndGame.h"
 #include "shell/Input.h"
-#include "shell/ObjectFrame.h"
 #include "shell/TextureFont.h"
 
 using platform::Status;

@@ -5,6 +5,7 @@
 //
 // Each object is declared (extern) in the header of the type that owns it.
 
+#include "core/ObjectFrame.h"
 #include "data/BroomInfo.h"
 #include "data/PlayerProfile.h"
 #include "data/SkillFactors.h"
@@ -22,7 +23,6 @@
 #include "scene/Figure.h"
 #include "scene/Primitive.h"
 #include "scene/SpriteParticle.h"
-#include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
 #include "shell/TextureNameList.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "shell/Random.h"
+#include "core/Random.h"
 
 using platform::E_FAIL;
 using platform::E_INVALIDARG;

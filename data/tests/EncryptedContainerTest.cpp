@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Random.h"
 #include "data/Crc32.h"
 #include "data/DesCipher.h"
 #include "data/EncryptedContainer.h"
 #include "platform/Files.h"
-#include "shell/Random.h"
 
 namespace {
 

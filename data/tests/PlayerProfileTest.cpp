@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/Random.h"
 #include "data/EncryptedContainer.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "data/TableFile.h"
 #include "data/tests/DataDirectory.h"
 #include "platform/Files.h"
-#include "shell/Random.h"
 
 namespace {
 

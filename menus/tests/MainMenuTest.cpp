@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
+#include "core/ObjectFrame.h"
 #include "data/GameSettings.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuBackdrop.h"
 #include "menus/tests/ScreenTestSupport.h"
 #include "race/RaceGlobals.h"
 #include "shell/GameApp.h"
-#include "shell/ObjectFrame.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "core/Random.h"
 #include "menus/MenuBackdrop.h"
 #include "menus/tests/ScreenTestSupport.h"
 #include "race/RaceGlobals.h"
 #include "scene/Figure.h"
 #include "shell/GameApp.h"
-#include "shell/Random.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/ObjectFrame.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "menus/MenuFrame.h"
@@ -13,7 +14,6 @@
 #include "race/RaceState.h"
 #include "race/Riders.h"
 #include "shell/Input.h"
-#include "shell/ObjectFrame.h"
 #include "shell/OneShotSound.h"
 #include "shell/tests/WaveBytes.h"
 

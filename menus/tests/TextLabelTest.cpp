@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/Random.h"
 #include "menus/TextLabel.h"
 #include "menus/tests/MenuTestSupport.h"
-#include "shell/Random.h"
 #include "shell/TextureFont.h"
 
 namespace {

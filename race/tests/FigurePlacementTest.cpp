@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/Random.h"
 #include "race/FigurePlacement.h"
 #include "race/RaceGlobals.h"
 #include "race/TrackLoading.h"
 #include "race/tests/FlatGround.h"
 #include "scene/Figure.h"
 #include "scene/Terrain.h"
-#include "shell/Random.h"
 #include "shell/TextureNameList.h"
 
 namespace {

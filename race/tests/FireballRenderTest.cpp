@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
+#include "core/Random.h"
 #include "race/Fireball.h"
 #include "race/HitEffects.h"
 #include "race/RaceGlobals.h"
 #include "scene/SpriteParticle.h"
 #include "scene/tests/SceneTestSupport.h"
-#include "shell/Random.h"
 #include "shell/TextureNameList.h"
 
 namespace {

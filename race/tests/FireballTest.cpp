@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "core/Geometry.h"
 #include "race/HitEffects.h"
 #include "race/tests/RiderWorld.h"
-#include "shell/Geometry.h"
 
 namespace {
 

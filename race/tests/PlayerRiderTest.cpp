@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "core/Geometry.h"
 #include "race/tests/RiderWorld.h"
-#include "shell/Geometry.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Geometry.h"
 #include "race/RaceCamera.h"
-#include "shell/Geometry.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "core/ObjectFrame.h"
 #include "race/RaceEffects.h"
-#include "shell/ObjectFrame.h"
 
 namespace {
 

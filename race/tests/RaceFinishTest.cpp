@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/Random.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "data/TableFile.h"
@@ -16,7 +17,6 @@
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
 #include "race/tests/TrackFolder.h"
-#include "shell/Random.h"
 #include "shell/testing/Globals.h"
 
 namespace {

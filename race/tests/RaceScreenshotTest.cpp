@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Random.h"
 #include "menus/TrackChoice.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
@@ -19,7 +20,6 @@
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
 #include "shell/GameApp.h"
-#include "shell/Random.h"
 #include "shell/ShellTimer.h"
 #include "shell/testing/InProcessGame.h"
 #include "shell/testing/SampleWorld.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Random.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "data/SkillFactors.h"
@@ -13,7 +14,6 @@
 #include "race/TrackLoading.h"
 #include "race/tests/FlatGround.h"
 #include "scene/Terrain.h"
-#include "shell/Random.h"
 #include "shell/TextureNameList.h"
 #include "shell/testing/Globals.h"
 

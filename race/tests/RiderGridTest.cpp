@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Geometry.h"
+#include "core/Random.h"
 #include "race/RaceGlobals.h"
 #include "race/RiderGrid.h"
 #include "race/TrackLoading.h"
-#include "shell/Geometry.h"
-#include "shell/Random.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "core/Random.h"
 #include "data/GameSettings.h"
 #include "data/SkillFactors.h"
 #include "platform/testing/TestFolder.h"
@@ -25,7 +26,6 @@
 #include "scene/Terrain.h"
 #include "scene/tests/FigureFixture.h"
 #include "shell/GameApp.h"
-#include "shell/Random.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureNameList.h"
 #include "shell/testing/Globals.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "core/Geometry.h"
 #include "race/TrackConfig.h"
 #include "race/tests/RiderWorld.h"
-#include "shell/Geometry.h"
 
 namespace {
 

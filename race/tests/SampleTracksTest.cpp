@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/Random.h"
 #include "data/GameSettings.h"
 #include "platform/Files.h"
 #include "platform/testing/TestFolder.h"
@@ -19,7 +20,6 @@
 #include "scene/Primitive.h"
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
-#include "shell/Random.h"
 #include "shell/TextureNameList.h"
 
 namespace {

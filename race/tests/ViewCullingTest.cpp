@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/Geometry.h"
 #include "race/ViewCulling.h"
-#include "shell/Geometry.h"
 
 namespace {
 

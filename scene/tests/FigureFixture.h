@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "core/Random.h"
 #include "data/ConfigTree.h"
 #include "platform/testing/TestFolder.h"
 #include "scene/Figure.h"
 #include "shell/GameApp.h"
-#include "shell/Random.h"
 #include "shell/testing/Globals.h"
 
 // A cube of side 100 about its origin, lit from every side alike by its

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Geometry.h"
+#include "core/NoIndex.h"
 #include "scene/Figure.h"
 #include "scene/tests/FigureFixture.h"
-#include "shell/Geometry.h"
-#include "shell/NoIndex.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <numbers>
 #include <string>
 
+#include "core/Geometry.h"
+#include "core/Random.h"
 #include "platform/gfx/Device.h"
 #include "scene/ParticleSystem.h"
 #include "scene/tests/SceneTestSupport.h"
-#include "shell/Geometry.h"
-#include "shell/Random.h"
 #include "shell/TextureNameList.h"
 
 namespace {

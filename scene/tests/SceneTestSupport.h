@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ObjectFrame.h"
 #include "platform/Files.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/image/Codecs.h"
@@ -16,7 +17,6 @@
 #include "platform/testing/TestFolder.h"
 #include "scene/TranslucentStates.h"
 #include "shell/GameApp.h"
-#include "shell/ObjectFrame.h"
 
 namespace scene_testing {
 

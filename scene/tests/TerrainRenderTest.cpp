@@ -4,11 +4,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/ObjectFrame.h"
 #include "platform/Files.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/TestFolder.h"
 #include "scene/Terrain.h"
-#include "shell/ObjectFrame.h"
 #include "shell/TextureNameList.h"
 #include "shell/testing/GameDevice.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ObjectFrame.h"
 #include "platform/Resources.h"
 #include "scene/Terrain.h"
-#include "shell/ObjectFrame.h"
 #include "shell/TextureNameList.h"
 
 namespace {

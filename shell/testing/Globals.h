@@ -6,6 +6,7 @@
 // and model caches, the texture lists, the terrain) is released by the
 // fixture that made it, while its device still stands.
 
+#include "core/ObjectFrame.h"
 #include "data/BroomInfo.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
@@ -26,7 +27,6 @@
 #include "scene/Figure.h"
 #include "scene/Primitive.h"
 #include "scene/SpriteParticle.h"
-#include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
 
 namespace shell_testing {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ObjectFrame.h"
 #include "platform/Input.h"
 #include "platform/Screenshot.h"
 #include "platform/gfx/GlTrace.h"
@@ -20,7 +21,6 @@
 #include "shell/DeviceDialog.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
-#include "shell/ObjectFrame.h"
 #include "shell/TextureFont.h"
 #include "shell/testing/GameDevice.h"
 #include "shell/testing/SampleWorld.h"

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
+#include "core/Random.h"
 #include "platform/Clock.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/tests/NullAudioOutput.h"
-#include "shell/Random.h"
 #include "shell/RunControls.h"
 #include "shell/SoundBank.h"
 #include "shell/tests/WaveBytes.h"

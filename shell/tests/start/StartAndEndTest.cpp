@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/ObjectFrame.h"
 #include "data/BroomInfo.h"
 #include "data/PlayerProfile.h"
 #include "data/SkillFactors.h"
@@ -31,7 +32,6 @@
 #include "scene/Primitive.h"
 #include "scene/SpriteParticle.h"
 #include "shell/GameApp.h"
-#include "shell/ObjectFrame.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
 #include "shell/TextureNameList.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "shell/FloatColor.h"
+#include "core/FloatColor.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "shell/Geometry.h"
+#include "core/Geometry.h"
 
 #include <cmath>
 
-#include "shell/DoubleMatrix.h"
-#include "shell/ObjectFrame.h"
+#include "core/DoubleMatrix.h"
+#include "core/ObjectFrame.h"
 
 float AngleBetween(Vec3 a, Vec3 b) {
   float d = a.Normalize().Dot(b.Normalize());

@@ -1,4 +1,4 @@
-#include "shell/ObjectFrame.h"
+#include "core/ObjectFrame.h"
 
 #include <cmath>
 #include <numbers>

@@ -2,9 +2,9 @@
 
 #include <numbers>
 
-#include "shell/DoubleMatrix.h"
-#include "shell/Geometry.h"
-#include "shell/tests/TestVectors.h"
+#include "core/DoubleMatrix.h"
+#include "core/Geometry.h"
+#include "core/tests/TestVectors.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/Random.h"
+#include "core/Random.h"
 
 namespace {
 

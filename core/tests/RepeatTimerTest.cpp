@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/RepeatTimer.h"
+#include "core/RepeatTimer.h"
 
 namespace {
 

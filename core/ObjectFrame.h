@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/DoubleMatrix.h"
-#include "shell/Vec3.h"
+#include "core/DoubleMatrix.h"
+#include "core/Vec3.h"
 
 // Position and orientation of every 3D thing, the camera included: three unit
 // axes (at rest forward +z, up +y, right +x, so right = up x forward), a linear

@@ -1,4 +1,4 @@
-#include "shell/Random.h"
+#include "core/Random.h"
 
 namespace {
 uint32_t randomState = 1;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/Vec3.h"
+#include "core/Vec3.h"
 
 namespace {
 

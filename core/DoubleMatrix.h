@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Vec3.h"
+#include "core/Vec3.h"
 
 // A 4 x 4 transform of doubles, indexed from 1 (row 0 and column 0 stay zero).
 // Points are row vectors multiplied from the left, so row 4 holds the

@@ -3,9 +3,9 @@
 #include <numbers>
 #include <string>
 
-#include "shell/Geometry.h"
-#include "shell/ObjectFrame.h"
-#include "shell/tests/TestVectors.h"
+#include "core/Geometry.h"
+#include "core/ObjectFrame.h"
+#include "core/tests/TestVectors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/DoubleMatrix.h"
+#include "core/DoubleMatrix.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "shell/Vec3.h"
+#include "core/Vec3.h"
 
 struct ObjectFrame;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/Vec3.h"
+#include "core/Vec3.h"
 
 // Compares a vector component by component, naming it in the failure message.
 inline void ExpectNearVec(const Vec3& got, const Vec3& want, float tol, const std::string& what) {

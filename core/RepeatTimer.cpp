@@ -1,4 +1,4 @@
-#include "shell/RepeatTimer.h"
+#include "core/RepeatTimer.h"
 
 void RepeatTimer::Start(float seconds, float repeatCount) {
   remaining = seconds;

@@ -4,8 +4,8 @@
 #include <numbers>
 #include <string>
 
-#include "shell/ObjectFrame.h"
-#include "shell/tests/TestVectors.h"
+#include "core/ObjectFrame.h"
+#include "core/tests/TestVectors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/FloatColor.h"
+#include "core/FloatColor.h"
 
 namespace {
 
