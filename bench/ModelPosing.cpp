@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "hub/testing/GameDevice.h"
 #include "scene/AnimatedModel.h"
 #include "scene/ModelCache.h"
 #include "scene/ModelDraw.h"
 #include "shell/GameApp.h"
 #include "shell/TextureNameList.h"
-#include "shell/testing/GameDevice.h"
 
 namespace gfx = platform::gfx;
 

@@ -7,10 +7,10 @@
 #include "bench/BenchSupport.h"
 #include "content/TerrainContent.h"
 #include "core/ObjectFrame.h"
+#include "hub/testing/GameDevice.h"
 #include "scene/Terrain.h"
 #include "shell/BoundTextureMemo.h"
 #include "shell/TextureNameList.h"
-#include "shell/testing/GameDevice.h"
 
 namespace gfx = platform::gfx;
 

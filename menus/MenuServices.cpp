@@ -9,12 +9,12 @@
 #include "menus/ScreenKit.h"
 #include "menus/Widget.h"
 #include "platform/Input.h"
+#include "race/OneShotSound.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/Riders.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
-#include "shell/OneShotSound.h"
 #include "shell/SoundBank.h"
 
 int32_t lastFrameScreen = SCREEN_NONE;

@@ -3,6 +3,7 @@
 #include "core/Geometry.h"
 #include "platform/gfx/Types.h"
 #include "race/HitEffects.h"
+#include "race/OneShotSound.h"
 #include "race/RaceGlobals.h"
 #include "race/Riders.h"
 #include "scene/Figure.h"
@@ -10,7 +11,6 @@
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
 #include "shell/GameApp.h"
-#include "shell/OneShotSound.h"
 
 namespace {
 

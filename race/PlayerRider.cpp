@@ -6,6 +6,7 @@
 #include "core/Random.h"
 #include "data/GameSettings.h"
 #include "race/FigureCollision.h"
+#include "race/OneShotSound.h"
 #include "race/PathSearch.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
@@ -15,7 +16,6 @@
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
 #include "shell/GameApp.h"
-#include "shell/OneShotSound.h"
 #include "shell/SoundBank.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "menus/TopTen.h"
 #include "menus/TrackChoice.h"
 #include "race/Fireball.h"
+#include "race/OneShotSound.h"
 #include "race/PathSearch.h"
 #include "race/RaceEffects.h"
 #include "race/RaceFinish.h"
@@ -25,7 +26,6 @@
 #include "scene/Figure.h"
 #include "shell/GameApp.h"
 #include "shell/Input.h"
-#include "shell/OneShotSound.h"
 #include "shell/SoundBank.h"
 
 namespace {

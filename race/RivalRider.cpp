@@ -9,6 +9,7 @@
 #include "race/FigureCollision.h"
 #include "race/Fireball.h"
 #include "race/HitEffects.h"
+#include "race/OneShotSound.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/Riders.h"
@@ -17,7 +18,6 @@
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
 #include "shell/GameApp.h"
-#include "shell/OneShotSound.h"
 
 namespace {
 

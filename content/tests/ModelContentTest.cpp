@@ -5,6 +5,7 @@
 #include <set>
 
 #include "content/ModelContent.h"
+#include "hub/testing/GameDevice.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
 #include "scene/AnimatedModel.h"
@@ -14,7 +15,6 @@
 #include "scene/tests/ModelFixture.h"
 #include "shell/GameApp.h"
 #include "shell/TextureNameList.h"
-#include "shell/testing/GameDevice.h"
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;

@@ -13,12 +13,12 @@
 #include "content/ObstacleContent.h"
 #include "content/TrackContent.h"
 #include "data/ConfigTree.h"
+#include "hub/testing/GameDevice.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/testing/TestFolder.h"
 #include "race/RaceGlobals.h"
 #include "scene/Figure.h"
 #include "shell/DeviceHelpers.h"
-#include "shell/testing/GameDevice.h"
 
 namespace {
 

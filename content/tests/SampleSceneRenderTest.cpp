@@ -6,13 +6,13 @@
 #include "content/MeshContent.h"
 #include "content/TerrainContent.h"
 #include "content/WorldBuilder.h"
+#include "hub/testing/GameDevice.h"
 #include "platform/testing/TestFolder.h"
 #include "race/RaceGlobals.h"
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
 #include "shell/DeviceHelpers.h"
 #include "shell/TextureNameList.h"
-#include "shell/testing/GameDevice.h"
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;

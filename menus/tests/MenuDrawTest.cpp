@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "hub/testing/GameDevice.h"
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "menus/tests/MenuTestSupport.h"
@@ -12,7 +13,6 @@
 #include "platform/testing/RenderFixture.h"
 #include "shell/Input.h"
 #include "shell/TextureFont.h"
-#include "shell/testing/GameDevice.h"
 
 namespace gfx = platform::gfx;
 using platform::image::Image;

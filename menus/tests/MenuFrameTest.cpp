@@ -10,11 +10,11 @@
 #include "menus/MenuScreen.h"
 #include "menus/tests/MenuTestSupport.h"
 #include "platform/Input.h"
+#include "race/OneShotSound.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/Riders.h"
 #include "shell/Input.h"
-#include "shell/OneShotSound.h"
 #include "shell/tests/WaveBytes.h"
 
 namespace input = platform::input;

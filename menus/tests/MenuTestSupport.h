@@ -13,6 +13,7 @@
 #include <string>
 
 #include "data/GameSettings.h"
+#include "hub/testing/Globals.h"
 #include "menus/MenuFrame.h"
 #include "menus/MenuScreen.h"
 #include "platform/Input.h"
@@ -22,7 +23,6 @@
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
 #include "shell/TextureNameList.h"
-#include "shell/testing/Globals.h"
 
 // A font that needs no device: every glyph measures `glyphWidth` x
 // `glyphHeight` pixels at scale 1.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hub/testing/GameDevice.h"
 #include "menus/BroomShop.h"
 #include "menus/MainMenu.h"
 #include "menus/OptionsMenu.h"
@@ -19,7 +20,6 @@
 #include "menus/tests/ScreenTestSupport.h"
 #include "platform/testing/RenderFixture.h"
 #include "race/RaceState.h"
-#include "shell/testing/GameDevice.h"
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;

@@ -24,6 +24,7 @@
 #include "data/TableFile.h"
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
+#include "hub/testing/InProcessGame.h"
 #include "menus/TrackChoice.h"
 #include "platform/Input.h"
 #include "platform/gfx/System.h"
@@ -35,7 +36,6 @@
 #include "race/SteeringRoutine.h"
 #include "shell/GameApp.h"
 #include "shell/RunControls.h"
-#include "shell/testing/InProcessGame.h"
 #include "shell/testing/SampleWorld.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "data/TableFile.h"
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
+#include "hub/testing/Globals.h"
 #include "menus/MenuScreen.h"
 #include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
@@ -17,7 +18,6 @@
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
 #include "race/tests/TrackFolder.h"
-#include "shell/testing/Globals.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hub/testing/GameDevice.h"
 #include "platform/testing/ImpactWidths.h"
 #include "race/RaceHud.h"
 #include "race/RaceWorld.h"
@@ -12,7 +13,6 @@
 #include "scene/ScreenSprite.h"
 #include "shell/TextureFont.h"
 #include "shell/TextureNameList.h"
-#include "shell/testing/GameDevice.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Random.h"
+#include "hub/testing/InProcessGame.h"
 #include "menus/TrackChoice.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
@@ -21,7 +22,6 @@
 #include "race/Riders.h"
 #include "shell/GameApp.h"
 #include "shell/ShellTimer.h"
-#include "shell/testing/InProcessGame.h"
 #include "shell/testing/SampleWorld.h"
 
 namespace {

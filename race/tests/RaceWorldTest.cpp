@@ -7,6 +7,7 @@
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "data/SkillFactors.h"
+#include "hub/testing/Globals.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
@@ -15,7 +16,6 @@
 #include "race/tests/FlatGround.h"
 #include "scene/Terrain.h"
 #include "shell/TextureNameList.h"
-#include "shell/testing/Globals.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "core/Random.h"
 #include "data/GameSettings.h"
 #include "data/SkillFactors.h"
+#include "hub/testing/Globals.h"
 #include "platform/testing/TestFolder.h"
 #include "race/Fireball.h"
 #include "race/RaceGlobals.h"
@@ -28,7 +29,6 @@
 #include "shell/GameApp.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureNameList.h"
-#include "shell/testing/Globals.h"
 
 class RiderWorld : public platform::testing::WorkingFolderTest {
  protected:

@@ -11,10 +11,10 @@
 
 #include "core/Random.h"
 #include "data/ConfigTree.h"
+#include "hub/testing/Globals.h"
 #include "platform/testing/TestFolder.h"
 #include "scene/Figure.h"
 #include "shell/GameApp.h"
-#include "shell/testing/Globals.h"
 
 // A cube of side 100 about its origin, lit from every side alike by its
 // white material.

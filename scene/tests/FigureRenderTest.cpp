@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "hub/testing/GameDevice.h"
 #include "platform/gfx/Device.h"
 #include "scene/Figure.h"
 #include "scene/tests/FigureFixture.h"
 #include "scene/tests/SceneTestSupport.h"
 #include "shell/DeviceHelpers.h"
-#include "shell/testing/GameDevice.h"
 
 namespace {
 

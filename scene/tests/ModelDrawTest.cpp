@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "hub/testing/GameDevice.h"
 #include "platform/gfx/GlTrace.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/image/Codecs.h"
@@ -9,7 +10,6 @@
 #include "scene/ModelDraw.h"
 #include "scene/tests/ModelFixture.h"
 #include "shell/GameApp.h"
-#include "shell/testing/GameDevice.h"
 
 using namespace modeltest;
 namespace gfx = platform::gfx;

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "hub/testing/GameDevice.h"
 #include "platform/Files.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/TestFolder.h"
 #include "scene/StaticMesh.h"
 #include "scene/tests/SceneTestSupport.h"
 #include "shell/DeviceHelpers.h"
-#include "shell/testing/GameDevice.h"
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "core/ObjectFrame.h"
+#include "hub/testing/GameDevice.h"
 #include "platform/Files.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/TestFolder.h"
 #include "scene/Terrain.h"
 #include "shell/TextureNameList.h"
-#include "shell/testing/GameDevice.h"
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;

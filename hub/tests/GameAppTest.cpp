@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ObjectFrame.h"
+#include "hub/testing/GameDevice.h"
 #include "platform/Input.h"
 #include "platform/Screenshot.h"
 #include "platform/gfx/GlTrace.h"
@@ -22,7 +23,6 @@
 #include "shell/GameApp.h"
 #include "shell/Input.h"
 #include "shell/TextureFont.h"
-#include "shell/testing/GameDevice.h"
 #include "shell/testing/SampleWorld.h"
 #include "shell/tests/ShellTestSupport.h"
 

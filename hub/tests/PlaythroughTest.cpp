@@ -241,7 +241,7 @@ class PlaythroughTest : public testing::Test {
 };
 
 std::string Script(const char* name) {
-  return ReadText(fs::path(ZEPHRIN_SOURCE_DIR) / "shell" / "tests" / "data" / name);
+  return ReadText(fs::path(ZEPHRIN_SOURCE_DIR) / "hub" / "tests" / "data" / name);
 }
 
 int LabelNumber(const Description& d, const std::string& prefix) {

@@ -1,4 +1,4 @@
-#include "shell/OneShotSound.h"
+#include "race/OneShotSound.h"
 
 #include <algorithm>
 #include <memory>
