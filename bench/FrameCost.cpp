@@ -28,11 +28,11 @@
 #include "platform/gfx/GlTrace.h"
 #include "platform/testing/RaceFrame.h"
 #include "platform/win/MessageBox.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/Riders.h"
 #include "race/SteeringRoutine.h"
-#include "shell/GameApp.h"
 
 namespace gfx = platform::gfx;
 namespace input = platform::input;

@@ -9,10 +9,10 @@
 
 #include "bench/BenchSupport.h"
 #include "hub/testing/GameDevice.h"
+#include "race/GameApp.h"
 #include "scene/AnimatedModel.h"
 #include "scene/ModelCache.h"
 #include "scene/ModelDraw.h"
-#include "shell/GameApp.h"
 #include "shell/TextureNameList.h"
 
 namespace gfx = platform::gfx;

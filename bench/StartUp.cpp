@@ -24,8 +24,8 @@
 #include "bench/Ratio.h"
 #include "platform/testing/BareWindow.h"
 #include "platform/win/MessageBox.h"
+#include "race/GameApp.h"
 #include "scene/ModelDraw.h"
-#include "shell/GameApp.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "shell/GameApp.h"
+#include "race/GameApp.h"
 
 #include <cstring>
 

@@ -68,5 +68,5 @@ std::vector<Primitive> primitiveCache;
 std::deque<PlayerProfile> playerProfiles;
 BroomInfo broomInfo;
 SkillFactors skillFactors;
-#include "shell/GameApp.h"
+#include "race/GameApp.h"
 GameApp& gameApp = *new GameApp;  // never destroyed

@@ -1,8 +1,8 @@
 // The loading screen: the device hooks draw it between their steps, outside
 // the frame loop, so that the player sees their progress.
 #include "platform/gfx/Device.h"
+#include "race/GameApp.h"
 #include "scene/ScreenSprite.h"
-#include "shell/GameApp.h"
 
 void GameApp::DrawLoadingScreen(const char* picture, float progress) {
   if (!device || !picture) return;

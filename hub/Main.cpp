@@ -3,8 +3,8 @@
 #include "devtools/PlayScript.h"
 #include "devtools/StartRaceControl.h"
 #include "platform/Status.h"
+#include "race/GameApp.h"
 #include "scene/ModelDraw.h"
-#include "shell/GameApp.h"
 #include "shell/Input.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "menus/PlayerScreens.h"
 #include "menus/ScreenKit.h"
 #include "menus/TrackChoice.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "shell/EndGame.h"
-#include "shell/GameApp.h"
 
 namespace {
 

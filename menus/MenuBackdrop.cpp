@@ -5,9 +5,9 @@
 
 #include "core/Random.h"
 #include "platform/gfx/Types.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "scene/Figure.h"
-#include "shell/GameApp.h"
 
 namespace gfx = platform::gfx;
 

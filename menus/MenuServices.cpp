@@ -9,11 +9,11 @@
 #include "menus/ScreenKit.h"
 #include "menus/Widget.h"
 #include "platform/Input.h"
+#include "race/GameApp.h"
 #include "race/OneShotSound.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/Riders.h"
-#include "shell/GameApp.h"
 #include "shell/Input.h"
 #include "shell/SoundBank.h"
 

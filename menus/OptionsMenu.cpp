@@ -8,8 +8,8 @@
 #include "menus/MainMenu.h"
 #include "menus/MenuScreen.h"
 #include "menus/ScreenKit.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
-#include "shell/GameApp.h"
 
 GameSettings stagedSettings;
 

@@ -6,9 +6,9 @@
 #include "core/Random.h"
 #include "menus/MenuFrame.h"
 #include "platform/gfx/Device.h"
+#include "race/GameApp.h"
 #include "race/OneShotSound.h"
 #include "scene/ScreenSprite.h"
-#include "shell/GameApp.h"
 #include "shell/TextureFont.h"
 
 namespace gfx = platform::gfx;

@@ -11,10 +11,10 @@
 #include "menus/MenuScreen.h"
 #include "menus/ScreenKit.h"
 #include "menus/TopTen.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
-#include "shell/GameApp.h"
 #include "shell/RunControls.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "menus/ImageList.h"
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
+#include "race/GameApp.h"
 #include "race/OneShotSound.h"
 #include "scene/ScreenSprite.h"
-#include "shell/GameApp.h"
 #include "shell/ScreenVertex.h"
 #include "shell/TextureNameList.h"
 

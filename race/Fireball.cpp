@@ -2,6 +2,7 @@
 
 #include "core/Geometry.h"
 #include "platform/gfx/Types.h"
+#include "race/GameApp.h"
 #include "race/HitEffects.h"
 #include "race/OneShotSound.h"
 #include "race/RaceGlobals.h"
@@ -10,7 +11,6 @@
 #include "scene/Primitive.h"
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
-#include "shell/GameApp.h"
 
 namespace {
 

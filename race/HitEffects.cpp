@@ -4,9 +4,9 @@
 
 #include "core/Random.h"
 #include "platform/gfx/Types.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "scene/SpriteParticle.h"
-#include "shell/GameApp.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "data/GameSettings.h"
-#include "shell/GameApp.h"
+#include "race/GameApp.h"
 #include "shell/SoundBank.h"
 
 void PlayOneShotSound(const char* name) {

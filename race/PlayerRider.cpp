@@ -6,6 +6,7 @@
 #include "core/Random.h"
 #include "data/GameSettings.h"
 #include "race/FigureCollision.h"
+#include "race/GameApp.h"
 #include "race/OneShotSound.h"
 #include "race/PathSearch.h"
 #include "race/RaceGlobals.h"
@@ -15,7 +16,6 @@
 #include "scene/Primitive.h"
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
-#include "shell/GameApp.h"
 #include "shell/SoundBank.h"
 
 namespace {

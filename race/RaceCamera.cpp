@@ -1,11 +1,11 @@
 #include "race/RaceCamera.h"
 
 #include "core/Geometry.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/Riders.h"
 #include "scene/Terrain.h"
-#include "shell/GameApp.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data/GameSettings.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceHud.h"
 #include "race/RaceState.h"
@@ -10,7 +11,6 @@
 #include "race/Riders.h"
 #include "scene/Figure.h"
 #include "scene/Terrain.h"
-#include "shell/GameApp.h"
 #include "shell/TextureFont.h"
 
 namespace gfx = platform::gfx;

@@ -6,9 +6,9 @@
 
 #include "core/Geometry.h"
 #include "race/Fireball.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
-#include "shell/GameApp.h"
 
 namespace gfx = platform::gfx;
 

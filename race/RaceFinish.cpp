@@ -10,10 +10,10 @@
 #include "data/TrackInfo.h"
 #include "menus/TopTen.h"
 #include "menus/TrackChoice.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
-#include "shell/GameApp.h"
 #include "shell/RunControls.h"
 
 int32_t failedAttempts = 0;

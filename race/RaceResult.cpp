@@ -8,7 +8,7 @@
 #include "data/PlayerProfile.h"
 #include "data/TableFile.h"
 #include "platform/Clock.h"
-#include "shell/GameApp.h"
+#include "race/GameApp.h"
 
 std::string ResultDate(int64_t calendarSeconds) {
   static constexpr const char* MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -1,13 +1,13 @@
 // The race scene's per-frame routines: culling by view, the models'
 // animation with the riders' own updates, and the drawing of the models.
 #include "core/Geometry.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
 #include "race/TrackLoading.h"
 #include "race/ViewCulling.h"
 #include "scene/Figure.h"
-#include "shell/GameApp.h"
 #include "shell/TextureNameList.h"
 
 namespace gfx = platform::gfx;

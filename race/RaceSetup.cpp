@@ -10,6 +10,7 @@
 #include "data/TrackInfo.h"
 #include "menus/MenuBackdrop.h"
 #include "race/FigurePlacement.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/RaceStates.h"
@@ -20,7 +21,6 @@
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "scene/ModelCache.h"
-#include "shell/GameApp.h"
 #include "shell/TextureFont.h"
 
 using platform::Status;

@@ -1,9 +1,9 @@
 #include "race/RaceStates.h"
 
 #include "platform/gfx/MatrixMath.h"
+#include "race/GameApp.h"
 #include "scene/ScreenSprite.h"
 #include "shell/DeviceHelpers.h"
-#include "shell/GameApp.h"
 
 namespace gfx = platform::gfx;
 

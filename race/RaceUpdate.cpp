@@ -14,6 +14,7 @@
 #include "menus/TopTen.h"
 #include "menus/TrackChoice.h"
 #include "race/Fireball.h"
+#include "race/GameApp.h"
 #include "race/OneShotSound.h"
 #include "race/PathSearch.h"
 #include "race/RaceEffects.h"
@@ -24,7 +25,6 @@
 #include "race/Riders.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
-#include "shell/GameApp.h"
 #include "shell/Input.h"
 #include "shell/SoundBank.h"
 

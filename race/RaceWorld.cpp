@@ -11,13 +11,13 @@
 #include "data/SkillFactors.h"
 #include "platform/gfx/Device.h"
 #include "race/Fireball.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "scene/Terrain.h"
 #include "shell/EndGame.h"
-#include "shell/GameApp.h"
 
 namespace gfx = platform::gfx;
 

@@ -8,6 +8,7 @@
 #include "data/SkillFactors.h"
 #include "race/FigureCollision.h"
 #include "race/Fireball.h"
+#include "race/GameApp.h"
 #include "race/HitEffects.h"
 #include "race/OneShotSound.h"
 #include "race/RaceGlobals.h"
@@ -17,7 +18,6 @@
 #include "scene/Primitive.h"
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
-#include "shell/GameApp.h"
 
 namespace {
 

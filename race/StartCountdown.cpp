@@ -3,11 +3,11 @@
 // step's first frame.
 #include "race/StartCountdown.h"
 
+#include "race/GameApp.h"
 #include "race/OneShotSound.h"
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
 #include "scene/ScreenSprite.h"
-#include "shell/GameApp.h"
 #include "shell/TextureFont.h"
 
 const CountdownStep* CountdownStepAt(float startLeft) {

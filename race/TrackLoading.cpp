@@ -6,6 +6,7 @@
 
 #include "data/ConfigTree.h"
 #include "platform/Files.h"
+#include "race/GameApp.h"
 #include "race/LightsFile.h"
 #include "race/PointFile.h"
 #include "race/RaceGlobals.h"
@@ -14,7 +15,6 @@
 #include "race/TrackLimits.h"
 #include "scene/Figure.h"
 #include "scene/Primitive.h"
-#include "shell/GameApp.h"
 
 uint32_t ambientLight = 0;
 

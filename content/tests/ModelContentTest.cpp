@@ -8,12 +8,12 @@
 #include "hub/testing/GameDevice.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
+#include "race/GameApp.h"
 #include "scene/AnimatedModel.h"
 #include "scene/ModelCache.h"
 #include "scene/ModelCheck.h"
 #include "scene/ModelDraw.h"
 #include "scene/tests/ModelFixture.h"
-#include "shell/GameApp.h"
 #include "shell/TextureNameList.h"
 
 namespace fs = std::filesystem;

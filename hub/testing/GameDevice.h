@@ -16,7 +16,7 @@
 #include "platform/testing/RenderFixture.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
-#include "shell/GameApp.h"
+#include "race/GameApp.h"
 
 class GameDevice {
  public:

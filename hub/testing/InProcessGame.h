@@ -6,7 +6,7 @@
 // leaves the world folder the game ran from.
 
 #include "platform/Input.h"
-#include "shell/GameApp.h"
+#include "race/GameApp.h"
 
 namespace shell_testing {
 

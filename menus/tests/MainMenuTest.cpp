@@ -7,8 +7,8 @@
 #include "menus/MainMenu.h"
 #include "menus/MenuBackdrop.h"
 #include "menus/tests/ScreenTestSupport.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
-#include "shell/GameApp.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "core/Random.h"
 #include "menus/MenuBackdrop.h"
 #include "menus/tests/ScreenTestSupport.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "scene/Figure.h"
-#include "shell/GameApp.h"
 
 namespace {
 

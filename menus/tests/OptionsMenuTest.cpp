@@ -4,7 +4,7 @@
 #include "data/PlayerProfile.h"
 #include "menus/OptionsMenu.h"
 #include "menus/tests/ScreenTestSupport.h"
-#include "shell/GameApp.h"
+#include "race/GameApp.h"
 
 namespace {
 

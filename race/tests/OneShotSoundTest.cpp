@@ -4,8 +4,8 @@
 
 #include "data/GameSettings.h"
 #include "platform/testing/TestFolder.h"
+#include "race/GameApp.h"
 #include "race/OneShotSound.h"
-#include "shell/GameApp.h"
 #include "shell/SoundBank.h"
 #include "shell/tests/WaveBytes.h"
 

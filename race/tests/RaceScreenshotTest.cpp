@@ -16,11 +16,11 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/gfx/System.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
-#include "shell/GameApp.h"
 #include "shell/ShellTimer.h"
 #include "shell/testing/SampleWorld.h"
 

@@ -8,11 +8,11 @@
 #include "data/BroomInfo.h"
 #include "data/PlayerProfile.h"
 #include "platform/Input.h"
+#include "race/GameApp.h"
 #include "race/RaceUpdate.h"
 #include "race/RaceWorld.h"
 #include "race/TrackLoading.h"
 #include "race/tests/RiderWorld.h"
-#include "shell/GameApp.h"
 
 namespace {
 

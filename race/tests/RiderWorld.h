@@ -16,6 +16,7 @@
 #include "hub/testing/Globals.h"
 #include "platform/testing/TestFolder.h"
 #include "race/Fireball.h"
+#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/Riders.h"
@@ -26,7 +27,6 @@
 #include "scene/StaticMesh.h"
 #include "scene/Terrain.h"
 #include "scene/tests/FigureFixture.h"
-#include "shell/GameApp.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureNameList.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "race/GameApp.h"
 #include "scene/AnimatedModel.h"
 #include "scene/tests/ModelFixture.h"
-#include "shell/GameApp.h"
 
 using namespace modeltest;
 

@@ -13,8 +13,8 @@
 #include "data/ConfigTree.h"
 #include "hub/testing/Globals.h"
 #include "platform/testing/TestFolder.h"
+#include "race/GameApp.h"
 #include "scene/Figure.h"
-#include "shell/GameApp.h"
 
 // A cube of side 100 about its origin, lit from every side alike by its
 // white material.

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "race/GameApp.h"
 #include "scene/Figure.h"
 #include "scene/tests/FigureFixture.h"
-#include "shell/GameApp.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "race/GameApp.h"
 #include "scene/BoneAnimation.h"
 #include "scene/ModelCache.h"
 #include "scene/ModelCheck.h"
 #include "scene/tests/ModelFixture.h"
-#include "shell/GameApp.h"
 
 using namespace modeltest;
 

@@ -6,10 +6,10 @@
 #include "platform/gfx/GlTrace.h"
 #include "platform/gfx/MatrixMath.h"
 #include "platform/image/Codecs.h"
+#include "race/GameApp.h"
 #include "scene/AnimatedModel.h"
 #include "scene/ModelDraw.h"
 #include "scene/tests/ModelFixture.h"
-#include "shell/GameApp.h"
 
 using namespace modeltest;
 namespace gfx = platform::gfx;

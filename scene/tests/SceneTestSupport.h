@@ -15,8 +15,8 @@
 #include "platform/image/Codecs.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/testing/TestFolder.h"
+#include "race/GameApp.h"
 #include "scene/TranslucentStates.h"
-#include "shell/GameApp.h"
 
 namespace scene_testing {
 

@@ -10,9 +10,9 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
+#include "race/GameApp.h"
 #include "scene/ScreenSprite.h"
 #include "scene/tests/SceneTestSupport.h"
-#include "shell/GameApp.h"
 #include "shell/TextureNameList.h"
 
 namespace fs = std::filesystem;

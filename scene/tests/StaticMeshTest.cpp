@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "platform/testing/TestFolder.h"
+#include "race/GameApp.h"
 #include "scene/StaticMesh.h"
-#include "shell/GameApp.h"
 
 namespace fs = std::filesystem;
 

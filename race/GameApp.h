@@ -23,7 +23,10 @@ constexpr float MENU_FIELD_OF_VIEW = 1.0471976f;
 // rebuilds the world and the resources around every window command, and keeps
 // the gamma ramp and the last bound texture (RememberBoundTexture,
 // boundTextureName). Its methods live with the part of the game that owns
-// them: the race's hooks in race/, the menus' in menus/.
+// them: the race's hooks in race/, the menus' in menus/, the frame, the
+// window commands and the loading screen in hub/. It is declared here, in the
+// race and the menus' own layer, so that what they need of the application
+// comes from below the hub; the hub defines the one object, gameApp.
 class GameApp : public AppShell, public BoundTextureMemo {
  public:
   GameApp();
