@@ -4,7 +4,9 @@
 # when FOLDERS is not given) except their tests/ and the files named in
 # EXCLUDE (relative to the current folder). Each folder's tests/*.cpp, less
 # those named in TESTS_EXCLUDE, become <folder>_tests, linking NAME; a test
-# program that needs more names it with zephrin_test_links.
+# program that needs more names it with zephrin_test_links. A folder may lie
+# inside another one of the list: its sources are the library's once, and its
+# tests are a program of its own.
 set_property(GLOBAL PROPERTY ZEPHRIN_TEST_PROGRAMS "")
 
 function(zephrin_library name)
@@ -35,6 +37,7 @@ function(zephrin_library name)
       zephrin_test_program(${label} SOURCES ${tests} LINKS ${name})
     endif()
   endforeach()
+  list(REMOVE_DUPLICATES srcs)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()

@@ -10,8 +10,8 @@
 
 #include "data/TrackInfo.h"
 #include "devtools/DevControls.h"
-#include "menus/MenuScreen.h"
-#include "menus/Widget.h"
+#include "menus/widgets/MenuScreen.h"
+#include "menus/widgets/Widget.h"
 #include "platform/Input.h"
 #include "platform/gfx/Device.h"
 #include "platform/win/Window.h"

@@ -2,7 +2,7 @@
 // empty and never longer than a name may be, in the three lists only, no more
 // of them than a file may name, and reports that stay short and printable.
 // Seeds: world/int/*.int
-#include "menus/ImageList.h"
+#include "menus/widgets/ImageList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,9 +8,9 @@
 #include "data/PlayerProfile.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuFrame.h"
-#include "menus/MenuScreen.h"
 #include "menus/ScreenKit.h"
 #include "menus/TrackChoice.h"
+#include "menus/widgets/MenuScreen.h"
 #include "platform/Files.h"
 
 namespace {

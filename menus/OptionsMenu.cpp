@@ -6,8 +6,8 @@
 
 #include "data/PlayerProfile.h"
 #include "menus/MainMenu.h"
-#include "menus/MenuScreen.h"
 #include "menus/ScreenKit.h"
+#include "menus/widgets/MenuScreen.h"
 #include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 

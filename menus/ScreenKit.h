@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "menus/MenuScreen.h"
-#include "menus/WidgetTypes.h"
+#include "menus/widgets/MenuScreen.h"
+#include "menus/widgets/WidgetTypes.h"
 #include "shell/TextureFont.h"
 
 struct PlayerProfile;

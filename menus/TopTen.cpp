@@ -8,10 +8,10 @@
 #include "data/TableFile.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuFrame.h"
-#include "menus/MenuScreen.h"
 #include "menus/ResultsPublishing.h"
 #include "menus/ScreenKit.h"
 #include "menus/TrackChoice.h"
+#include "menus/widgets/MenuScreen.h"
 
 namespace {
 

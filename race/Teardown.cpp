@@ -4,8 +4,8 @@
 // device stop, then the shutdown) and a Start runs it on a world in any state.
 #include "menus/MenuBackdrop.h"
 #include "menus/MenuFrame.h"
-#include "menus/MenuScreen.h"
-#include "menus/Widget.h"
+#include "menus/widgets/MenuScreen.h"
+#include "menus/widgets/Widget.h"
 #include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"

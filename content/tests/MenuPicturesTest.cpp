@@ -9,7 +9,7 @@
 
 #include "content/MenuPictures.h"
 #include "content/TrackViews.h"
-#include "menus/ImageList.h"
+#include "menus/widgets/ImageList.h"
 #include "platform/Files.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/TestFolder.h"

@@ -26,7 +26,7 @@
 #include "data/TableFile.h"
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
-#include "menus/ImageList.h"
+#include "menus/widgets/ImageList.h"
 #include "platform/image/ByteReader.h"
 #include "platform/image/Codecs.h"
 #include "race/TrackLimits.h"

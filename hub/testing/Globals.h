@@ -14,7 +14,7 @@
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
 #include "menus/MenuFrame.h"
-#include "menus/MenuScreen.h"
+#include "menus/widgets/MenuScreen.h"
 #include "platform/Input.h"
 #include "race/Fireball.h"
 #include "race/RaceFinish.h"

@@ -6,8 +6,8 @@
 
 #include "hub/testing/GameDevice.h"
 #include "menus/MenuFrame.h"
-#include "menus/MenuScreen.h"
 #include "menus/tests/MenuTestSupport.h"
+#include "menus/widgets/MenuScreen.h"
 #include "platform/Files.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/RenderFixture.h"

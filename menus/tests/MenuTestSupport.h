@@ -15,7 +15,7 @@
 #include "data/GameSettings.h"
 #include "hub/testing/Globals.h"
 #include "menus/MenuFrame.h"
-#include "menus/MenuScreen.h"
+#include "menus/widgets/MenuScreen.h"
 #include "platform/Input.h"
 #include "platform/testing/TestFolder.h"
 #include "race/GameApp.h"

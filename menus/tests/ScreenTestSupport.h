@@ -11,8 +11,8 @@
 
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
-#include "menus/MenuScreen.h"
 #include "menus/tests/MenuTestSupport.h"
+#include "menus/widgets/MenuScreen.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
 

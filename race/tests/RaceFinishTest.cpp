@@ -11,7 +11,7 @@
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
 #include "hub/testing/Globals.h"
-#include "menus/MenuScreen.h"
+#include "menus/widgets/MenuScreen.h"
 #include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"

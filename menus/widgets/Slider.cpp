@@ -1,4 +1,4 @@
-#include "menus/Slider.h"
+#include "menus/widgets/Slider.h"
 
 #include <algorithm>
 

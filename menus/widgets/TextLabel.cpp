@@ -1,4 +1,4 @@
-#include "menus/TextLabel.h"
+#include "menus/widgets/TextLabel.h"
 
 #include <cstring>
 #include <memory>

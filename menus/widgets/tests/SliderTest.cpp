@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "menus/Slider.h"
 #include "menus/tests/MenuTestSupport.h"
+#include "menus/widgets/Slider.h"
 
 namespace {
 

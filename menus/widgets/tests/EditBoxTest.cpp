@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "menus/EditBox.h"
 #include "menus/tests/MenuTestSupport.h"
+#include "menus/widgets/EditBox.h"
 #include "platform/Input.h"
 
 namespace input = platform::input;

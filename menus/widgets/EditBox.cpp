@@ -1,4 +1,4 @@
-#include "menus/EditBox.h"
+#include "menus/widgets/EditBox.h"
 
 #include <cstring>
 

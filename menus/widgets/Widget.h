@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/WidgetTypes.h"
+#include "menus/widgets/WidgetTypes.h"
 
 namespace platform::gfx {
 class Device;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "menus/Widget.h"
 #include "menus/tests/MenuTestSupport.h"
+#include "menus/widgets/Widget.h"
 
 namespace {
 

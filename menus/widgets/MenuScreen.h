@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "menus/EditBox.h"
-#include "menus/Slider.h"
-#include "menus/TextLabel.h"
-#include "menus/Widget.h"
+#include "menus/widgets/EditBox.h"
+#include "menus/widgets/Slider.h"
+#include "menus/widgets/TextLabel.h"
+#include "menus/widgets/Widget.h"
 
 // The screen ids; 7, 9, 10 and 11 belong to no screen.
 constexpr int32_t SCREEN_NONE = 0;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "menus/MenuScreen.h"
 #include "menus/tests/MenuTestSupport.h"
+#include "menus/widgets/MenuScreen.h"
 
 namespace {
 

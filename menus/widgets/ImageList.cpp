@@ -1,4 +1,4 @@
-#include "menus/ImageList.h"
+#include "menus/widgets/ImageList.h"
 
 #include <string_view>
 

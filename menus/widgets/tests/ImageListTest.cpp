@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/ImageList.h"
+#include "menus/widgets/ImageList.h"
 
 namespace {
 

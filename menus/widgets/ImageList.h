@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/WidgetTypes.h"
+#include "menus/widgets/WidgetTypes.h"
 
 // Picture names are at most this long: one token of the file as the game
 // reads it.

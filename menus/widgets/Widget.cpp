@@ -1,11 +1,11 @@
-#include "menus/Widget.h"
+#include "menus/widgets/Widget.h"
 
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <utility>
 
-#include "menus/ImageList.h"
+#include "menus/widgets/ImageList.h"
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
 #include "race/GameApp.h"

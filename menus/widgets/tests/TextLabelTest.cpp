@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/Random.h"
-#include "menus/TextLabel.h"
 #include "menus/tests/MenuTestSupport.h"
+#include "menus/widgets/TextLabel.h"
 #include "shell/TextureFont.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "menus/Widget.h"
+#include "menus/widgets/Widget.h"
 
 // A knob dragged along a horizontal track; its value runs from 0 with the
 // knob's centre at minX to 1 at maxX. The knob's callback is the slider's

@@ -1,4 +1,4 @@
-#include "menus/MenuScreen.h"
+#include "menus/widgets/MenuScreen.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "menus/Widget.h"
+#include "menus/widgets/Widget.h"
 
 // The one-line text entry of the menus: a frame picture with its text centred
 // on it in font 1, a blinking underscore while it has the focus, and typing

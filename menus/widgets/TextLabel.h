@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "menus/WidgetTypes.h"
+#include "menus/widgets/WidgetTypes.h"
 
 class TextureFont;
 namespace platform::gfx {
