@@ -2,17 +2,13 @@
 
 #include <cstdint>
 
-#include "scene/SpriteParticle.h"
+#include "menus/widgets/TextLabel.h"
 
 // The menu frame's bookkeeping of the screens shown: the current screen at
 // the end of the previous menu update, and the screen shown before the last
 // change of the current screen (read by Ok and Cancel actions that go back).
 extern int32_t lastFrameScreen;
 extern int32_t previousScreen;
-
-// The sparkles of hovered text buttons, at most one alive at a time; the
-// menu frame updates, draws and drops them once dead.
-extern ParticleList menuSparkles;
 
 // The broom 1..4 the change broom screen shows.
 extern int32_t shownBroom;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/PlayerProfile.h"
+#include "menus/MenuBackdrop.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
 #include "shell/TextureFont.h"
@@ -120,4 +121,16 @@ const PlayerProfile& ShownProfile() {
   static const PlayerProfile defaultProfile;
   const PlayerProfile* profile = CurrentPlayerProfile();
   return profile ? *profile : defaultProfile;
+}
+
+MenuScreen& BeginScreenBuild(int32_t id, ScreenActivation activation) {
+  // The backdrop floats on undisturbed behind the quit confirmation only.
+  if (id != SCREEN_QUIT_CONFIRM) ResetMenuBackdrop();
+  MenuScreen& screen = *menuScreens.Find(id);
+  currentScreen = id;
+  screen.skipNextUpdate = 1;
+  if (activation == ScreenActivation::BEFORE_CLEARING) screen.active = 1;
+  screen.Clear();
+  if (activation == ScreenActivation::AFTER_CLEARING) screen.active = 1;
+  return screen;
 }

@@ -22,6 +22,17 @@ constexpr int32_t FONT_TEXT = 1;
 constexpr uint32_t TEXT_SHADOW_COLOR = 0x780A0A0A;
 constexpr uint32_t ARROW_SHADOW_COLOR = 0x64323232;
 
+// When a builder marks its screen active: before clearing it, so that it
+// stays inactive until it is next drawn, or after.
+enum class ScreenActivation { BEFORE_CLEARING, AFTER_CLEARING };
+
+// The common start of every screen builder: scatters the backdrop anew
+// (except behind the quit confirmation), makes the screen of `id` (one of
+// the table's ids) current, lets it skip its next update, so that the click
+// that built it does not reach it, and empties it. The builder then appends
+// its elements in the order of its layout.
+MenuScreen& BeginScreenBuild(int32_t id, ScreenActivation activation);
+
 // Texture filters of a widget: mip, minification, magnification.
 struct WidgetFilters {
   int32_t mip = 1, min = 2, mag = 1;

@@ -6,6 +6,7 @@
 
 #include "hub/testing/GameDevice.h"
 #include "menus/MenuFrame.h"
+#include "menus/ScreenKit.h"
 #include "menus/tests/MenuTestSupport.h"
 #include "menus/widgets/MenuScreen.h"
 #include "platform/Files.h"

@@ -7,6 +7,7 @@
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "menus/MenuFrame.h"
+#include "menus/ScreenKit.h"
 #include "menus/tests/MenuTestSupport.h"
 #include "menus/widgets/MenuScreen.h"
 #include "platform/Input.h"

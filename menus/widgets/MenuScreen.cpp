@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "menus/MenuBackdrop.h"
 #include "platform/gfx/Types.h"
 
 namespace gfx = platform::gfx;
@@ -135,16 +134,4 @@ MenuScreen* MenuScreenTable::Find(int32_t id) {
   for (size_t i = 0; i < SCREEN_COUNT; ++i)
     if (SCREEN_START_ORDER[i] == id) return &screens_[i];
   return nullptr;
-}
-
-MenuScreen& BeginScreenBuild(int32_t id, ScreenActivation activation) {
-  // The backdrop floats on undisturbed behind the quit confirmation only.
-  if (id != SCREEN_QUIT_CONFIRM) ResetMenuBackdrop();
-  MenuScreen& screen = *menuScreens.Find(id);
-  currentScreen = id;
-  screen.skipNextUpdate = 1;
-  if (activation == ScreenActivation::BEFORE_CLEARING) screen.active = 1;
-  screen.Clear();
-  if (activation == ScreenActivation::AFTER_CLEARING) screen.active = 1;
-  return screen;
 }

@@ -95,15 +95,5 @@ class MenuScreenTable {
 
 extern MenuScreenTable menuScreens;
 
-// When a builder marks its screen active: before clearing it, so that it
-// stays inactive until it is next drawn, or after.
-enum class ScreenActivation { BEFORE_CLEARING, AFTER_CLEARING };
-
-// The common start of every screen builder: scatters the backdrop anew
-// (except behind the quit confirmation), makes the screen of `id` (one of
-// the table's ids) current, lets it skip its next update, so that the click
-// that built it does not reach it, and empties it. The builder then appends
-// its elements in the order of its layout.
-MenuScreen& BeginScreenBuild(int32_t id, ScreenActivation activation);
 // The screen the menu frame updates and draws; SCREEN_NONE selects none.
 extern int32_t currentScreen;

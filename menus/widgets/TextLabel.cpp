@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "core/Random.h"
-#include "menus/MenuFrame.h"
 #include "platform/gfx/Device.h"
 #include "race/GameApp.h"
 #include "race/OneShotSound.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "menus/widgets/WidgetTypes.h"
+#include "scene/SpriteParticle.h"
 
 class TextureFont;
 namespace platform::gfx {
@@ -53,3 +54,7 @@ class TextLabel {
   // menu camera, spread over the text's measured size.
   void StartSparkle(int32_t mouseX, int32_t mouseY);
 };
+
+// The sparkles of hovered text buttons, at most one alive at a time; the
+// menu frame updates, draws and drops them once dead.
+extern ParticleList menuSparkles;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "menus/ScreenKit.h"
 #include "menus/tests/MenuTestSupport.h"
 #include "menus/widgets/MenuScreen.h"
 
