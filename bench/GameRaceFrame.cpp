@@ -51,7 +51,7 @@ constexpr int THROWING_FRAMES = 3;
 
 // Everything the culling may leave out is drawn.
 void ShowEverything() {
-  for (RivalRider* rival : rivalRiders) {
+  for (const auto& rival : rivalRiders) {
     rival->riderModel.visible = 1;
     rival->broomModel.visible = 1;
   }

@@ -28,8 +28,8 @@
 #include "shell/TextureNameList.h"
 
 std::vector<std::unique_ptr<Fireball>> activeFireballs;
-std::vector<PlayerRider*> playerRiders;
-std::vector<RivalRider*> rivalRiders;
+std::vector<std::unique_ptr<PlayerRider>> playerRiders;
+std::vector<std::unique_ptr<RivalRider>> rivalRiders;
 std::vector<std::unique_ptr<AnimatedModel>> trackFlags;
 ObjectFrame camera;
 ObjectFrame savedRaceCamera;

@@ -115,7 +115,7 @@ void DrawRiderOnBroom(PlayerRider& rider, const Vec3& position, float frameTime,
 // broom offset, as the player screens last posed that rider.
 void DrawBroomAlone(float frameTime, platform::gfx::Device* device) {
   PlayerRider& offsetRider = *playerRiders[1];
-  for (PlayerRider* rider : {playerRiders[2], playerRiders[3]}) {
+  for (PlayerRider* rider : {playerRiders[2].get(), playerRiders[3].get()}) {
     rider->riderModel.frame.position.Set(0.0f, 60.0f, -2700.0f);
     rider->riderModel.frame.RotateAboutAxis(VERTICAL, frameTime);
   }

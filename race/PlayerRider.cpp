@@ -76,7 +76,7 @@ void PlayNextFlightAnimation(AnimatedModel& riderModel, float v, float top) {
 
 // Pushed off the rivals.
 void PushOffRivals(ObjectFrame& rider, float v) {
-  for (const RivalRider* rival : rivalRiders) {
+  for (const auto& rival : rivalRiders) {
     const Vec3& at = rival->riderModel.frame.position;
     const float reach = 0.8f * rival->riderModel.radius;
     if (DistanceSquared(at, rider.position) < reach * reach) {

@@ -65,7 +65,7 @@ HudState HudStateNow(const PlayerRider& player) {
 void DrawHud(gfx::Device* d) {
   if (hudImages.size() < 3 || rivalRadarDots.size() < size_t(RADAR_DOT_COUNT)) return;
   hudImages[HUD_RADAR_MAP]->Draw(d);
-  for (RivalRider* rival : rivalRiders) {
+  for (const auto& rival : rivalRiders) {
     if (rival->place < 0 || rival->place >= RADAR_DOT_COUNT) continue;
     ScreenSprite& dot = *rivalRadarDots[size_t(rival->place)];
     PlaceOnRadar(dot, rival->riderModel.frame.position);

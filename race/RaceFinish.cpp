@@ -56,7 +56,7 @@ std::string RaceReport(const PlayerRider& player) {
   report += "lap clock " + hundredths(lapClock) + "\n";
   report += "best lap " + hundredths(bestLap) + "\n";
   for (size_t i = 0; i < rivalRiders.size(); ++i) {
-    const RivalRider* rival = rivalRiders[i];
+    const RivalRider* rival = rivalRiders[i].get();
     if (!rival) continue;
     report += "rival " + std::to_string(i + 1) + " laps " + std::to_string(rival->lapsDone) +
               " place " + std::to_string(rival->place + 1) + "\n";

@@ -22,8 +22,9 @@ struct SpriteParticle;
 struct Figure;
 class PlayerRider;
 
-// The riders of the players: [0] races, [1] to [3] are the menus' previews.
-extern std::vector<PlayerRider*> playerRiders;
+// The riders of the players, owned by the list: [0] races, [1] to [3] are
+// the menus' previews.
+extern std::vector<std::unique_ptr<PlayerRider>> playerRiders;
 // The frame of the racing player's rider (playerRiders[0]), for the scene,
 // which does not see the rider's type; none while there is no racing player.
 // The race sets it when it makes that rider and clears it when it frees it.

@@ -22,7 +22,7 @@ void Cull(Flag& visible, const Vec3& at, const CullRange& range) {
 }  // namespace
 
 void GameApp::CullByView() {
-  for (RivalRider* rival : rivalRiders) {
+  for (const auto& rival : rivalRiders) {
     Cull(rival->riderModel.visible, rival->riderModel.frame.position, RIVAL_CULL);
     rival->broomModel.visible = rival->riderModel.visible;
   }
@@ -48,7 +48,7 @@ void GameApp::AnimateRaceModels() {
     player.riderModel.StepAnimation(dt);
     player.Update(dt);
   }
-  for (RivalRider* rival : rivalRiders) {
+  for (const auto& rival : rivalRiders) {
     rival->broomModel.StepAnimation(dt);
     rival->riderModel.StepAnimation(dt);
     rival->Update(dt);
@@ -81,8 +81,8 @@ void GameApp::DrawRaceModels() {
     playerRiders[0]->riderModel.Draw(d, textures);
     playerRiders[0]->broomModel.Draw(d, textures);
   }
-  for (RivalRider* rival : rivalRiders) rival->riderModel.Draw(d, textures);
-  for (RivalRider* rival : rivalRiders) rival->broomModel.Draw(d, textures);
+  for (const auto& rival : rivalRiders) rival->riderModel.Draw(d, textures);
+  for (const auto& rival : rivalRiders) rival->broomModel.Draw(d, textures);
   for (auto& flag : trackFlags) flag->Draw(d, textures);
   d->SetRenderState(gfx::RS_LIGHTING, 0);
 }

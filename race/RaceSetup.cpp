@@ -94,8 +94,8 @@ void BuildRiders() {
   rivalRiders.clear();
   trackFlags.clear();
   BuildRoster(broom);
-  for (PlayerRider* rider : playerRiders) rider->totalLaps = RaceLapCount();
-  for (RivalRider* rider : rivalRiders) rider->totalLaps = RaceLapCount();
+  for (const auto& rider : playerRiders) rider->totalLaps = RaceLapCount();
+  for (const auto& rider : rivalRiders) rider->totalLaps = RaceLapCount();
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ void RunClocks(float dt) {
 }
 
 void ChooseRivalDetail() {
-  for (RivalRider* rival : rivalRiders)
+  for (const auto& rival : rivalRiders)
     rival->riderModel.SelectLod(Distance(rival->riderModel.frame.position, camera.position));
-  for (RivalRider* rival : rivalRiders)
+  for (const auto& rival : rivalRiders)
     rival->broomModel.SelectLod(Distance(rival->riderModel.frame.position, camera.position));
 }
 

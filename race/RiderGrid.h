@@ -8,6 +8,7 @@
 // rival's (class name, rider model, position).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Random.h"
@@ -24,10 +25,12 @@ constexpr int RivalGridRow(int k) {
 }
 
 template <typename Player>
-void BuildPlayerRiders(std::vector<Player*>& players, int32_t broom) {
+void BuildPlayerRiders(std::vector<std::unique_ptr<Player>>& players, int32_t broom) {
   const Vec3 start = aiPoints[0].position;
-  Player* player = new Player("boy_class", RIDER_MODEL, BroomModelFile(broom), start);
-  players.push_back(player);
+  Player* player = players
+                       .emplace_back(std::make_unique<Player>("boy_class", RIDER_MODEL,
+                                                              BroomModelFile(broom), start))
+                       .get();
   racingPlayerFrame = &player->riderModel.frame;
   auto& model = player->riderModel;
   ObjectFrame& frame = model.frame;
@@ -40,17 +43,19 @@ void BuildPlayerRiders(std::vector<Player*>& players, int32_t broom) {
   frame.TurnTowards(frame.right, aiPoints[2].position);
   if (BroomTakesSecondSkin(broom)) player->broomModel.SetSkinFamily(1);
   for (const char* menuBroom : {"broom1.mdl", "broom1.mdl", "broom2.mdl"})
-    players.push_back(new Player("boy_class", RIDER_MODEL, menuBroom, Vec3{}));
+    players.push_back(std::make_unique<Player>("boy_class", RIDER_MODEL, menuBroom, Vec3{}));
 }
 
 template <typename Rival>
-void BuildRivalRiders(std::vector<Rival*>& rivals) {
+void BuildRivalRiders(std::vector<std::unique_ptr<Rival>>& rivals) {
   for (int k = 1; k <= RIVAL_COUNT; ++k) {
     const int row = RivalGridRow(k);
     const ObjectFrame& point = aiPoints[size_t(row)];
     const Vec3 across = point.right.Times(k % 2 == 1 ? GRID_HALF_WIDTH : -GRID_HALF_WIDTH);
-    Rival* rival = new Rival("flyer_class", RIDER_MODEL, point.position.Plus(across));
-    rivals.push_back(rival);
+    Rival* rival = rivals
+                       .emplace_back(std::make_unique<Rival>("flyer_class", RIDER_MODEL,
+                                                             point.position.Plus(across)))
+                       .get();
     ObjectFrame& frame = rival->riderModel.frame;
     frame.TurnTowards(frame.right, aiPoints[size_t(row + 2)].position);
     frame.TurnTowards(frame.up, frame.position.Plus({0.0f, 100.0f, 0.0f}));

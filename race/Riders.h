@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,8 @@ class RivalRider {
   void Release();
 };
 
-extern std::vector<RivalRider*> rivalRiders;
+// The rivals, owned by the list.
+extern std::vector<std::unique_ptr<RivalRider>> rivalRiders;
 
 // Advances every rival's progress, then the racing player's, and ranks them
 // all by laps and path point into their places.

@@ -39,13 +39,13 @@ constexpr int32_t TEARDOWN_SCREEN_ORDER[] = {SCREEN_MAIN_MENU,
                                              SCREEN_DELETE_PLAYER_CONFIRM,
                                              SCREEN_TRACK_CHOICE};
 
+// Each rider's models end before the rider, in the list's order.
 template <typename Rider>
-void FreeRiders(std::vector<Rider*>& riders) {
-  for (Rider*& rider : riders) {
+void FreeRiders(std::vector<std::unique_ptr<Rider>>& riders) {
+  for (std::unique_ptr<Rider>& rider : riders) {
     if (!rider) continue;
     rider->Release();
-    delete rider;
-    rider = nullptr;
+    rider.reset();
   }
   riders.clear();
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "core/ObjectFrame.h"
 #include "data/GameSettings.h"
@@ -60,10 +62,13 @@ class MenuFrameTest : public MenuTest {
 
   // The racing player, with its laps.
   static void Racer(int32_t lapsDone, int32_t totalLaps) {
-    static PlayerRider racer;
+    if (playerRiders.size() != 1) {
+      playerRiders.clear();
+      playerRiders.push_back(std::make_unique<PlayerRider>());
+    }
+    PlayerRider& racer = *playerRiders[0];
     racer.lapsDone = lapsDone;
     racer.totalLaps = totalLaps;
-    playerRiders = {&racer};
   }
 };
 
@@ -267,10 +272,11 @@ class RiderPreviewTest : public MenuFrameTest {
  protected:
   void SetUp() override {
     MenuFrameTest::SetUp();
-    riders[1].riderModel.attachments[0] = {1.0f, 2.0f, 3.0f};
-    riders[2].broomModel.skinFamily = -1;
-    riders[3].broomModel.skinFamily = -1;
-    playerRiders = {&riders[0], &riders[1], &riders[2], &riders[3]};
+    for (PlayerRider*& rider : riders)
+      rider = playerRiders.emplace_back(std::make_unique<PlayerRider>()).get();
+    riders[1]->riderModel.attachments[0] = {1.0f, 2.0f, 3.0f};
+    riders[2]->broomModel.skinFamily = -1;
+    riders[3]->broomModel.skinFamily = -1;
     playerProfiles.clear();
     gameSettings.currentPlayer = 0;
     shownBroom = 1;
@@ -287,7 +293,8 @@ class RiderPreviewTest : public MenuFrameTest {
     EXPECT_EQ(frame.position.z, at.z) << what;
   }
 
-  PlayerRider riders[4];
+  // The entries of playerRiders, which owns them.
+  PlayerRider* riders[4] = {};
 };
 
 TEST_F(RiderPreviewTest, PlayerScreensTurnEntryOneOnItsBroom) {
@@ -298,17 +305,17 @@ TEST_F(RiderPreviewTest, PlayerScreensTurnEntryOneOnItsBroom) {
                {SCREEN_CHANGE_PLAYER_MENU, {230, 0, -2550}}};
   for (const Case& c : cases) {
     currentScreen = c.screen;
-    riders[1].riderModel.frame = ObjectFrame{};
+    riders[1]->riderModel.frame = ObjectFrame{};
     ObjectFrame turned;
     for (int frame = 0; frame < 2; ++frame) {
       DrawRiderPreviews(0.5f, nullptr);
       turned.RotateAboutAxis({0, 1, 0}, 0.5f);
     }
-    const ObjectFrame& rider = riders[1].riderModel.frame;
+    const ObjectFrame& rider = riders[1]->riderModel.frame;
     ExpectAt(rider, c.at, "the rider");
     EXPECT_NEAR(rider.forward.x, turned.forward.x, 1e-6f) << "one radian a second";
     EXPECT_NEAR(rider.forward.z, turned.forward.z, 1e-6f);
-    const ObjectFrame& broom = riders[1].broomModel.frame;
+    const ObjectFrame& broom = riders[1]->broomModel.frame;
     ExpectAt(broom, {c.at.x + 1, c.at.y + 2, c.at.z + 3}, "the broom under the rider");
     EXPECT_EQ(broom.forward.x, rider.forward.x);
   }
@@ -316,14 +323,14 @@ TEST_F(RiderPreviewTest, PlayerScreensTurnEntryOneOnItsBroom) {
 
 TEST_F(RiderPreviewTest, ChangePlayerScreenShowsTheCurrentPlayersSkin) {
   currentScreen = SCREEN_CHANGE_PLAYER_MENU;
-  riders[1].riderModel.skinFamily = 5;
+  riders[1]->riderModel.skinFamily = 5;
   DrawRiderPreviews(0.0625f, nullptr);
-  EXPECT_EQ(riders[1].riderModel.skinFamily, 0) << "no profiles: the new profile's skin";
+  EXPECT_EQ(riders[1]->riderModel.skinFamily, 0) << "no profiles: the new profile's skin";
   playerProfiles.resize(2);
   playerProfiles[1].riderSkin = 3;
   gameSettings.currentPlayer = 1;
   DrawRiderPreviews(0.0625f, nullptr);
-  EXPECT_EQ(riders[1].riderModel.skinFamily, 3);
+  EXPECT_EQ(riders[1]->riderModel.skinFamily, 3);
 }
 
 TEST_F(RiderPreviewTest, BroomScreenShowsOneBroomOfEntryTwoOrThree) {
@@ -333,31 +340,34 @@ TEST_F(RiderPreviewTest, BroomScreenShowsOneBroomOfEntryTwoOrThree) {
   } cases[] = {{1, 2, 3, 0}, {2, 2, 3, 1}, {3, 3, 2, 0}, {4, 3, 2, 1}};
   currentScreen = SCREEN_CHANGE_BROOM_MENU;
   for (const Case& c : cases) {
-    for (PlayerRider& rider : riders)
-      rider.broomModel.frame = rider.riderModel.frame = ObjectFrame{};
-    riders[2].broomModel.skinFamily = riders[3].broomModel.skinFamily = -1;
+    for (PlayerRider* rider : riders)
+      rider->broomModel.frame = rider->riderModel.frame = ObjectFrame{};
+    riders[2]->broomModel.skinFamily = riders[3]->broomModel.skinFamily = -1;
     shownBroom = c.broom;
     DrawRiderPreviews(0.0625f, nullptr);
-    EXPECT_EQ(riders[c.holder].broomModel.skinFamily, c.skin) << "broom " << c.broom;
-    EXPECT_EQ(riders[c.other].broomModel.skinFamily, -1) << "broom " << c.broom;
-    ExpectAt(riders[c.holder].broomModel.frame, {1, 62, -2697}, "entry 1's broom offset");
-    ExpectAt(riders[2].riderModel.frame, {0, 60, -2700}, "both riders stand in the middle");
-    ExpectAt(riders[3].riderModel.frame, {0, 60, -2700}, "both riders stand in the middle");
-    ExpectAt(riders[1].riderModel.frame, {0, 0, 0}, "entry 1 is not moved");
+    EXPECT_EQ(riders[c.holder]->broomModel.skinFamily, c.skin) << "broom " << c.broom;
+    EXPECT_EQ(riders[c.other]->broomModel.skinFamily, -1) << "broom " << c.broom;
+    ExpectAt(riders[c.holder]->broomModel.frame, {1, 62, -2697}, "entry 1's broom offset");
+    ExpectAt(riders[2]->riderModel.frame, {0, 60, -2700}, "both riders stand in the middle");
+    ExpectAt(riders[3]->riderModel.frame, {0, 60, -2700}, "both riders stand in the middle");
+    ExpectAt(riders[1]->riderModel.frame, {0, 0, 0}, "entry 1 is not moved");
   }
 }
 
 TEST_F(RiderPreviewTest, NoPreviewWithoutItsRidersOrOnOtherScreens) {
   currentScreen = SCREEN_MAIN_MENU;
   DrawRiderPreviews(0.5f, nullptr);
-  ExpectAt(riders[1].riderModel.frame, {0, 0, 0}, "the main menu has no preview");
-  playerRiders = {&riders[0], &riders[1]};
+  ExpectAt(riders[1]->riderModel.frame, {0, 0, 0}, "the main menu has no preview");
+  // Entries 2 and 3 set aside.
+  std::vector<std::unique_ptr<PlayerRider>> aside;
+  for (size_t i = 2; i < 4; ++i) aside.push_back(std::move(playerRiders[i]));
+  playerRiders.resize(2);
   for (int32_t screen :
        {SCREEN_NEW_PLAYER_MENU, SCREEN_CHANGE_PLAYER_MENU, SCREEN_CHANGE_BROOM_MENU}) {
     currentScreen = screen;
     DrawRiderPreviews(0.5f, nullptr);
   }
-  ExpectAt(riders[2].riderModel.frame, {0, 0, 0}, "the broom screen needs entries 2 and 3");
+  ExpectAt(riders[2]->riderModel.frame, {0, 0, 0}, "the broom screen needs entries 2 and 3");
   playerRiders.clear();
   for (int32_t screen :
        {SCREEN_NEW_PLAYER_MENU, SCREEN_CHANGE_PLAYER_MENU, SCREEN_CHANGE_BROOM_MENU}) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -296,11 +297,11 @@ TEST_F(PlayerScreensTest, AStoredSkinBeyondTheModelsFamiliesIsWrappedWhereItIsSh
   std::filesystem::create_directories(world / "model");
   std::filesystem::copy(std::filesystem::path(ZEPHRIN_BINARY_DIR) / "world" / "model" / "boy1.mdl",
                         world / "model" / "boy1.mdl");
-  PlayerRider racer, preview;
+  playerRiders.push_back(std::make_unique<PlayerRider>());
+  PlayerRider& preview = *playerRiders.emplace_back(std::make_unique<PlayerRider>());
   preview.riderModel.LoadFiles("boy1.mdl", gameApp.device.get());
   const int32_t families = preview.riderModel.SkinFamilyCount();
   ASSERT_GT(families, 1);
-  playerRiders = {&racer, &preview};
   PlayerProfile& player = AddProfile("Ann");
   currentScreen = SCREEN_CHANGE_PLAYER_MENU;
   const struct { int32_t stored, shown; } cases[] = {{1, 1}, {families + 1, 1}, {-1, families - 1}};
@@ -309,8 +310,8 @@ TEST_F(PlayerScreensTest, AStoredSkinBeyondTheModelsFamiliesIsWrappedWhereItIsSh
     DrawRiderPreviews(0.0f, nullptr);
     EXPECT_EQ(preview.riderModel.skinFamily, c.shown) << c.stored;
   }
-  playerRiders.clear();
   preview.riderModel.FreeModelData();
+  playerRiders.clear();
 }
 
 }  // namespace

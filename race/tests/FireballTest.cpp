@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "core/Geometry.h"
 #include "race/HitEffects.h"
@@ -18,18 +19,16 @@ class FireballTest : public RiderWorld {
     return ball;
   }
   // A rival of no model at `at`.
-  RivalRider& RivalAt(const Vec3& at) {
-    rivals_.push_back(std::make_unique<RivalRider>());
-    rivals_.back()->riderModel.frame.position = at;
-    rivalRiders.push_back(rivals_.back().get());
-    return *rivals_.back();
+  static RivalRider& RivalAt(const Vec3& at) {
+    RivalRider& rival = *rivalRiders.emplace_back(std::make_unique<RivalRider>());
+    rival.riderModel.frame.position = at;
+    return rival;
   }
   static size_t Explosions() {
     size_t n = 0;
     for (const auto& p : raceEffects) n += p->frameCount == 17 ? 1 : 0;
     return n;
   }
-  std::vector<std::unique_ptr<RivalRider>> rivals_;
 };
 
 TEST_F(FireballTest, ANewFireballIsDeadWithoutATarget) {
@@ -77,7 +76,6 @@ TEST_F(FireballTest, ARivalIsChosenOnlyWithinItsDistanceAndAngle) {
   const Vec3 from{1000, 500, 1000};
   for (const Case& c : cases) {
     ClearLists();
-    rivals_.clear();
     RivalAt(from.Plus({c.distance * std::cos(c.angle), 0, c.distance * std::sin(c.angle)}));
     Fireball& ball = Launched(from);
     ball.Update(0.01f);
@@ -85,7 +83,6 @@ TEST_F(FireballTest, ARivalIsChosenOnlyWithinItsDistanceAndAngle) {
   }
   // Out of the window at first, chosen once in it; the later of two wins.
   ClearLists();
-  rivals_.clear();
   RivalAt(from.Plus({3000, 0, 0}));
   RivalAt(from.Plus({2000, 0, 100}));
   RivalAt(from.Plus({6000, 0, 0}));
@@ -93,7 +90,6 @@ TEST_F(FireballTest, ARivalIsChosenOnlyWithinItsDistanceAndAngle) {
   ball.Update(0.01f);
   EXPECT_EQ(ball.target, 1);
   ClearLists();
-  rivals_.clear();
   RivalAt(from.Plus({6000, 0, 0}));
   Fireball& late = Launched(from);
   late.Update(0.0625f);
@@ -112,7 +108,6 @@ TEST_F(FireballTest, AtATenthOfASecondItTurnsFullyTowardsItsTarget) {
   EXPECT_LT(AngleBetween(ball.frame.forward, toRival), 1e-3f);
   // At 1/16 s it turns 10/16 of the way.
   ClearLists();
-  rivals_.clear();
   RivalAt(from.Plus({2000 * std::cos(0.3f), 0, 2000 * std::sin(0.3f)}));
   Fireball& part = Launched(from);
   part.Update(0.0625f);

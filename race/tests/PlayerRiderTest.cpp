@@ -209,9 +209,9 @@ TEST_F(PlayerRiderTest, BelowTheTopSpeedLessTwoHundredTheRollDoesNotTurn) {
 
 TEST_F(PlayerRiderTest, ARivalTooCloseShovesTheRiderAway) {
   for (const float gap : {10.0f, 30.0f}) {
-    RivalRider rival("flyer_class", "boy1.mdl", {1000, 300, 1000 + gap});
+    RivalRider& rival = *rivalRiders.emplace_back(
+        std::make_unique<RivalRider>("flyer_class", "boy1.mdl", Vec3{1000, 300, 1000 + gap}));
     rival.riderModel.Update(0);  // its bounds give its radius, about 22.6
-    rivalRiders = {&rival};
     PlayerRider& rider = Rider({1000, 300, 1000}, 1);
     rider.Update(0.0625f);
     if (gap < 0.8f * rival.riderModel.radius) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "race/Progress.h"
@@ -87,7 +88,6 @@ class StandingsTest : public testing::Test {
  protected:
   void SetUp() override {
     pathPoints = Line(20);
-    playerRiders = {&player};
     rivalRiders.clear();
     lapClock = RaceClock();
     bestLap = {100.0f, 100.0f, 100.0f, 100.0f};
@@ -100,8 +100,17 @@ class StandingsTest : public testing::Test {
   static void At(AnimatedModel& model, int point) {
     model.frame.position = {float(point) * 500.0f, 0.0f, 0.0f};
   }
+  // The racing player alone in playerRiders, which owns it.
+  static PlayerRider& OnlyPlayer() {
+    playerRiders.clear();
+    return *playerRiders.emplace_back(std::make_unique<PlayerRider>());
+  }
+  // A rival added after the others to rivalRiders, which owns it.
+  static RivalRider& AddRival() {
+    return *rivalRiders.emplace_back(std::make_unique<RivalRider>());
+  }
 
-  PlayerRider player;
+  PlayerRider& player = OnlyPlayer();
 };
 
 TEST_F(StandingsTest, ALapKeepsTheBestTimeAndStartsTheClockAgainButAfterTheLast) {
@@ -125,8 +134,8 @@ TEST_F(StandingsTest, ALapKeepsTheBestTimeAndStartsTheClockAgainButAfterTheLast)
 }
 
 TEST_F(StandingsTest, EqualScoresFollowTheExchangeSort) {
-  RivalRider rival0, rival1;
-  rivalRiders = {&rival0, &rival1};
+  RivalRider& rival0 = AddRival();
+  RivalRider& rival1 = AddRival();
   // All three far from the path: no progress, scores as set.
   for (AnimatedModel* m : {&player.riderModel, &rival0.riderModel, &rival1.riderModel})
     m->frame.position = {0.0f, 0.0f, 50000.0f};
@@ -140,8 +149,7 @@ TEST_F(StandingsTest, EqualScoresFollowTheExchangeSort) {
 }
 
 TEST_F(StandingsTest, RivalsMoveOnByTheirWindowAndALapOutranksThePath) {
-  RivalRider rival;
-  rivalRiders = {&rival};
+  RivalRider& rival = AddRival();
   rival.pathPoint = 19;
   At(rival.riderModel, 0);
   At(player.riderModel, 12);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/Random.h"
@@ -70,14 +71,15 @@ TEST(RaceFinish, TheReportHoldsThePlacesLapsClocksAndTheGeneratorState) {
   player.place = 2;
   player.lapsDone = 3;
   player.totalLaps = 3;
-  RivalRider first, second;
+  std::vector<std::unique_ptr<RivalRider>> keptRivals;
+  keptRivals.swap(rivalRiders);
+  RivalRider& first = *rivalRiders.emplace_back(std::make_unique<RivalRider>());
+  RivalRider& second = *rivalRiders.emplace_back(std::make_unique<RivalRider>());
   first.lapsDone = 3;
   first.place = 0;
   second.lapsDone = 2;
   second.place = 16;
-  const std::vector<RivalRider*> keptRivals = rivalRiders;
   const RaceClock keptRace = raceClock, keptLap = lapClock, keptBest = bestLap;
-  rivalRiders = {&first, &second};
   raceClock = {0, 3, 7, 0.5f};
   lapClock = {0, 1, 2, 0.25f};
   bestLap = {0, 1, 0, 0.0625f};
@@ -85,7 +87,7 @@ TEST(RaceFinish, TheReportHoldsThePlacesLapsClocksAndTheGeneratorState) {
   EXPECT_EQ(RaceReport(player),
             "place 3\nlaps 3 of 3\nrace clock 18750\nlap clock 6225\nbest lap 6006\n"
             "rival 1 laps 3 place 1\nrival 2 laps 2 place 17\nrandom 123456789\n");
-  rivalRiders = keptRivals;
+  rivalRiders = std::move(keptRivals);
   raceClock = keptRace;
   lapClock = keptLap;
   bestLap = keptBest;

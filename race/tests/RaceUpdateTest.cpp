@@ -46,10 +46,12 @@ class RaceUpdateTest : public RiderWorld {
     for (int i = 0; i < 20; ++i) points.push_back({3050.0f + 1000.0f * i, 500.0f, 3050.0f});
     pathPoints = TrackFrames(points);
     aiPoints = pathPoints;
-    rider_ = std::make_unique<PlayerRider>("boy_class", "boy1.mdl", "broom1.mdl",
-                                           Vec3{3050.0f, 500.0f, 3050.0f});
+    playerRiders.clear();
+    rider_ = playerRiders
+                 .emplace_back(std::make_unique<PlayerRider>("boy_class", "boy1.mdl", "broom1.mdl",
+                                                             Vec3{3050.0f, 500.0f, 3050.0f}))
+                 .get();
     rider_->riderModel.frame.speed = START_SPEED;
-    playerRiders = {rider_.get()};
     broomInfo = BroomInfo();
     broomInfo.acceleration = 1000;
     broomInfo.braking = 800;
@@ -67,9 +69,9 @@ class RaceUpdateTest : public RiderWorld {
   void TearDown() override {
     input::scripted::ReleaseKeys();
     for (auto& ball : activeFireballs) ball->Release();
-    playerRiders.clear();
     if (rider_) rider_->Release();
-    rider_.reset();
+    playerRiders.clear();
+    rider_ = nullptr;
     RiderWorld::TearDown();
   }
 
@@ -82,7 +84,8 @@ class RaceUpdateTest : public RiderWorld {
     input::scripted::ReleaseKeys();
   }
 
-  std::unique_ptr<PlayerRider> rider_;
+  // The racing player, owned by playerRiders.
+  PlayerRider* rider_ = nullptr;
 };
 
 TEST_F(RaceUpdateTest, TheFirstFrameAfterAResetStandsTheClocksAndTimersAndLaterOnesRunThem) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,13 +55,13 @@ class RiderGridTest : public testing::Test {
     aiPoints = TrackFrames(points);
   }
   void TearDown() override {
-    for (auto* p : players) delete p;
-    for (auto* r : rivals) delete r;
+    players.clear();
+    rivals.clear();
     racingPlayerFrame = nullptr;
     aiPoints.clear();
   }
-  std::vector<StandInPlayer*> players;
-  std::vector<StandInRival*> rivals;
+  std::vector<std::unique_ptr<StandInPlayer>> players;
+  std::vector<std::unique_ptr<StandInRival>> rivals;
 };
 
 TEST_F(RiderGridTest, EachBroomGivesItsModelAndSkin) {

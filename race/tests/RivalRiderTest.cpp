@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "core/Geometry.h"
 #include "race/TrackConfig.h"
@@ -94,8 +95,7 @@ TEST_F(RivalRiderTest, ATargetNearerThan750IsReached) {
 }
 
 TEST_F(RivalRiderTest, TheRubberBandPacesTheRivalAgainstThePlayer) {
-  PlayerRider player;
-  playerRiders.push_back(&player);
+  PlayerRider& player = *playerRiders.emplace_back(std::make_unique<PlayerRider>());
   const float dt = 0.0625f;
   struct Case {
     int32_t kind;

@@ -148,17 +148,16 @@ class RivalCourseTest : public SampleTracksTest {
     trackTerrain->BuildMesh(nullptr);
     RecreateModelCache();
     SeedRandom(1);
-    rivals_.clear();
     rivalRiders.clear();
-    player_ = std::make_unique<PlayerRider>();
-    player_->riderModel.frame.position = aiPoints[0].position;
-    playerRiders = {player_.get()};
+    playerRiders.clear();
+    playerRiders.push_back(std::make_unique<PlayerRider>());
+    playerRiders[0]->riderModel.frame.position = aiPoints[0].position;
     for (int k = 1; k <= 16; ++k) {
       const int row = 8 - (k - 1) / 2;
       const ObjectFrame& a = aiPoints[size_t(row)];
       const Vec3 start = a.position.Plus(a.right.Times(k % 2 == 1 ? 200.0f : -200.0f));
-      rivals_.push_back(std::make_unique<RivalRider>("flyer_class", "boy1.mdl", start));
-      RivalRider& rival = *rivals_.back();
+      RivalRider& rival =
+          *rivalRiders.emplace_back(std::make_unique<RivalRider>("flyer_class", "boy1.mdl", start));
       ObjectFrame& frame = rival.riderModel.frame;
       frame.TurnTowards(frame.right, aiPoints[size_t(row + 2)].position);
       frame.TurnTowards(frame.up, frame.position.Plus({0, 100, 0}));
@@ -166,12 +165,8 @@ class RivalCourseTest : public SampleTracksTest {
       rival.aiFrame = frame;
       rival.aiPoint = row + 2;
       if (k <= 5) rival.rubberBandKind = 1;
-      rivalRiders.push_back(&rival);
     }
   }
-
-  std::unique_ptr<PlayerRider> player_;
-  std::vector<std::unique_ptr<RivalRider>> rivals_;
 };
 
 TEST_F(RivalCourseTest, EveryRivalFliesALapOfEverySampleCourse) {
@@ -183,7 +178,7 @@ TEST_F(RivalCourseTest, EveryRivalFliesALapOfEverySampleCourse) {
     int updates = 0;
     bool everyLap = false;
     for (; updates < MOST_UPDATES && !everyLap; ++updates) {
-      for (RivalRider* rival : rivalRiders) {
+      for (const auto& rival : rivalRiders) {
         rival->broomModel.StepAnimation(dt);
         rival->riderModel.StepAnimation(dt);
         rival->Update(dt);
