@@ -1,9 +1,9 @@
 #pragma once
 
-// The race globals that the scene and the menus read: the race fills them,
-// the figures, particles and meshes look at them, the menus start and resume
-// races through them. The lists are global objects defined in
-// shell/GlobalObjects.cpp at their places in the start-up order; the render
+// The race globals that the menus read: the race fills them and hands the
+// figures, particles and meshes what they draw with, the menus start and
+// resume races through them. The lists are global objects defined in
+// hub/GlobalObjects.cpp at their places in the start-up order; the render
 // states of translucent pictures and the game state values are plain values
 // of the race.
 
@@ -25,8 +25,8 @@ class PlayerRider;
 // The riders of the players, owned by the list: [0] races, [1] to [3] are
 // the menus' previews.
 extern std::vector<std::unique_ptr<PlayerRider>> playerRiders;
-// The frame of the racing player's rider (playerRiders[0]), for the scene,
-// which does not see the rider's type; none while there is no racing player.
+// The frame of the racing player's rider (playerRiders[0]), which the race
+// hands to the figures' update; none while there is no racing player.
 // The race sets it when it makes that rider and clears it when it frees it.
 extern const ObjectFrame* racingPlayerFrame;
 
