@@ -13,26 +13,12 @@ namespace platform::testing {
 
 namespace gfx = platform::gfx;
 
-namespace {
+using TerrainVertex = RaceFrameScene::TerrainVertex;
+using ModelVertex = RaceFrameScene::ModelVertex;
+using ParticleVertex = RaceFrameScene::ParticleVertex;
+using SpriteVertex = RaceFrameScene::SpriteVertex;
 
-struct TerrainVertex {
-  float x, y, z, nx, ny, nz;
-  uint32_t color;
-  float u, v;
-};
-struct ModelVertex {
-  float x, y, z, nx, ny, nz, u, v;
-};
-struct ParticleVertex {
-  float x, y, z;
-  uint32_t color;
-  float u, v;
-};
-struct SpriteVertex {
-  float x, y, z, rhw;
-  uint32_t color;
-  float u, v;
-};
+namespace {
 
 template <class T>
 void Append(std::vector<uint8_t>* bytes, const T& v) {
@@ -117,105 +103,6 @@ RaceFrameScene::RaceFrameScene() {
   light.direction = gfx::Vector3f{0.3f, -1, 0.4f};
   material = gfx::Material{};
   material.diffuse = material.ambient = gfx::ColorValue{1, 1, 1, 1};
-}
-
-// --- through the device ----------------------------------------------------
-
-bool DeviceRaceFrame::Create(gfx::Device& device, const RaceFrameScene& scene) {
-  device_ = &device;
-  scene_ = &scene;
-  void* data = nullptr;
-  const auto vertexBytes = static_cast<uint32_t>(scene.terrain.size());
-  if (platform::Failed(device.CreateVertexBuffer(vertexBytes, gfx::USAGE_WRITEONLY,
-                                                 RaceFrameScene::TERRAIN_FVF, gfx::POOL_MANAGED,
-                                                 &terrain_)) ||
-      platform::Failed(terrain_->Lock(0, 0, &data, 0))) {
-    return false;
-  }
-  std::memcpy(data, scene.terrain.data(), vertexBytes);
-  terrain_->Unlock();
-  const auto indexBytes = static_cast<uint32_t>(scene.terrainIndices.size() * 2);
-  if (platform::Failed(device.CreateIndexBuffer(indexBytes, gfx::USAGE_WRITEONLY, gfx::FMT_INDEX16,
-                                                gfx::POOL_MANAGED, &terrainIndices_)) ||
-      platform::Failed(terrainIndices_->Lock(0, 0, &data, 0))) {
-    return false;
-  }
-  std::memcpy(data, scene.terrainIndices.data(), indexBytes);
-  terrainIndices_->Unlock();
-  for (const std::vector<uint8_t>& texels : scene.texels) {
-    std::unique_ptr<gfx::Texture> t;
-    const uint32_t size = RaceFrameScene::TEXTURE_SIZE;
-    gfx::LockedRect lock{};
-    if (platform::Failed(
-            device.CreateTexture(size, size, 1, 0, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, &t)) ||
-        platform::Failed(t->LockRect(0, &lock, nullptr, 0))) {
-      return false;
-    }
-    std::memcpy(lock.bits, texels.data(), texels.size());
-    t->UnlockRect(0);
-    textures_.push_back(std::move(t));
-  }
-  return true;
-}
-
-void DeviceRaceFrame::Draw() {
-  gfx::Device& d = *device_;
-  const RaceFrameScene& s = *scene_;
-  using namespace gfx;
-  d.Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF6080A0u, 1.0f, 0);
-  d.BeginScene();
-  d.SetTransform(TS_VIEW, s.view);
-  d.SetTransform(TS_PROJECTION, s.projection);
-  d.SetRenderState(RS_LIGHTING, 1);
-  d.SetRenderState(RS_ZENABLE, 1);
-  d.SetRenderState(RS_ZWRITEENABLE, 1);
-  d.SetRenderState(RS_ALPHABLENDENABLE, 0);
-  d.SetLight(0, s.light);
-  d.LightEnable(0, true);
-  d.SetMaterial(s.material);
-
-  d.SetTransform(TS_WORLD, MatrixIdentity());
-  d.SetTexture(0, textures_[0].get());
-  d.SetVertexShader(RaceFrameScene::TERRAIN_FVF);
-  d.SetStreamSource(0, terrain_.get(), sizeof(TerrainVertex));
-  d.SetIndices(terrainIndices_.get(), 0);
-  d.DrawIndexedPrimitive(PT_TRIANGLELIST, 0, RaceFrameScene::GRID * RaceFrameScene::GRID, 0,
-                         static_cast<uint32_t>(s.terrainIndices.size() / 3));
-
-  d.SetVertexShader(RaceFrameScene::MODEL_FVF);
-  for (const Matrix& world : s.modelWorlds) {
-    d.SetTransform(TS_WORLD, world);
-    for (uint32_t i = 0; i < RaceFrameScene::SUBSETS; ++i) {
-      d.SetTexture(0, textures_[1 + i].get());
-      d.DrawPrimitiveUP(PT_TRIANGLELIST, RaceFrameScene::SUBSET_TRIANGLES, s.modelSubsets[i].data(),
-                        sizeof(ModelVertex));
-    }
-  }
-
-  d.SetRenderState(RS_LIGHTING, 0);
-  d.SetRenderState(RS_ALPHABLENDENABLE, 1);
-  d.SetRenderState(RS_SRCBLEND, BLEND_ONE);
-  d.SetRenderState(RS_DESTBLEND, BLEND_ONE);
-  d.SetRenderState(RS_ZWRITEENABLE, 0);
-  d.SetTransform(TS_WORLD, MatrixIdentity());
-  d.SetTexture(0, textures_[9].get());
-  d.SetVertexShader(RaceFrameScene::PARTICLE_FVF);
-  for (uint32_t p = 0; p < RaceFrameScene::PARTICLES; ++p) {
-    d.DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, s.particles.data() + p * 4 * sizeof(ParticleVertex),
-                      sizeof(ParticleVertex));
-  }
-
-  d.SetRenderState(RS_ZENABLE, 0);
-  d.SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
-  d.SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
-  d.SetVertexShader(RaceFrameScene::SPRITE_FVF);
-  for (uint32_t i = 0; i < RaceFrameScene::SPRITES; ++i) {
-    d.SetTexture(0, textures_[10 + i % 4].get());
-    d.DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, s.sprites.data() + i * 4 * sizeof(SpriteVertex),
-                      sizeof(SpriteVertex));
-  }
-  d.EndScene();
-  d.Present();
 }
 
 // --- straight in GL -------------------------------------------------------------

@@ -1,10 +1,11 @@
 #pragma once
 
 // Benchmark support: a frame shaped like a race's (a 128 x 128 terrain, 34
-// models of 8 subsets, 200 particles, 40 screen sprites: 513 draws), drawn
-// through the device as the game draws, and the same frame written straight
-// in GL with buffer objects on a context of its own: the floor the layer is
-// measured against. Also the bare clear and swap under the empty frame.
+// models of 8 subsets, 200 particles, 40 screen sprites: 513 draws), written
+// straight in GL with buffer objects on a context of its own: the floor the
+// layer is measured against. Also the bare clear and swap under the empty
+// frame. It talks to GL, so it stays in the platform; the same frame drawn
+// through the device is the benchmarks' own (bench/RaceFrame.cpp).
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,25 @@ struct RaceFrameScene {
   static constexpr uint32_t MODEL_FVF = 0x112;                            // 32 bytes
   static constexpr uint32_t PARTICLE_FVF = gfx::FVF_XYZ | gfx::FVF_DIFFUSE | gfx::FVF_TEX1;
   static constexpr uint32_t SPRITE_FVF = gfx::FVF_XYZRHW | gfx::FVF_DIFFUSE | gfx::FVF_TEX1;
+  // The vertices of each kind, as the formats above lay them out.
+  struct TerrainVertex {
+    float x, y, z, nx, ny, nz;
+    uint32_t color;
+    float u, v;
+  };
+  struct ModelVertex {
+    float x, y, z, nx, ny, nz, u, v;
+  };
+  struct ParticleVertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+  };
+  struct SpriteVertex {
+    float x, y, z, rhw;
+    uint32_t color;
+    float u, v;
+  };
 
   // Vertex bytes of each kind, laid out as the formats above.
   std::vector<uint8_t> terrain;
@@ -42,20 +62,6 @@ struct RaceFrameScene {
   gfx::Material material;
 
   RaceFrameScene();
-};
-
-// The scene's resources on a device, and its frame drawn through it.
-class DeviceRaceFrame {
- public:
-  bool Create(gfx::Device& device, const RaceFrameScene& scene);
-  void Draw();
-
- private:
-  gfx::Device* device_ = nullptr;
-  const RaceFrameScene* scene_ = nullptr;
-  std::unique_ptr<gfx::VertexBuffer> terrain_;
-  std::unique_ptr<gfx::IndexBuffer> terrainIndices_;
-  std::vector<std::unique_ptr<gfx::Texture>> textures_;
 };
 
 // A hidden window with a GL context of its own, on which the floors are drawn.
