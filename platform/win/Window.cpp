@@ -214,6 +214,8 @@ void Translate(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN: {
       TrackKeyboardMenu(e);
+      // Text entry types every press, the system's repeats of a held key too.
+      input::AddKeyPress(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0);
       if (e.key.repeat) break;
       const uint32_t command = AcceleratorCommand(e.key.keysym.sym, e.key.keysym.mod);
       if (command) Post(FindWindow(e.key.windowID), WM_COMMAND, command, 0);
