@@ -246,17 +246,6 @@ void Translate(const SDL_Event& e) {
 
 }  // namespace
 
-bool EnsureSdlVideo(std::string* error) {
-  static bool started = false;
-  if (started) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    if (error) *error = SDL_GetError();
-    return false;
-  }
-  started = true;
-  return true;
-}
-
 bool IsLiveWindow(const Window* window) {
   return std::find(windows.begin(), windows.end(), window) != windows.end();
 }
