@@ -36,8 +36,9 @@ constexpr int32_t DEFAULT_WAIT_LIMIT = 320;
 constexpr int32_t DEFAULT_FLY_LIMIT = 8000;
 constexpr int32_t MOST_UPDATES = 1000000;
 constexpr int32_t UPDATES_AFTER_END = 64;
-// Typing holds a key for one update, then none for two: the edit box takes
-// no key for 0.15 s after one has acted, two and a half updates at 1/16 s.
+// Typing holds a key for one update, then none for two: every key goes down
+// anew, also a letter typed twice, at a typist's pace of about five a second
+// at 1/16 s an update.
 constexpr int32_t TYPE_UPDATES_PER_CHARACTER = 3;
 // The menu screen's virtual size.
 constexpr int32_t VIRTUAL_WIDTH = 1000, VIRTUAL_HEIGHT = 750;
@@ -654,8 +655,8 @@ std::span<const PlayCommandHelp> PlayCommandHelps() {
        "`ENTER`, `SHIFT`, `SPACE`, `BACK`, `LEFT`, `RIGHT`, `UP`, `DOWN`, `F1`, `F2`. "
        "ESC acts again only after 5 updates at 1/16 s"},
       {"`type \"Text\"`",
-       "letters, digits and spaces, each key held one update (with `SHIFT` for capitals) "
-       "and then two with none, since keys repeat after 3"},
+       "letters, digits and spaces, each key pressed and held one update (with `SHIFT` for "
+       "capitals) and then two with none"},
       {"`drag DX [DY]`", "the knob under the cursor: press, motion, release, an update each"},
       {"`command F1\\|F2\\|ALT+ENTER\\|ALT+X\\|CTRL+O`",
        "that window command (the table above), its chord sent through the window's "

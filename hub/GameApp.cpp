@@ -43,6 +43,8 @@ Status GameApp::OnUpdate() {
   if (gameState == STATE_RACE) UpdateRace();
   // Read again: a race frame that leaves the race runs the menus at once.
   if (gameState == STATE_MENUS) UpdateMenus();
+  // A key press is typed in the update it came before, or never.
+  platform::input::DropKeyPresses();
   return platform::S_OK;
 }
 

@@ -2,14 +2,23 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
-#include <set>
+#include <deque>
+#include <vector>
 
 namespace platform::input {
 
 namespace {
 
-std::set<int> scriptedKeys;
+// The scripted keys in the order they went down, and as the presses were
+// last read or dropped.
+std::vector<int> scriptedKeys;
+std::vector<int> scriptedKeysNoticed;
+std::deque<KeyPress> keyPresses;
+// As a keyboard's buffer: presses past it are lost, should nothing take
+// them for a long while.
+constexpr size_t MOST_WAITING_PRESSES = 64;
 int32_t pendingWheel = 0;
 int32_t scriptedDx = 0, scriptedDy = 0, scriptedDz = 0;
 Uint32 lastPump = 0;
@@ -90,6 +99,39 @@ int Scancodes(int vk, SDL_Scancode out[2]) {
   return 0;
 }
 
+// The virtual key of a scancode; 0 for a key without one.
+int VirtualKeyOf(int scancode) {
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+    return 'A' + (scancode - SDL_SCANCODE_A);
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+    return '1' + (scancode - SDL_SCANCODE_1);
+  if (scancode == SDL_SCANCODE_0) return '0';
+  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+    return VK_NUMPAD0 + 1 + (scancode - SDL_SCANCODE_KP_1);
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+    return VK_F1 + (scancode - SDL_SCANCODE_F1);
+  for (const NamedKey& key : NAMED_KEYS)
+    if (key.first == scancode || key.second == scancode) return key.vk;
+  return 0;
+}
+
+bool Contains(const std::vector<int>& keys, int key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+void QueuePress(int virtualKey, bool shift) {
+  if (keyPresses.size() < MOST_WAITING_PRESSES) keyPresses.push_back({virtualKey, shift});
+}
+
+// The scripted keys gone down since the last look are pressed now.
+void NoticeScriptedPresses() {
+  if (scriptedKeys == scriptedKeysNoticed) return;
+  const bool shift = IsKeyDown(VK_SHIFT);
+  for (int key : scriptedKeys)
+    if (!Contains(scriptedKeysNoticed, key)) QueuePress(key, shift);
+  scriptedKeysNoticed = scriptedKeys;
+}
+
 // The key state is asked for "now": let SDL read the system's events when
 // the message pump has not done so for a moment.
 void RefreshKeyboard() {
@@ -104,7 +146,7 @@ void RefreshKeyboard() {
 }  // namespace
 
 bool IsKeyDown(int virtualKey) {
-  if (scriptedKeys.count(virtualKey)) return true;
+  if (Contains(scriptedKeys, virtualKey)) return true;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
   if (virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON || virtualKey == VK_MBUTTON) {
     RefreshKeyboard();
@@ -125,16 +167,34 @@ bool IsKeyDown(int virtualKey) {
   return false;
 }
 
+bool TakeKeyPress(KeyPress* out) {
+  NoticeScriptedPresses();
+  if (keyPresses.empty()) return false;
+  *out = keyPresses.front();
+  keyPresses.pop_front();
+  return true;
+}
+
+void DropKeyPresses() {
+  NoticeScriptedPresses();
+  keyPresses.clear();
+}
+
+void AddKeyPress(int scancode, bool shift) {
+  if (const int virtualKey = VirtualKeyOf(scancode)) QueuePress(virtualKey, shift);
+}
+
 void scripted::HoldKey(int virtualKey, bool down) {
-  if (down) {
-    scriptedKeys.insert(virtualKey);
-  } else {
-    scriptedKeys.erase(virtualKey);
-  }
+  const bool held = Contains(scriptedKeys, virtualKey);
+  if (down && !held) scriptedKeys.push_back(virtualKey);
+  if (!down && held)
+    scriptedKeys.erase(std::find(scriptedKeys.begin(), scriptedKeys.end(), virtualKey));
 }
 
 void scripted::ReleaseKeys() {
   scriptedKeys.clear();
+  scriptedKeysNoticed.clear();
+  keyPresses.clear();
 }
 
 void Mouse::Acquire() {

@@ -64,12 +64,35 @@ constexpr int VK_OEM_7 = 0xDE;       // '
 // True while the key is held down now. Scripted keys count as down.
 bool IsKeyDown(int virtualKey);
 
+// One press of a key as the keyboard gives it: the key going down, or the
+// system's repeat while it stays down, with the Shift state of that moment.
+struct KeyPress {
+  int virtualKey;
+  bool shift;
+};
+
+// Text entry takes the presses one by one, oldest first, however short or
+// quick they were; false when none waits. A press not taken by the end of
+// its update is dropped there (DropKeyPresses), so it never reaches a box
+// that gets the focus later. Presses come from the window's key events and
+// from scripted keys going down.
+bool TakeKeyPress(KeyPress* out);
+// Forgets the presses not taken; the game calls it at the end of every update.
+void DropKeyPresses();
+// Called by the message pump for each key-down event, repeats included, with
+// SDL's scancode of the key.
+void AddKeyPress(int scancode, bool shift);
+
 // Scripted input: keys held and mouse motion that a driver of the game (the
 // play script, the key script, a test) feeds in place of the devices.
 namespace scripted {
-// Holds a key down (or lets it go) as if pressed.
+// Holds a key down (or lets it go) as if pressed. A key that goes down is
+// one press, noticed when the presses are next taken or dropped: a key let
+// go and held again in between is not pressed again. Scripted keys do not
+// repeat.
 void HoldKey(int virtualKey, bool down);
-// Lets go of every scripted key.
+// Lets go of every scripted key and forgets the presses not taken: a key
+// held afterwards is a new press.
 void ReleaseKeys();
 // Motion and wheel the next Mouse::GetState reports as well.
 void MoveMouse(int32_t dx, int32_t dy, int32_t dz);

@@ -5,9 +5,11 @@
 #include <SDL_opengl.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/audio/QuietOutputProbe.h"
 #include "platform/font/Font.h"
+#include "platform/win/SdlVideo.h"
 
 namespace platform {
 
@@ -59,7 +61,16 @@ class SdlMachineChecks : public MachineChecks {
 
   bool StartVideo() override { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
   void StopVideo() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-  bool HasDisplay() override { return SDL_GetNumVideoDisplays() > 0; }
+  // A driver that shows nothing has a display of its own, which the game
+  // refuses unless the user asked for that driver by name.
+  bool HasDisplay() override {
+    std::string why;
+    if (win::ShowsNothingUnasked(&why)) {
+      std::fprintf(stderr, "No display: %s\n", why.c_str());
+      return false;
+    }
+    return SDL_GetNumVideoDisplays() > 0;
+  }
   bool OpenWindow() override { return main_.Open(); }
   void CloseWindow() override { main_.Close(); }
 

@@ -5,7 +5,8 @@
 #include "platform/Input.h"
 
 // True while the key with this Windows virtual-key code is held down at the
-// moment of the call. Keys are polled, not queued.
+// moment of the call. The race and the menus poll their keys; only text
+// entry takes the key presses themselves (platform::input::TakeKeyPress).
 bool IsKeyDown(int virtualKey);
 
 // The system mouse, acquired at start-up, and the state that the race and

@@ -4,7 +4,6 @@
 
 #include "platform/Input.h"
 #include "scene/ScreenSprite.h"
-#include "shell/Input.h"
 #include "shell/TextureFont.h"
 
 namespace input = platform::input;
@@ -106,30 +105,30 @@ void EditBox::Update(int32_t mouseX, int32_t mouseY, float frameTime, uint8_t cl
     if (onClick) onClick(this);
     focused = 1;
   }
-  if (keyRepeatDelay > 0.0f) keyRepeatDelay -= frameTime;
   // The focusing click's own frame already types.
-  if (!focused || keyRepeatDelay > 0.0f) return;
+  if (focused) TypeKeys();
+}
+
+void EditBox::TypeKeys() {
+  // In the order the keys went down. A character goes in only while the
+  // text is below the width limit, so the last one typed may reach past it;
+  // Backspace always acts.
+  input::KeyPress press{};
+  while (input::TakeKeyPress(&press)) {
+    if (press.virtualKey == input::VK_BACK) {
+      if (!text.empty()) text.pop_back();
+      continue;
+    }
+    const char typed = KeyTableCharacter(press.virtualKey, press.shift);
+    if (typed && text.size() < TEXT_BUFFER_SIZE - 1 && BelowWidthLimit()) text.push_back(typed);
+  }
+}
+
+bool EditBox::BelowWidthLimit() {
   SyncBuffer();
   TextureFont* font = BoxFont();
   const float textWidth = font ? font->TextWidth(textBuffer, TEXT_SCALE, TEXT_SCALE) : 0.0f;
-  TypeKeys(textWidth < float(width) * screenScaleX - 2.0f * innerMargin);
-}
-
-void EditBox::TypeKeys(bool belowWidthLimit) {
-  // The limit is tested once, before any key: the last character typed may
-  // reach past it.
-  if (belowWidthLimit) {
-    const bool shift = IsKeyDown(input::VK_SHIFT);
-    for (const KeyEntry& entry : KEY_TABLE.entries) {
-      if (!IsKeyDown(entry.key) || !ShiftHolds(entry.shift, shift)) continue;
-      if (text.size() < TEXT_BUFFER_SIZE - 1) text.push_back(entry.character);
-      keyRepeatDelay = KEY_REPEAT_DELAY;
-    }
-  }
-  if (IsKeyDown(input::VK_BACK) && !text.empty()) {
-    text.pop_back();
-    keyRepeatDelay = KEY_REPEAT_DELAY;
-  }
+  return textWidth < float(width) * screenScaleX - 2.0f * innerMargin;
 }
 
 float EditBox::TextCentreX() const {

@@ -7,13 +7,12 @@
 
 // The one-line text entry of the menus: a frame picture with its text centred
 // on it in font 1, a blinking underscore while it has the focus, and typing
-// by polling the keyboard once a frame through a fixed table of US keyboard
-// characters. A click inside takes the focus; nothing here gives it up.
+// from the frame's key presses through a fixed table of US keyboard
+// characters: every press types once, a held key repeating as the system
+// repeats it. A click inside takes the focus; nothing here gives it up.
 class EditBox : public Widget {
  public:
   static constexpr size_t TEXT_BUFFER_SIZE = 200;
-  // Seconds during which no key acts again after any key has acted.
-  static constexpr float KEY_REPEAT_DELAY = 0.15f;
 
   EditBox() { visible = 1; }
 
@@ -36,14 +35,15 @@ class EditBox : public Widget {
   // focus from its other boxes.
   uint8_t clicked = 0;
   std::string text;
-  float keyRepeatDelay = 0.0f;
   float blinkCountdown = 1.0f;
   float blinkPeriod = 1.0f;
   char textBuffer[TEXT_BUFFER_SIZE] = {};
   float innerMargin = 20.0f;  // pixels kept free on each side by the width limit
 
  private:
-  void TypeKeys(bool belowWidthLimit);
+  void TypeKeys();
+  // Whether the text is narrower than the box less its margins.
+  bool BelowWidthLimit();
 };
 
 // The character the key table gives for a virtual key with Shift up or down;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -251,6 +252,38 @@ TEST_F(WindowTest, ScriptedKeysAreDown) {
   EXPECT_TRUE(input::IsKeyDown(input::VK_LEFT));
   input::scripted::ReleaseKeys();
   EXPECT_FALSE(input::IsKeyDown(input::VK_LEFT));
+}
+
+TEST_F(WindowTest, EveryKeyPressWaitsForTextEntryWithItsShiftUntilTheUpdateEnds) {
+  input::DropKeyPresses();
+  inject::PushKeyPress(*window, 'A', inject::MOD_SHIFT);
+  inject::PushKeyPress(*window, 'N', 0);
+  inject::PushKeyPress(*window, 'N', 0);
+  inject::PushKeyPress(*window, input::VK_F2, 0);
+  Pump();
+  std::vector<std::pair<int, bool>> got;
+  input::KeyPress press{};
+  while (input::TakeKeyPress(&press)) got.emplace_back(press.virtualKey, press.shift);
+  const std::vector<std::pair<int, bool>> expected = {
+      {'A', true}, {'N', false}, {'N', false}, {input::VK_F2, false}};
+  EXPECT_EQ(got, expected) << "each press once, in order, however short";
+
+  inject::PushKeyPress(*window, 'B', 0);
+  Pump();
+  input::DropKeyPresses();
+  EXPECT_FALSE(input::TakeKeyPress(&press)) << "a press not taken in its update is dropped";
+
+  input::scripted::HoldKey(input::VK_SHIFT, true);
+  input::scripted::HoldKey('C', true);
+  ASSERT_TRUE(input::TakeKeyPress(&press));
+  EXPECT_EQ(press.virtualKey, input::VK_SHIFT);
+  ASSERT_TRUE(input::TakeKeyPress(&press));
+  EXPECT_EQ(press.virtualKey, 'C') << "a scripted key going down is a press";
+  EXPECT_TRUE(press.shift);
+  input::scripted::HoldKey('C', false);
+  input::scripted::HoldKey('C', true);
+  EXPECT_FALSE(input::TakeKeyPress(&press)) << "let go and held again unseen: no new press";
+  input::scripted::ReleaseKeys();
 }
 
 TEST(MessageBoxTest, HeadlessBoxWritesToStderrWithoutBlocking) {

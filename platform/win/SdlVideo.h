@@ -5,8 +5,22 @@
 namespace platform::win {
 
 // Starts SDL's video once for the whole program (windows, GL, events).
-// False, with SDL's reason in `error`, when there is no display.
+// False, with the reason in `error`, when there is no display: SDL found
+// none, or it fell back on a driver that shows nothing, which nobody asked
+// for by name. On an X display the program ends with code 1 and a line on
+// stderr the moment its connection to the server is lost.
 bool EnsureSdlVideo(std::string* error = nullptr);
+
+// Whether the video driver SDL started shows nothing on any screen (its
+// "offscreen" and "dummy" drivers) without SDL_VIDEODRIVER naming it; `why`
+// then says what was tried before it.
+bool ShowsNothingUnasked(std::string* why);
+
+// From the first start of SDL's video on an X display on, a lost connection
+// to the X server ends the program at once with code 1, after a line on
+// stderr that names the display: Xlib's own handling would run the
+// program's exit handlers on a dead connection.
+void EndAtLostXConnection();
 
 class Window;
 

@@ -214,6 +214,8 @@ void Translate(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN: {
       TrackKeyboardMenu(e);
+      // Text entry types every press, the system's repeats of a held key too.
+      input::AddKeyPress(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0);
       if (e.key.repeat) break;
       const uint32_t command = AcceleratorCommand(e.key.keysym.sym, e.key.keysym.mod);
       if (command) Post(FindWindow(e.key.windowID), WM_COMMAND, command, 0);
@@ -243,17 +245,6 @@ void Translate(const SDL_Event& e) {
 }
 
 }  // namespace
-
-bool EnsureSdlVideo(std::string* error) {
-  static bool started = false;
-  if (started) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    if (error) *error = SDL_GetError();
-    return false;
-  }
-  started = true;
-  return true;
-}
 
 bool IsLiveWindow(const Window* window) {
   return std::find(windows.begin(), windows.end(), window) != windows.end();
@@ -401,8 +392,15 @@ bool Window::CoversDisplay() const {
 }
 
 void Window::SetPointerFree(bool free) {
+  const bool wasFree = pointerFree_;
   pointerFree_ = free;
   UpdateMouseMode();
+  // What the pointer did while it was free was the dialog's: the game's
+  // mouse goes on from where it was, and reads none of that motion.
+  if (wasFree && !free) {
+    SDL_PumpEvents();
+    SDL_GetRelativeMouseState(nullptr, nullptr);
+  }
 }
 
 void Window::UpdateMouseMode() {

@@ -6,23 +6,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/Screenshot.h"
 #include "platform/gfx/System.h"
+#include "platform/testing/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using platform::testing::ReadFileText;
 
 class ProgramRunTest : public testing::Test {
  protected:
@@ -42,7 +37,7 @@ class ProgramRunTest : public testing::Test {
                           variables + " '" ZEPHRIN_BINARY_DIR "/zephrin' 2> '" +
                           errorFile.string() + "'";
     int status = std::system(command.c_str());
-    errors = ReadText(errorFile);
+    errors = ReadFileText(errorFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -57,7 +52,7 @@ TEST_F(ProgramRunTest, StartsWindowedSwitchesToFullScreenDrawsAndClosesWithZero)
   int code = RunProgram("ZEPHRIN_TRACE_HOOKS='" + trace.string() +
                         "' ZEPHRIN_QUIT_AFTER_FRAMES=5 ZEPHRIN_SCREENSHOT='" + shot.string() + "'");
   EXPECT_EQ(code, 0) << "closing the window ends the game with 0; stderr:\n" << errors;
-  EXPECT_EQ(ReadText(trace),
+  EXPECT_EQ(ReadFileText(trace),
             "created\nreset windowed\nlost\nreset fullscreen\n"
             "lost\ndestroyed\nshutdown\n")
       << "the device starts in a window, the reset hook switches it to full screen, and the "
@@ -114,7 +109,7 @@ TEST_F(ProgramRunTest, AFixedFrameTimeAndAKeyScriptFlyTheSameRaceEveryRun) {
         script.string() + "' ZEPHRIN_QUIT_AFTER_FRAMES=" + std::to_string(FRAMES) +
         " ZEPHRIN_SCREENSHOT='" + png.string() + "' ZEPHRIN_TRACE_HOOKS='" + trace.string() + "'");
     EXPECT_EQ(code, 0) << "stderr:\n" << errors;
-    EXPECT_EQ(ReadText(trace),
+    EXPECT_EQ(ReadFileText(trace),
               "created\nreset windowed\nlost\nreset fullscreen\nstart race\n"
               "lost\ndestroyed\nshutdown\n")
         << "the environment's race start runs once, as a hook, after the start-up";

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "menus/tests/MenuTestSupport.h"
 #include "menus/widgets/EditBox.h"
@@ -28,16 +29,42 @@ class EditBoxTest : public MenuTest {
     MenuTest::TearDown();
   }
 
-  // Frames of `frameTime` with the keys held, the box focused; the text after each frame.
-  std::string Hold(std::initializer_list<int> keys, int frames, float frameTime = 0.0625f) {
-    for (int key : keys) input::scripted::HoldKey(key, true);
+  // One update of 1/16 s for each text of `frames`, the box focused, with
+  // exactly the text's keys held, in its order ('^' Shift, '<' Backspace,
+  // '~' Ctrl, '+' keypad +); the presses are dropped at the end of every
+  // update, as the game drops them. The text after each update, each
+  // followed by '|'.
+  std::string Play(std::initializer_list<const char*> frames) {
+    box.focused = 1;
     std::string typed;
-    for (int i = 0; i < frames; ++i) {
-      box.Update(0, 0, frameTime, 0);
+    std::vector<int> held;
+    for (const char* keys : frames) {
+      for (int key : held) input::scripted::HoldKey(key, false);
+      held.clear();
+      for (const char* c = keys; *c; ++c) held.push_back(KeyOf(*c));
+      for (int key : held) input::scripted::HoldKey(key, true);
+      box.Update(0, 0, 0.0625f, 0);
+      input::DropKeyPresses();
       typed += box.text + "|";
     }
-    for (int key : keys) input::scripted::HoldKey(key, false);
+    // Nothing held, as the next update finds it.
+    for (int key : held) input::scripted::HoldKey(key, false);
+    input::DropKeyPresses();
     return typed;
+  }
+  static int KeyOf(char c) {
+    switch (c) {
+      case '^':
+        return input::VK_SHIFT;
+      case '<':
+        return input::VK_BACK;
+      case '~':
+        return input::VK_CONTROL;
+      case '+':
+        return input::VK_ADD;
+      default:
+        return c;
+    }
   }
 
   std::unique_ptr<TextureFont> font = MeasuringFont(10, 20);
@@ -75,26 +102,43 @@ TEST_F(EditBoxTest, KeyTableTypesUsCharacters) {
         << "key " << c.key << " shift " << c.shift;
 }
 
-TEST_F(EditBoxTest, HeldKeyRepeatsByFramesAfterTheSharedDelay) {
-  box.focused = 1;
-  // 0.15 s at 1/16 s a frame: the fourth frame is the first with the delay run out.
-  EXPECT_EQ(Hold({'A'}, 7), "a|a|a|aa|aa|aa|aaa|");
-  box.SetText("");
-  box.keyRepeatDelay = 0;
-  // At 0.05 s the third step leaves a float a hair above 0: every fourth frame.
-  EXPECT_EQ(Hold({'A'}, 5, 0.05f), "a|a|a|a|aa|");
+TEST_F(EditBoxTest, EveryPressTypesOnceAtAnyPaceAndForAnyHold) {
+  const struct Case {
+    const char* what;
+    std::initializer_list<const char*> frames;
+    const char* typed;
+  } cases[] = {
+      {"8 keys a second, each held one update", {"^A", "", "N", "", "N", ""}, "Ann"},
+      {"8 keys a second, each held into the next key's update", {"^A", "N", "", "N"}, "Ann"},
+      {"4 keys a second", {"^A", "^A", "", "", "N", "N", "", "", "N", "N", "", ""}, "Ann"},
+      {"a key held a fifth of a second and more", {"A", "A", "A", "A"}, "a"},
+      {"a key held half a second", {"A", "A", "A", "A", "A", "A", "A", "A"}, "a"},
+      {"a key let go and pressed again", {"A", "", "A"}, "aa"},
+      {"Shift going down with the letter", {"^N"}, "N"},
+  };
+  for (const Case& c : cases) {
+    box.SetText("");
+    Play(c.frames);
+    EXPECT_EQ(box.text, c.typed) << c.what;
+  }
 }
 
-TEST_F(EditBoxTest, KeysHeldTogetherTypeInTableOrderAndShiftChoosesTheCharacter) {
-  box.focused = 1;
-  EXPECT_EQ(Hold({'Q', '1'}, 1), "1q|");
-  box.keyRepeatDelay = 0;
+TEST_F(EditBoxTest, KeysPressedTogetherTypeInTheirOrderAndShiftChoosesTheCharacter) {
+  EXPECT_EQ(Play({"Q1"}), "q1|");
   box.SetText("");
-  EXPECT_EQ(Hold({input::VK_SHIFT, '1', input::VK_ADD}, 1), "!|")
-      << "keypad + types nothing with Shift";
-  box.keyRepeatDelay = 0;
+  EXPECT_EQ(Play({"^1+"}), "!|") << "keypad + types nothing with Shift";
   box.SetText("");
-  EXPECT_EQ(Hold({input::VK_CONTROL, 'A'}, 1), "a|") << "Ctrl is not read";
+  EXPECT_EQ(Play({"~A"}), "a|") << "Ctrl is not read";
+}
+
+TEST_F(EditBoxTest, PressesOfAnEarlierUpdateNeverReachABoxFocusedLater) {
+  input::scripted::HoldKey('B', true);
+  box.Update(350, 270, 0.0625f, 0);
+  input::DropKeyPresses();
+  input::scripted::HoldKey('B', false);
+  box.Update(350, 270, 0.0625f, 1);
+  EXPECT_EQ(box.focused, 1);
+  EXPECT_EQ(box.text, "") << "the press came before the box had the focus";
 }
 
 TEST_F(EditBoxTest, FocusingClickTypesInItsOwnFrameAndClicksOutsideKeepTheFocus) {
@@ -112,24 +156,17 @@ TEST_F(EditBoxTest, FocusingClickTypesInItsOwnFrameAndClicksOutsideKeepTheFocus)
   EXPECT_EQ(box.clicked, 0) << "the border is not inside";
 }
 
-TEST_F(EditBoxTest, WidthLimitIsTestedOnceAndBackspaceStillWorks) {
-  box.focused = 1;
+TEST_F(EditBoxTest, WidthLimitStopsCharactersButNotBackspace) {
   box.SetText("aa");  // 26.7 pixels: below the limit
-  EXPECT_EQ(Hold({'X', 'Y'}, 1), "aayx|")
-      << "both keys pass the one test, Y before X as the keyboard has them";
-  box.keyRepeatDelay = 0;
-  EXPECT_EQ(Hold({'Z'}, 1), "aayx|") << "at the limit no character is typed";
-  box.keyRepeatDelay = 0;
-  EXPECT_EQ(Hold({'Z', input::VK_BACK}, 4), "aay|aay|aay|aa|");
-  box.keyRepeatDelay = 0;
-  EXPECT_EQ(Hold({'Z'}, 1), "aaz|") << "typing resumes once the text is narrow again";
-  box.keyRepeatDelay = 0;
+  EXPECT_EQ(Play({"XY"}), "aax|") << "the last character taken reaches the limit";
+  EXPECT_EQ(Play({"Z"}), "aax|") << "at the limit no character is typed";
+  EXPECT_EQ(Play({"<Z"}), "aaz|")
+      << "Backspace acts at the limit, and typing resumes once the text is narrow again";
+  EXPECT_EQ(Play({"Z<"}), "aa|") << "a character past the limit is not typed, Backspace is";
   box.SetText("a");
-  EXPECT_EQ(Hold({'B', input::VK_BACK}, 1), "a|") << "a character and Backspace cancel out";
-  box.keyRepeatDelay = 0;
+  EXPECT_EQ(Play({"B<"}), "a|") << "a character and Backspace after it cancel out";
   box.SetText("");
-  EXPECT_EQ(Hold({input::VK_BACK}, 1), "|");
-  EXPECT_EQ(box.keyRepeatDelay, 0.0f) << "Backspace on an empty text does nothing";
+  EXPECT_EQ(Play({"<"}), "|") << "Backspace on an empty text does nothing";
 }
 
 TEST_F(EditBoxTest, LongTextsAreCutToWhatTheBufferHolds) {
@@ -138,8 +175,7 @@ TEST_F(EditBoxTest, LongTextsAreCutToWhatTheBufferHolds) {
   EXPECT_EQ(box.text.size(), 199u);
   box.SyncBuffer();
   EXPECT_EQ(std::string(box.textBuffer), std::string(199, 'w'));
-  box.focused = 1;
-  EXPECT_EQ(Hold({'A'}, 1).size(), 200u) << "a text past the limit takes nothing";
+  EXPECT_EQ(Play({"A"}).size(), 200u) << "a text past the limit takes nothing";
 }
 
 TEST_F(EditBoxTest, CursorBlinksOnlyWhileFocusedAndKeepsTheTextInPlace) {
