@@ -4,6 +4,8 @@
 // the data writers. After each run the saved settings, profiles, track
 // information files and TOP 10 table are read back through the data readers:
 // no path puts a result on the wrong player or overwrites a stored record.
+// Each path is a test of its own, so that the paths run side by side and
+// fail alone.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -52,6 +55,19 @@ const std::string NO_RACE_TO_CONTINUE =
     "wait screen 1\nwait 2\nshot main.png\nkey ESC 3\nwait 8\nwait screen 1 1\n";
 const std::string EXIT = "cursor \"Exit\"\nclick\nwait screen 5\ncursor \"Yes\"\nclick\nwait 2\n";
 const std::string FINISH = "wait state race\nfly\nwait 4\n";
+// The player list's arrows, then ESC: the player picked is current in
+// memory only, the settings file still names the one of before.
+const std::string PICK_DOWN_AND_ESC = CHANGE_PLAYER +
+                                      "cursor widget arrow_down.int\nclick\nkey ESC\n"
+                                      "wait screen 1\nwait 8\n";
+
+// From the main menu, the single race's track choice at `track` and Start.
+std::string SingleRaceStart(int track) {
+  std::string script = "cursor \"Single race\"\nclick\nwait screen 13\n";
+  script += "cursor widget arrow_right.int 1\n";
+  for (int i = 1; i < track; ++i) script += "click\n";
+  return script + "cursor \"Start\"\nclick\n";
+}
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -120,6 +136,7 @@ std::string InfoText(const TrackInfo& info) {
 }
 
 struct SeamRow {
+  const char* name;  // the test's
   const char* path;
   // Writes the fixture saves in the world (the working folder).
   std::function<void()> writeSaves;
@@ -152,6 +169,7 @@ GameSettings FixtureSettings(int32_t currentPlayer, int32_t lapCount = 1) {
 std::vector<SeamRow> Rows() {
   std::vector<SeamRow> rows;
   rows.push_back({
+      "PausedRaceOfBobThenAnnChosenWithOk",
       "Bob's paused single race, then Ann chosen with Ok: Continue is gone",
       [] {
         SaveFixture(FixtureSettings(1), {Player("Ann"), Player("Bob", RICH)});
@@ -170,6 +188,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "PausedChampionshipOfBobThenANewPlayer",
       "Bob's paused championship race, then a new player: Continue is gone",
       [] {
         SaveFixture(FixtureSettings(1), {Player("Ann"), Player("Bob", RICH, 3)});
@@ -189,6 +208,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "PausedRaceOfBobThenBobDeleted",
       "Bob's paused single race, then Bob deleted: Continue is gone",
       [] {
         SaveFixture(FixtureSettings(1), {Player("Ann"), Player("Bob", RICH), Player("Cy")});
@@ -207,20 +227,14 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "AnnPickedWithTheArrowsRacesASingleRace",
       "Ann picked with the arrows and left with ESC races a single race",
       [] {
         SaveFixture(FixtureSettings(1), {Player("Ann"), Player("Bob", RICH)});
       },
       "",
-      "wait screen 1\n" + CHANGE_PLAYER + "cursor widget arrow_down.int\nclick\nkey ESC\n" +
-          "wait screen 1\nwait 8\ncursor \"Single race\"\nclick\nwait screen 13\n" +
-          "cursor widget arrow_right.int 1\n" +
-          [] {
-            std::string clicks;
-            for (int i = 1; i < SHORT_TRACK; ++i) clicks += "click\n";
-            return clicks;
-          }() +
-          "cursor \"Start\"\nclick\n" + FINISH + "key ESC 3\nwait state menus\nwait 2\n" + EXIT,
+      "wait screen 1\n" + PICK_DOWN_AND_ESC + SingleRaceStart(SHORT_TRACK) + FINISH +
+          "key ESC 3\nwait state menus\nwait 2\n" + EXIT,
       true,
       {},
       [](const Outcome& o) {
@@ -231,6 +245,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "NewCyThenCancelKeepsBob",
       "New Cy, then Cancel: Bob stays the current player",
       [] {
         SaveFixture(FixtureSettings(1), {Player("Ann"), Player("Bob", RICH)});
@@ -250,6 +265,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "PausedChampionshipThenMasterInTheOptions",
       "A paused championship race, then master chosen in the options: Continue is gone",
       [] { SaveFixture(FixtureSettings(0), {Player("Ann")}); },
       "2,1",
@@ -266,6 +282,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "CtrlOAfterAQualifyingFinish",
       "Ctrl+O after a qualifying championship finish, then the race flown again",
       [] {
         // The next stage's course is shorter: a race there beats the record
@@ -295,6 +312,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "AltEnterAfterTheLastStagesFinish",
       "Alt+Enter after the last stage's finish, then the race flown again",
       [] {
         PlayerProfile ann = Player("Ann", 0, 16);
@@ -319,6 +337,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "NoProfileLastStageThenF2",
       "No profile, the last stage finished, F2, then ESC: the TOP 10",
       [] { SaveFixture(FixtureSettings(0), {}); },
       "2,17",
@@ -332,6 +351,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "BrightnessKnobClickedInPlace",
       "A click on the brightness knob without moving it",
       [] {
         GameSettings s = FixtureSettings(0);
@@ -347,6 +367,7 @@ std::vector<SeamRow> Rows() {
       [](const Outcome& o) { EXPECT_EQ(o.settings.brightness, 200) << "the value untouched"; },
   });
   rows.push_back({
+      "DamagedSettingsFile",
       "A damaged \"state0.dat\"",
       [] {
         GameSettings s = FixtureSettings(0, 5);
@@ -372,16 +393,22 @@ std::vector<SeamRow> Rows() {
   return rows;
 }
 
-class MenuRaceSeamsTest : public testing::Test {
+// gtest prints a parameter with this in a failure's name line.
+void PrintTo(const SeamRow& row, std::ostream* out) {
+  *out << row.path;
+}
+
+class MenuRaceSeamsTest : public testing::TestWithParam<SeamRow> {
  protected:
   void SetUp() override {
     if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
+    if (GetParam().flies && !FLY_RACES) GTEST_SKIP() << "a race is too slow to fly here";
   }
 
-  // The world of row `index` with its fixture saves; the track information
+  // The world of the row with its fixture saves; the track information
   // files as they were before the run go to `before`.
-  static fs::path MakeWorld(size_t index, const SeamRow& row, std::map<int, TrackInfo>& before) {
-    const fs::path world = shell_testing::SampleWorldFolder("seam" + std::to_string(index) + "_");
+  static fs::path MakeWorld(const SeamRow& row, std::map<int, TrackInfo>& before) {
+    const fs::path world = shell_testing::SampleWorldFolder("seam_");
     shell_testing::OwnRecordsFolder(world);
     const platform::testing::WorkingFolder inWorld(world);
     row.writeSaves();
@@ -391,20 +418,16 @@ class MenuRaceSeamsTest : public testing::Test {
     return world;
   }
 
-  // Every world's game at once, each under its row's script.
-  static void PlayAll(const std::vector<fs::path>& worlds,
-                      const std::vector<const SeamRow*>& rows) {
-    std::string command;
-    for (size_t i = 0; i < worlds.size(); ++i) {
-      const std::string start = rows[i]->startRace;
-      command += "(cd '" + worlds[i].string() +
-                 "' && env ZEPHRIN_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null "
-                 "ZEPHRIN_FRAME_TIME=0.0625 ZEPHRIN_SEED=7 ZEPHRIN_SCRIPT=script.txt "
-                 "ZEPHRIN_RACE_REPORT=report.txt " +
-                 (start.empty() ? "" : "ZEPHRIN_START_RACE=" + start + " ") + "'" +
-                 ZEPHRIN_BINARY_DIR + "/zephrin' 2> stderr.txt; echo $? > exit.txt) & ";
-    }
-    command += "wait";
+  // The world's game under the row's script.
+  static void Play(const fs::path& world, const SeamRow& row) {
+    const std::string start = row.startRace;
+    const std::string command =
+        "cd '" + world.string() +
+        "' && env ZEPHRIN_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null "
+        "ZEPHRIN_FRAME_TIME=0.0625 ZEPHRIN_SEED=7 ZEPHRIN_SCRIPT=script.txt "
+        "ZEPHRIN_RACE_REPORT=report.txt " +
+        (start.empty() ? "" : "ZEPHRIN_START_RACE=" + start + " ") + "'" + ZEPHRIN_BINARY_DIR +
+        "/zephrin' 2> stderr.txt; echo $? > exit.txt";
     std::system(command.c_str());
   }
 
@@ -437,39 +460,34 @@ class MenuRaceSeamsTest : public testing::Test {
   }
 };
 
-TEST_F(MenuRaceSeamsTest, NoPathCorruptsAProfileARecordOrTheTopTen) {
-  const std::vector<SeamRow> rows = Rows();
-  std::vector<const SeamRow*> played;
-  std::vector<fs::path> worlds;
-  std::vector<std::map<int, TrackInfo>> before;
-  for (const SeamRow& row : rows) {
-    if (row.flies && !FLY_RACES) continue;
-    before.emplace_back();
-    worlds.push_back(MakeWorld(played.size(), row, before.back()));
-    played.push_back(&row);
-  }
-  PlayAll(worlds, played);
-  for (size_t i = 0; i < played.size(); ++i) {
-    const SeamRow& row = *played[i];
-    SCOPED_TRACE(row.path);
-    const Outcome o = ReadOutcome(worlds[i], before[i]);
-    EXPECT_EQ(o.exitCode, 1) << "the script ends with Exit answered Yes; stderr:\n" << o.errors;
-    // Only a raced track's file changes, and then only by the player's record.
-    for (int track = 1; track <= 17; ++track) {
-      const TrackInfo& was = o.tracksBefore.at(track);
-      const TrackInfo& is = o.tracksAfter.at(track);
-      const bool raced = std::count(row.racedTracks.begin(), row.racedTracks.end(), track) > 0;
-      if (!raced) {
-        EXPECT_EQ(InfoText(is), InfoText(was)) << "track " << track;
-        continue;
-      }
-      EXPECT_STREQ(is.trackName, was.trackName) << "track " << track;
-      EXPECT_STREQ(is.countryName, was.countryName) << "track " << track;
-      EXPECT_EQ(is.trackLength, was.trackLength) << "track " << track;
-      EXPECT_EQ(is.openingYear, was.openingYear) << "track " << track;
+TEST_P(MenuRaceSeamsTest, NoPathCorruptsAProfileARecordOrTheTopTen) {
+  const SeamRow& row = GetParam();
+  SCOPED_TRACE(row.path);
+  std::map<int, TrackInfo> before;
+  const fs::path world = MakeWorld(row, before);
+  Play(world, row);
+  const Outcome o = ReadOutcome(world, before);
+  EXPECT_EQ(o.exitCode, 1) << "the script ends with Exit answered Yes; stderr:\n" << o.errors;
+  // Only a raced track's file changes, and then only by the player's record.
+  for (int track = 1; track <= 17; ++track) {
+    const TrackInfo& was = o.tracksBefore.at(track);
+    const TrackInfo& is = o.tracksAfter.at(track);
+    const bool raced = std::count(row.racedTracks.begin(), row.racedTracks.end(), track) > 0;
+    if (!raced) {
+      EXPECT_EQ(InfoText(is), InfoText(was)) << "track " << track;
+      continue;
     }
-    row.check(o);
+    EXPECT_STREQ(is.trackName, was.trackName) << "track " << track;
+    EXPECT_STREQ(is.countryName, was.countryName) << "track " << track;
+    EXPECT_EQ(is.trackLength, was.trackLength) << "track " << track;
+    EXPECT_EQ(is.openingYear, was.openingYear) << "track " << track;
   }
+  row.check(o);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, MenuRaceSeamsTest, testing::ValuesIn(Rows()),
+                         [](const testing::TestParamInfo<SeamRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
