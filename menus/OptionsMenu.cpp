@@ -88,8 +88,9 @@ void CommitAndLeave(void (*changeProfile)(PlayerProfile&)) {
 
 void ShowOptionsMenu() {
   MenuScreen& screen = BeginScreenBuild(SCREEN_OPTIONS_MENU, ScreenActivation::AFTER_CLEARING);
-  // Changes left with ESC are dropped: the screen starts from the saved file.
-  LoadSettings();
+  // The screen starts from the settings in effect, not from the file: a
+  // player picked on the player screens and left with ESC stays current, at
+  // that player's level.
   stagedSettings = gameSettings;
   AddBackground(screen);
   AddTitle(screen, "Options menu");

@@ -8,7 +8,8 @@
 class PlayerRider;
 struct TrackInfo;
 
-// The championship finishes since the last qualification that did not qualify.
+// The current player's championship finishes since the last qualification
+// that did not qualify; a change of the current player starts it again.
 extern int32_t failedAttempts;
 
 // The race time in hundredths, summed in 32-bit floats in the finish's order:

@@ -3,9 +3,9 @@
 // copy of the sample world that starts from fixture saves written through
 // the data writers. After each run the saved settings, profiles, track
 // information files and TOP 10 table are read back through the data readers:
-// no path puts a result on the wrong player or overwrites a stored record.
-// Each path is a test of its own, so that the paths run side by side and
-// fail alone.
+// no path puts a result on the wrong player or the wrong skill level, or
+// overwrites a stored record. Each path is a test of its own, so that the
+// paths run side by side and fail alone.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -60,6 +60,9 @@ const std::string FINISH = "wait state race\nfly\nwait 4\n";
 const std::string PICK_DOWN_AND_ESC = CHANGE_PLAYER +
                                       "cursor widget arrow_down.int\nclick\nkey ESC\n"
                                       "wait screen 1\nwait 8\n";
+const std::string PICK_UP_AND_ESC =
+    CHANGE_PLAYER + "cursor widget arrow_up.int\nclick\nkey ESC\nwait screen 1\nwait 8\n";
+const std::string MAIN_MENU_SHOT = "wait screen 1\nwait 2\nshot main.png\n";
 
 // From the main menu, the single race's track choice at `track` and Start.
 std::string SingleRaceStart(int track) {
@@ -101,7 +104,8 @@ void PutTrackAtStage(PlayerProfile& player, int stage, int track) {
 struct Outcome {
   int exitCode = -1;
   std::string errors;
-  std::string mainMenu;  // the description of the shot "main.png", when taken
+  std::string mainMenu;     // the description of the shot "main.png", when taken
+  std::string trackChoice;  // that of "track.png"
   GameSettings settings;
   std::deque<PlayerProfile> profiles;
   std::map<int, TrackInfo> tracksBefore, tracksAfter;
@@ -158,12 +162,22 @@ void SaveFixture(const GameSettings& settings, std::deque<PlayerProfile> profile
   playerProfiles.clear();
 }
 
-GameSettings FixtureSettings(int32_t currentPlayer, int32_t lapCount = 1) {
+GameSettings FixtureSettings(int32_t currentPlayer, int32_t lapCount = 1, int32_t skill = 0) {
   GameSettings s;
   s.soundOn = 0;
+  s.skillLevel = skill;
   s.lapCount = lapCount;
   s.currentPlayer = currentPlayer;
   return s;
+}
+
+PlayerProfile Skilled(PlayerProfile player, int32_t skill) {
+  player.playerSkill = skill;
+  return player;
+}
+
+bool Shows(const std::string& description, const std::string& text) {
+  return description.find(text) != std::string::npos;
 }
 
 std::vector<SeamRow> Rows() {
@@ -390,6 +404,123 @@ std::vector<SeamRow> Rows() {
         EXPECT_TRUE(o.settingsKept) << "the damaged file is kept aside";
       },
   });
+  // Ann is picked with the arrows and ESC while "state0.dat" still names
+  // Bob; her race is paused. No screen visited afterwards gives the race to
+  // Bob: the main menu shows Ann and offers her race again.
+  const auto annPausedWhileFileNamesBob = [] {
+    SaveFixture(FixtureSettings(1), {Player("Ann"), Player("Bob", RICH)});
+  };
+  const std::string annsPausedRace =
+      "wait screen 1\n" + PICK_DOWN_AND_ESC + SingleRaceStart(SHORT_TRACK) + PAUSE;
+  const auto stillAnnsRace = [](const Outcome& o) {
+    EXPECT_TRUE(Shows(o.mainMenu, "label \"Ann\"")) << o.mainMenu;
+    EXPECT_TRUE(Shows(o.mainMenu, "\"Continue\"")) << o.mainMenu;
+    EXPECT_EQ(o.settings.currentPlayer, 0) << "Ann, saved by Exit";
+    ASSERT_EQ(o.profiles.size(), 2u);
+    EXPECT_EQ(o.Named("Bob").balance, RICH) << "Bob did not race";
+  };
+  rows.push_back({
+      "AnnsPausedRaceThroughTheOptionsIsContinuedAndPaidToAnn",
+      "Ann's paused race, then the options left with ESC, then Continue to the finish",
+      annPausedWhileFileNamesBob,
+      "",
+      annsPausedRace + "cursor \"Options\"\nclick\nwait screen 2\nwait 2\nkey ESC 3\n" +
+          MAIN_MENU_SHOT + "cursor \"Continue\"\nclick\n" + FINISH +
+          "key ESC 3\nwait state menus\nwait 2\n" + EXIT,
+      true,
+      {},
+      [stillAnnsRace](const Outcome& o) {
+        stillAnnsRace(o);
+        EXPECT_EQ(o.Named("Ann").balance, PlacePrize(o.place)) << "place " << o.place;
+      },
+  });
+  // Ann's paused race through `screens`, back on the main menu, then Exit.
+  const auto annsRaceThrough = [&](const char* name, const char* path, const std::string& screens) {
+    return SeamRow{name,
+                   path,
+                   annPausedWhileFileNamesBob,
+                   "",
+                   annsPausedRace + screens + MAIN_MENU_SHOT + EXIT,
+                   false,
+                   {},
+                   [stillAnnsRace](const Outcome& o) {
+                     stillAnnsRace(o);
+                     EXPECT_EQ(o.Named("Ann").balance, 0);
+                   }};
+  };
+  rows.push_back(annsRaceThrough("AnnsPausedRaceThroughChangePlayerCancel",
+                                 "Ann's paused race, then Change player and Cancel",
+                                 CHANGE_PLAYER + "cursor \"Cancel\"\nclick\n"));
+  rows.push_back(annsRaceThrough(
+      "AnnsPausedRaceThroughNewThenCancel",
+      "Ann's paused race, then Change player, New and Cancel, then ESC",
+      CHANGE_PLAYER + "cursor \"New\"\nclick\nwait screen 16\ncursor \"Cancel\"\nclick\n" +
+          "wait screen 14\nwait 2\nkey ESC 3\n"));
+  rows.push_back({
+      "BobPickedWithTheArrowsGetsHisLevelInTheChampionship",
+      "Ann novice current, Bob master picked with the arrows and ESC, then the championship",
+      [] {
+        SaveFixture(FixtureSettings(0), {Player("Ann"), Skilled(Player("Bob"), 2)});
+      },
+      "",
+      "wait screen 1\n" + PICK_UP_AND_ESC + "cursor \"Championship\"\nclick\nwait screen 13\n" +
+          "wait 2\nshot track.png\ncursor \"Back\"\nclick\nwait screen 1\n" + EXIT,
+      false,
+      {},
+      [](const Outcome& o) {
+        EXPECT_TRUE(Shows(o.trackChoice, "(5 laps)")) << "the master record\n" << o.trackChoice;
+        EXPECT_EQ(o.settings.currentPlayer, 1);
+        EXPECT_EQ(o.settings.skillLevel, 2) << "Bob's level";
+        EXPECT_EQ(o.settings.lapCount, 5);
+        ASSERT_EQ(o.profiles.size(), 2u);
+        EXPECT_EQ(o.Named("Ann").playerSkill, 0);
+        EXPECT_EQ(o.Named("Bob").playerSkill, 2);
+      },
+  });
+  rows.push_back({
+      "BobPickedWithTheArrowsFinishesTheChampionshipAtHisLevel",
+      "Ann master current, Bob novice picked with the arrows and ESC, flies the last stage",
+      [] {
+        PlayerProfile bob = Skilled(Player("Bob", 0, 16), 0);
+        PutTrackAtStage(bob, 17, SHORT_TRACK);
+        SaveFixture(FixtureSettings(0, 1, 2), {Skilled(Player("Ann"), 2), bob});
+        EXPECT_TRUE(SlowRecords("Fixture eight").Save("cfg\\track8.inf"));
+      },
+      "",
+      "wait screen 1\n" + PICK_UP_AND_ESC + "cursor \"Championship\"\nclick\nwait screen 13\n" +
+          "cursor \"Start\"\nclick\n" + FINISH + "key ESC 3\nwait screen 8\n" + OK +
+          "wait screen 1\n" + EXIT,
+      true,
+      {SHORT_TRACK},
+      [](const Outcome& o) {
+        ASSERT_LT(o.place, 6) << "the routine's flight qualifies";
+        EXPECT_EQ(o.settings.currentPlayer, 1);
+        EXPECT_EQ(o.settings.skillLevel, 0) << "Bob's level";
+        const TrackInfo& eight = o.tracksAfter.at(SHORT_TRACK);
+        EXPECT_STREQ(eight.bestName3, "Bob") << "the novice record";
+        EXPECT_STREQ(eight.bestName5, o.tracksBefore.at(SHORT_TRACK).bestName5)
+            << "the master record untouched";
+        ASSERT_EQ(o.table.size(), 1u);
+        EXPECT_EQ(o.table.begin()->second.column2, "Bob");
+        EXPECT_EQ(o.table.begin()->second.column3, "0") << "in the novice TOP 10";
+        EXPECT_EQ(o.Named("Bob").stagesDone, 17);
+        EXPECT_EQ(o.Named("Ann").stagesDone, 0);
+      },
+  });
+  rows.push_back({
+      "StartUpTakesTheCurrentPlayersLevel",
+      "A settings file at novice for a master: the game starts at master",
+      [] { SaveFixture(FixtureSettings(0), {Skilled(Player("Ann"), 2)}); },
+      "",
+      "wait screen 1\nwait 2\n" + EXIT,
+      false,
+      {},
+      [](const Outcome& o) {
+        EXPECT_EQ(o.settings.skillLevel, 2);
+        ASSERT_EQ(o.profiles.size(), 1u);
+        EXPECT_EQ(o.profiles[0].playerSkill, 2);
+      },
+  });
   return rows;
 }
 
@@ -437,6 +568,7 @@ class MenuRaceSeamsTest : public testing::TestWithParam<SeamRow> {
     o.exitCode = std::atoi(ReadText(world / "exit.txt").c_str());
     o.errors = ReadText(world / "stderr.txt");
     o.mainMenu = ReadText(world / "main.txt");
+    o.trackChoice = ReadText(world / "track.txt");
     const std::string report = ReadText(world / "report.txt");
     std::smatch m;
     if (std::regex_search(report, m, std::regex("place (\\d+)"))) o.place = std::stoi(m[1]);
