@@ -8,6 +8,7 @@
 #include "menus/MainMenu.h"
 #include "menus/MenuScreen.h"
 #include "menus/ScreenKit.h"
+#include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
 #include "shell/GameApp.h"
 
@@ -183,7 +184,7 @@ void OnSaveChangesYes(void*) {
   CommitAndLeave([](PlayerProfile& profile) {
     profile.playerSkill = gameSettings.skillLevel;
     profile.balance = 0;
-    profile.stagesDone = 0;
+    RestartChampionship(profile);
     const int32_t firstBroomOnly[BROOM_COUNT] = {1, 0, 0, 0};
     std::copy(std::begin(firstBroomOnly), std::end(firstBroomOnly), profile.ownsBroom);
     profile.currentBroom = 1;

@@ -11,6 +11,7 @@
 #include "menus/MenuScreen.h"
 #include "menus/ScreenKit.h"
 #include "menus/TopTen.h"
+#include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
@@ -273,7 +274,7 @@ void ShowNewChampionshipConfirm() {
 void OnNewChampionshipYes(void*) {
   // Without a profile there is nothing to restart or save.
   if (PlayerProfile* profile = CurrentPlayerProfile()) {
-    profile->stagesDone = 0;
+    RestartChampionship(*profile);
     profile->ShuffleTrackOrder();
     SavePlayerProfiles();
   }

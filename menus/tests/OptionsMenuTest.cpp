@@ -4,6 +4,7 @@
 #include "data/PlayerProfile.h"
 #include "menus/OptionsMenu.h"
 #include "menus/tests/ScreenTestSupport.h"
+#include "race/RaceFinish.h"
 #include "shell/GameApp.h"
 
 namespace {
@@ -207,8 +208,10 @@ TEST_F(OptionsMenuTest, ANewLevelAtStakeAsksAndYesTakesTheChampionshipAndMoney) 
   ShowOptionsMenu();
   OnSkillMaster(nullptr);
   Press(Button(SCREEN_OPTIONS_MENU, "Ok"));
+  failedAttempts = 2;
   Press(Button(SCREEN_SAVE_CHANGES_CONFIRM, "Yes"));
   EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+  EXPECT_EQ(failedAttempts, 0) << "no attempt at the new first stage failed";
   LoadPlayerProfiles();
   const PlayerProfile& p = playerProfiles[0];
   EXPECT_EQ(p.playerSkill, 2);
@@ -216,7 +219,7 @@ TEST_F(OptionsMenuTest, ANewLevelAtStakeAsksAndYesTakesTheChampionshipAndMoney) 
   EXPECT_EQ(p.stagesDone, 0);
   EXPECT_EQ(p.currentBroom, 1);
   EXPECT_EQ(p.ownsBroom[0] + p.ownsBroom[1] + p.ownsBroom[2] + p.ownsBroom[3], 1);
-  EXPECT_EQ(p.championshipTime, 777.0f);
+  EXPECT_EQ(p.championshipTime, 0.0f) << "the lost championship's stages count no more";
   EXPECT_EQ(p.trackOrder[0], 5);
   LoadSettings();
   EXPECT_EQ(gameSettings.skillLevel, 2);

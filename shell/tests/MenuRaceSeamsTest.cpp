@@ -521,6 +521,50 @@ std::vector<SeamRow> Rows() {
         EXPECT_EQ(o.profiles[0].playerSkill, 2);
       },
   });
+  // The stages of an abandoned championship count toward no TOP 10 line.
+  const auto abandonedChampionship = [] {
+    PlayerProfile ann = Player("Ann", RICH, 5);
+    ann.championshipTime = 123456.0f;
+    SaveFixture(FixtureSettings(0), {ann});
+  };
+  rows.push_back({
+      "NewChampionshipStartsItsTotalAtZero",
+      "New championship answered Yes",
+      abandonedChampionship,
+      "",
+      "wait screen 1\ncursor \"Championship\"\nclick\nwait screen 13\n"
+      "cursor \"New championship\"\nclick\nwait screen 17\ncursor \"Yes\"\nclick\n"
+      "wait screen 13\ncursor \"Back\"\nclick\nwait screen 1\n" +
+          EXIT,
+      false,
+      {},
+      [](const Outcome& o) {
+        ASSERT_EQ(o.profiles.size(), 1u);
+        EXPECT_EQ(o.profiles[0].stagesDone, 0);
+        EXPECT_EQ(o.profiles[0].championshipTime, 0.0f);
+        EXPECT_EQ(o.profiles[0].balance, RICH);
+        EXPECT_TRUE(o.table.empty());
+      },
+  });
+  rows.push_back({
+      "SkillChangeAnsweredYesStartsTheTotalAtZero",
+      "Master chosen in the options for a player with money and stages, answered Yes",
+      abandonedChampionship,
+      "",
+      "wait screen 1\ncursor \"Options\"\nclick\nwait screen 2\n"
+      "cursor widget radio_free.int 2\nclick\n" +
+          OK + "wait screen 12\ncursor \"Yes\"\nclick\nwait screen 1\n" + EXIT,
+      false,
+      {},
+      [](const Outcome& o) {
+        EXPECT_EQ(o.settings.skillLevel, 2);
+        ASSERT_EQ(o.profiles.size(), 1u);
+        EXPECT_EQ(o.profiles[0].playerSkill, 2);
+        EXPECT_EQ(o.profiles[0].stagesDone, 0);
+        EXPECT_EQ(o.profiles[0].balance, 0);
+        EXPECT_EQ(o.profiles[0].championshipTime, 0.0f);
+      },
+  });
   return rows;
 }
 
