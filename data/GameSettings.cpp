@@ -47,3 +47,10 @@ void ClampCurrentPlayer() {
       static_cast<size_t>(gameSettings.currentPlayer) >= playerProfiles.size())
     gameSettings.currentPlayer = 0;
 }
+
+bool TakeCurrentPlayersSkill() {
+  const PlayerProfile* profile = CurrentPlayerProfile();
+  if (!profile || profile->playerSkill == gameSettings.skillLevel) return false;
+  gameSettings.skillLevel = profile->playerSkill;
+  return true;
+}

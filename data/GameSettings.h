@@ -28,3 +28,8 @@ bool SaveSettings();
 // Points currentPlayer back at the first profile when it names none of the
 // loaded profiles (with no profiles loaded it is left alone).
 void ClampCurrentPlayer();
+
+// The settings' skill level is the current player's own: skillLevel becomes
+// the playerSkill of the profile currentPlayer names. True when that changed
+// it; without such a profile nothing changes.
+bool TakeCurrentPlayersSkill();

@@ -9,6 +9,7 @@
 #include "menus/ScreenKit.h"
 #include "menus/widgets/MenuScreen.h"
 #include "race/GameApp.h"
+#include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
 
 GameSettings stagedSettings;
@@ -88,8 +89,9 @@ void CommitAndLeave(void (*changeProfile)(PlayerProfile&)) {
 
 void ShowOptionsMenu() {
   MenuScreen& screen = BeginScreenBuild(SCREEN_OPTIONS_MENU, ScreenActivation::AFTER_CLEARING);
-  // Changes left with ESC are dropped: the screen starts from the saved file.
-  LoadSettings();
+  // The screen starts from the settings in effect, not from the file: a
+  // player picked on the player screens and left with ESC stays current, at
+  // that player's level.
   stagedSettings = gameSettings;
   AddBackground(screen);
   AddTitle(screen, "Options menu");
@@ -182,7 +184,7 @@ void OnSaveChangesYes(void*) {
   CommitAndLeave([](PlayerProfile& profile) {
     profile.playerSkill = gameSettings.skillLevel;
     profile.balance = 0;
-    profile.stagesDone = 0;
+    RestartChampionship(profile);
     const int32_t firstBroomOnly[BROOM_COUNT] = {1, 0, 0, 0};
     std::copy(std::begin(firstBroomOnly), std::end(firstBroomOnly), profile.ownsBroom);
     profile.currentBroom = 1;

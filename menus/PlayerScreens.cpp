@@ -11,6 +11,7 @@
 #include "menus/MainMenu.h"
 #include "menus/ScreenKit.h"
 #include "menus/widgets/MenuScreen.h"
+#include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
@@ -33,6 +34,28 @@ MenuScreen& NewPlayerScreen() {
 
 int32_t ProfileCount() {
   return static_cast<int32_t>(playerProfiles.size());
+}
+
+// The current player the Cancel actions return to: the one current when the
+// change player screen was opened, which the new player's Ok moves behind
+// the record it adds in front. The menus hold it; the settings file may lag.
+int32_t committedPlayer = 0;
+
+// Whenever the current player changes, the settings' level follows it. What
+// was set up for the player or the level before ends with them: a paused
+// race with either, the failed championship attempts with the player.
+void FollowCurrentPlayer(bool playerChanged) {
+  const bool levelChanged = TakeCurrentPlayersSkill();
+  if (playerChanged || levelChanged) EndPausedRace();
+  if (playerChanged) failedAttempts = 0;
+}
+
+// Cancel: the selection of before, with its level.
+void ReturnToCommittedPlayer() {
+  const bool changed = gameSettings.currentPlayer != committedPlayer;
+  gameSettings.currentPlayer = committedPlayer;
+  ClampCurrentPlayer();
+  FollowCurrentPlayer(changed);
 }
 
 constexpr char OWN_MONEY_NAME[] = "Velvet mild owl";
@@ -91,17 +114,18 @@ void MoveSelection(int32_t step) {
   if (step > 0 ? !CanMoveUp() : !CanMoveDown()) return;
   MenuScreen& screen = ChangePlayerScreen();
   if (screen.editBoxes.size() < NAME_ROWS) return;
-  EndPausedRace();
   EditBox& middle = *screen.editBoxes[MIDDLE_ROW];
   middle.SyncBuffer();
   if (middle.textBuffer[0] != '\0') {
     if (playerProfiles.empty()) {
       SetName(playerProfiles.emplace_front(), middle.textBuffer);
+      FollowCurrentPlayer(true);
       return;
     }
     if (PlayerProfile* selected = CurrentPlayerProfile()) SetName(*selected, middle.textBuffer);
   }
   gameSettings.currentPlayer += step;
+  FollowCurrentPlayer(true);
   FillNameRows(screen);
   SetArrows(screen);
 }
@@ -206,15 +230,13 @@ void LockPlayerNames(MenuScreen* screen) {
 }
 
 void OnChangePlayer(void*) {
+  committedPlayer = gameSettings.currentPlayer;
   ShowChangePlayerMenu();
   ChangePlayerScreen().SetFrameHook(LockPlayerNames);
 }
 
 void OnChangePlayerOk(void*) {
-  if (const PlayerProfile* selected = CurrentPlayerProfile()) {
-    if (selected->playerSkill != gameSettings.skillLevel) EndPausedRace();
-    gameSettings.skillLevel = selected->playerSkill;
-  }
+  FollowCurrentPlayer(false);
   SaveSettings();
   // A first run has no profiles to write.
   if (!playerProfiles.empty()) SavePlayerProfiles();
@@ -222,7 +244,7 @@ void OnChangePlayerOk(void*) {
 }
 
 void OnChangePlayerCancel(void*) {
-  LoadSettings();
+  ReturnToCommittedPlayer();
   ShowMainMenu();
 }
 
@@ -277,25 +299,26 @@ void OnNewPlayerOk(void*) {
   if (created && playerProfiles.size() > 1) ++gameSettings.currentPlayer;
   SaveSettings();
   SavePlayerProfiles();
-  if (created || gameSettings.currentPlayer != 0) EndPausedRace();
+  committedPlayer = gameSettings.currentPlayer;
+  const bool changed = created || gameSettings.currentPlayer != 0;
   gameSettings.currentPlayer = 0;
+  FollowCurrentPlayer(changed);
   ShowChangePlayerMenu();
 }
 
 void OnNewPlayerCancel(void*) {
-  LoadSettings();
+  ReturnToCommittedPlayer();
   ShowChangePlayerMenu();
 }
 
 void OnDeletePlayerYes(void*) {
   const int32_t selected = gameSettings.currentPlayer;
-  if (selected >= 0 && selected < ProfileCount()) {
-    playerProfiles.erase(playerProfiles.begin() + selected);
-    EndPausedRace();
-  }
+  const bool deleted = selected >= 0 && selected < ProfileCount();
+  if (deleted) playerProfiles.erase(playerProfiles.begin() + selected);
   // The selection moves back only when it falls past the end.
   if (gameSettings.currentPlayer >= ProfileCount())
     gameSettings.currentPlayer = ProfileCount() > 0 ? ProfileCount() - 1 : 0;
+  if (deleted) FollowCurrentPlayer(true);
   SavePlayerProfiles();
   ShowChangePlayerMenu();
 }

@@ -12,6 +12,7 @@
 #include "menus/TopTen.h"
 #include "menus/widgets/MenuScreen.h"
 #include "race/GameApp.h"
+#include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
@@ -275,7 +276,7 @@ void ShowNewChampionshipConfirm() {
 void OnNewChampionshipYes(void*) {
   // Without a profile there is nothing to restart or save.
   if (PlayerProfile* profile = CurrentPlayerProfile()) {
-    profile->stagesDone = 0;
+    RestartChampionship(*profile);
     profile->ShuffleTrackOrder();
     SavePlayerProfiles();
   }

@@ -131,7 +131,12 @@ Status GameApp::OnDeviceReset() {
   const RunControls& controls = RunControls::Get();
   SeedRandom(controls.seedGiven ? controls.seed
                                 : static_cast<uint32_t>(platform::clock::CalendarSeconds()));
-  if (firstDeviceReset) LoadSettings();
+  // The profiles are loaded by now: the level read is made the current
+  // player's own, as the menus keep it from here on.
+  if (firstDeviceReset) {
+    LoadSettings();
+    TakeCurrentPlayersSkill();
+  }
   fieldOfView = RACE_FIELD_OF_VIEW;
   SetRaceStates(*this, RACE_FAR_DISTANCE, RACE_FOG_COLOUR, 1000.0f, 14000.0f);
   DrawLoadingScreen("intro.jpg", 0.15f);

@@ -23,6 +23,12 @@ float RaceHundredths(const RaceClock& clock) {
          clock.fraction * 100.0f;
 }
 
+void RestartChampionship(PlayerProfile& profile) {
+  profile.stagesDone = 0;
+  profile.championshipTime = 0.0f;
+  failedAttempts = 0;
+}
+
 int32_t PlacePrize(int32_t finalPlace) {
   static constexpr int32_t PRIZES[5] = {2500, 2000, 1500, 1000, 500};
   return finalPlace >= 1 && finalPlace <= 5 ? PRIZES[finalPlace - 1] : 0;

@@ -6,10 +6,16 @@
 #include "race/RaceState.h"
 
 class PlayerRider;
+struct PlayerProfile;
 struct TrackInfo;
 
-// The championship finishes since the last qualification that did not qualify.
+// The current player's championship finishes since the last qualification
+// that did not qualify; a change of the current player starts it again.
 extern int32_t failedAttempts;
+
+// The current player's championship starts over: no stage done, a total of
+// 0, and no failed attempts counted toward its first stage.
+void RestartChampionship(PlayerProfile& profile);
 
 // The race time in hundredths, summed in 32-bit floats in the finish's order:
 // hours, minutes, seconds, fraction.

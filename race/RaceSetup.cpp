@@ -78,13 +78,11 @@ void KeepFinish() {
     playerRiders[0]->lapsDone = playerRiders[0]->totalLaps;
 }
 
-// After start-up the menus hold the current player in memory: the one the
-// player list's arrows picked races, though the settings file has not been
-// saved since.
-void ReloadSettings() {
-  const int32_t shownPlayer = gameSettings.currentPlayer;
-  LoadSettings();
-  if (!firstDeviceReset) gameSettings.currentPlayer = shownPlayer;
+// The settings file is read at start-up only. After that the menus hold the
+// settings: the player they show races, at that player's level, though the
+// file may not have been saved since the player list's arrows picked them.
+void ReadSettingsAtStartUp() {
+  if (firstDeviceReset) LoadSettings();
 }
 
 // The riders, with the sky box made between the menu riders and the rivals.
@@ -115,7 +113,7 @@ Status GameApp::OnDeviceCreated() {
   // The record the finish compares and rewrites is the built track's.
   trackInfo.Load(TrackInfoFileName(raceTrackNumber));
   for (TextureFont* font : fontList) font->CreateGlyphs(device.get());
-  ReloadSettings();
+  ReadSettingsAtStartUp();
   fieldOfView = MENU_FIELD_OF_VIEW;
   SetRaceStates(*this, SETUP_FAR_DISTANCE, SETUP_FOG_COLOUR, 8000.0f, 12000.0f);
   SetScreenScale(*this);

@@ -3,7 +3,9 @@
 // copy of the sample world that starts from fixture saves written through
 // the data writers. After each run the saved settings, profiles, track
 // information files and TOP 10 table are read back through the data readers:
-// no path puts a result on the wrong player or overwrites a stored record.
+// no path puts a result on the wrong player or the wrong skill level, or
+// overwrites a stored record. Each path is a test of its own, so that the
+// paths run side by side and fail alone.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -52,6 +55,22 @@ const std::string NO_RACE_TO_CONTINUE =
     "wait screen 1\nwait 2\nshot main.png\nkey ESC 3\nwait 8\nwait screen 1 1\n";
 const std::string EXIT = "cursor \"Exit\"\nclick\nwait screen 5\ncursor \"Yes\"\nclick\nwait 2\n";
 const std::string FINISH = "wait state race\nfly\nwait 4\n";
+// The player list's arrows, then ESC: the player picked is current in
+// memory only, the settings file still names the one of before.
+const std::string PICK_DOWN_AND_ESC = CHANGE_PLAYER +
+                                      "cursor widget arrow_down.int\nclick\nkey ESC\n"
+                                      "wait screen 1\nwait 8\n";
+const std::string PICK_UP_AND_ESC =
+    CHANGE_PLAYER + "cursor widget arrow_up.int\nclick\nkey ESC\nwait screen 1\nwait 8\n";
+const std::string MAIN_MENU_SHOT = "wait screen 1\nwait 2\nshot main.png\n";
+
+// From the main menu, the single race's track choice at `track` and Start.
+std::string SingleRaceStart(int track) {
+  std::string script = "cursor \"Single race\"\nclick\nwait screen 13\n";
+  script += "cursor widget arrow_right.int 1\n";
+  for (int i = 1; i < track; ++i) script += "click\n";
+  return script + "cursor \"Start\"\nclick\n";
+}
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -85,7 +104,8 @@ void PutTrackAtStage(PlayerProfile& player, int stage, int track) {
 struct Outcome {
   int exitCode = -1;
   std::string errors;
-  std::string mainMenu;  // the description of the shot "main.png", when taken
+  std::string mainMenu;     // the description of the shot "main.png", when taken
+  std::string trackChoice;  // that of "track.png"
   GameSettings settings;
   std::deque<PlayerProfile> profiles;
   std::map<int, TrackInfo> tracksBefore, tracksAfter;
@@ -120,6 +140,7 @@ std::string InfoText(const TrackInfo& info) {
 }
 
 struct SeamRow {
+  const char* name;  // the test's
   const char* path;
   // Writes the fixture saves in the world (the working folder).
   std::function<void()> writeSaves;
@@ -141,17 +162,28 @@ void SaveFixture(const GameSettings& settings, std::deque<PlayerProfile> profile
   playerProfiles.clear();
 }
 
-GameSettings FixtureSettings(int32_t currentPlayer, int32_t lapCount = 1) {
+GameSettings FixtureSettings(int32_t currentPlayer, int32_t lapCount = 1, int32_t skill = 0) {
   GameSettings s;
   s.soundOn = 0;
+  s.skillLevel = skill;
   s.lapCount = lapCount;
   s.currentPlayer = currentPlayer;
   return s;
 }
 
+PlayerProfile Skilled(PlayerProfile player, int32_t skill) {
+  player.playerSkill = skill;
+  return player;
+}
+
+bool Shows(const std::string& description, const std::string& text) {
+  return description.find(text) != std::string::npos;
+}
+
 std::vector<SeamRow> Rows() {
   std::vector<SeamRow> rows;
   rows.push_back({
+      "PausedRaceOfBobThenAnnChosenWithOk",
       "Bob's paused single race, then Ann chosen with Ok: Continue is gone",
       [] {
         SaveFixture(FixtureSettings(1), {Player("Ann"), Player("Bob", RICH)});
@@ -170,6 +202,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "PausedChampionshipOfBobThenANewPlayer",
       "Bob's paused championship race, then a new player: Continue is gone",
       [] {
         SaveFixture(FixtureSettings(1), {Player("Ann"), Player("Bob", RICH, 3)});
@@ -189,6 +222,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "PausedRaceOfBobThenBobDeleted",
       "Bob's paused single race, then Bob deleted: Continue is gone",
       [] {
         SaveFixture(FixtureSettings(1), {Player("Ann"), Player("Bob", RICH), Player("Cy")});
@@ -207,20 +241,14 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "AnnPickedWithTheArrowsRacesASingleRace",
       "Ann picked with the arrows and left with ESC races a single race",
       [] {
         SaveFixture(FixtureSettings(1), {Player("Ann"), Player("Bob", RICH)});
       },
       "",
-      "wait screen 1\n" + CHANGE_PLAYER + "cursor widget arrow_down.int\nclick\nkey ESC\n" +
-          "wait screen 1\nwait 8\ncursor \"Single race\"\nclick\nwait screen 13\n" +
-          "cursor widget arrow_right.int 1\n" +
-          [] {
-            std::string clicks;
-            for (int i = 1; i < SHORT_TRACK; ++i) clicks += "click\n";
-            return clicks;
-          }() +
-          "cursor \"Start\"\nclick\n" + FINISH + "key ESC 3\nwait state menus\nwait 2\n" + EXIT,
+      "wait screen 1\n" + PICK_DOWN_AND_ESC + SingleRaceStart(SHORT_TRACK) + FINISH +
+          "key ESC 3\nwait state menus\nwait 2\n" + EXIT,
       true,
       {},
       [](const Outcome& o) {
@@ -231,6 +259,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "NewCyThenCancelKeepsBob",
       "New Cy, then Cancel: Bob stays the current player",
       [] {
         SaveFixture(FixtureSettings(1), {Player("Ann"), Player("Bob", RICH)});
@@ -250,6 +279,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "PausedChampionshipThenMasterInTheOptions",
       "A paused championship race, then master chosen in the options: Continue is gone",
       [] { SaveFixture(FixtureSettings(0), {Player("Ann")}); },
       "2,1",
@@ -266,6 +296,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "CtrlOAfterAQualifyingFinish",
       "Ctrl+O after a qualifying championship finish, then the race flown again",
       [] {
         // The next stage's course is shorter: a race there beats the record
@@ -295,6 +326,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "AltEnterAfterTheLastStagesFinish",
       "Alt+Enter after the last stage's finish, then the race flown again",
       [] {
         PlayerProfile ann = Player("Ann", 0, 16);
@@ -319,6 +351,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "NoProfileLastStageThenF2",
       "No profile, the last stage finished, F2, then ESC: the TOP 10",
       [] { SaveFixture(FixtureSettings(0), {}); },
       "2,17",
@@ -332,6 +365,7 @@ std::vector<SeamRow> Rows() {
       },
   });
   rows.push_back({
+      "BrightnessKnobClickedInPlace",
       "A click on the brightness knob without moving it",
       [] {
         GameSettings s = FixtureSettings(0);
@@ -347,6 +381,7 @@ std::vector<SeamRow> Rows() {
       [](const Outcome& o) { EXPECT_EQ(o.settings.brightness, 200) << "the value untouched"; },
   });
   rows.push_back({
+      "DamagedSettingsFile",
       "A damaged \"state0.dat\"",
       [] {
         GameSettings s = FixtureSettings(0, 5);
@@ -369,19 +404,186 @@ std::vector<SeamRow> Rows() {
         EXPECT_TRUE(o.settingsKept) << "the damaged file is kept aside";
       },
   });
+  // Ann is picked with the arrows and ESC while "state0.dat" still names
+  // Bob; her race is paused. No screen visited afterwards gives the race to
+  // Bob: the main menu shows Ann and offers her race again.
+  const auto annPausedWhileFileNamesBob = [] {
+    SaveFixture(FixtureSettings(1), {Player("Ann"), Player("Bob", RICH)});
+  };
+  const std::string annsPausedRace =
+      "wait screen 1\n" + PICK_DOWN_AND_ESC + SingleRaceStart(SHORT_TRACK) + PAUSE;
+  const auto stillAnnsRace = [](const Outcome& o) {
+    EXPECT_TRUE(Shows(o.mainMenu, "label \"Ann\"")) << o.mainMenu;
+    EXPECT_TRUE(Shows(o.mainMenu, "\"Continue\"")) << o.mainMenu;
+    EXPECT_EQ(o.settings.currentPlayer, 0) << "Ann, saved by Exit";
+    ASSERT_EQ(o.profiles.size(), 2u);
+    EXPECT_EQ(o.Named("Bob").balance, RICH) << "Bob did not race";
+  };
+  rows.push_back({
+      "AnnsPausedRaceThroughTheOptionsIsContinuedAndPaidToAnn",
+      "Ann's paused race, then the options left with ESC, then Continue to the finish",
+      annPausedWhileFileNamesBob,
+      "",
+      annsPausedRace + "cursor \"Options\"\nclick\nwait screen 2\nwait 2\nkey ESC 3\n" +
+          MAIN_MENU_SHOT + "cursor \"Continue\"\nclick\n" + FINISH +
+          "key ESC 3\nwait state menus\nwait 2\n" + EXIT,
+      true,
+      {},
+      [stillAnnsRace](const Outcome& o) {
+        stillAnnsRace(o);
+        EXPECT_EQ(o.Named("Ann").balance, PlacePrize(o.place)) << "place " << o.place;
+      },
+  });
+  // Ann's paused race through `screens`, back on the main menu, then Exit.
+  const auto annsRaceThrough = [&](const char* name, const char* path, const std::string& screens) {
+    return SeamRow{name,
+                   path,
+                   annPausedWhileFileNamesBob,
+                   "",
+                   annsPausedRace + screens + MAIN_MENU_SHOT + EXIT,
+                   false,
+                   {},
+                   [stillAnnsRace](const Outcome& o) {
+                     stillAnnsRace(o);
+                     EXPECT_EQ(o.Named("Ann").balance, 0);
+                   }};
+  };
+  rows.push_back(annsRaceThrough("AnnsPausedRaceThroughChangePlayerCancel",
+                                 "Ann's paused race, then Change player and Cancel",
+                                 CHANGE_PLAYER + "cursor \"Cancel\"\nclick\n"));
+  rows.push_back(annsRaceThrough(
+      "AnnsPausedRaceThroughNewThenCancel",
+      "Ann's paused race, then Change player, New and Cancel, then ESC",
+      CHANGE_PLAYER + "cursor \"New\"\nclick\nwait screen 16\ncursor \"Cancel\"\nclick\n" +
+          "wait screen 14\nwait 2\nkey ESC 3\n"));
+  rows.push_back({
+      "BobPickedWithTheArrowsGetsHisLevelInTheChampionship",
+      "Ann novice current, Bob master picked with the arrows and ESC, then the championship",
+      [] {
+        SaveFixture(FixtureSettings(0), {Player("Ann"), Skilled(Player("Bob"), 2)});
+      },
+      "",
+      "wait screen 1\n" + PICK_UP_AND_ESC + "cursor \"Championship\"\nclick\nwait screen 13\n" +
+          "wait 2\nshot track.png\ncursor \"Back\"\nclick\nwait screen 1\n" + EXIT,
+      false,
+      {},
+      [](const Outcome& o) {
+        EXPECT_TRUE(Shows(o.trackChoice, "(5 laps)")) << "the master record\n" << o.trackChoice;
+        EXPECT_EQ(o.settings.currentPlayer, 1);
+        EXPECT_EQ(o.settings.skillLevel, 2) << "Bob's level";
+        EXPECT_EQ(o.settings.lapCount, 5);
+        ASSERT_EQ(o.profiles.size(), 2u);
+        EXPECT_EQ(o.Named("Ann").playerSkill, 0);
+        EXPECT_EQ(o.Named("Bob").playerSkill, 2);
+      },
+  });
+  rows.push_back({
+      "BobPickedWithTheArrowsFinishesTheChampionshipAtHisLevel",
+      "Ann master current, Bob novice picked with the arrows and ESC, flies the last stage",
+      [] {
+        PlayerProfile bob = Skilled(Player("Bob", 0, 16), 0);
+        PutTrackAtStage(bob, 17, SHORT_TRACK);
+        SaveFixture(FixtureSettings(0, 1, 2), {Skilled(Player("Ann"), 2), bob});
+        EXPECT_TRUE(SlowRecords("Fixture eight").Save("cfg\\track8.inf"));
+      },
+      "",
+      "wait screen 1\n" + PICK_UP_AND_ESC + "cursor \"Championship\"\nclick\nwait screen 13\n" +
+          "cursor \"Start\"\nclick\n" + FINISH + "key ESC 3\nwait screen 8\n" + OK +
+          "wait screen 1\n" + EXIT,
+      true,
+      {SHORT_TRACK},
+      [](const Outcome& o) {
+        ASSERT_LT(o.place, 6) << "the routine's flight qualifies";
+        EXPECT_EQ(o.settings.currentPlayer, 1);
+        EXPECT_EQ(o.settings.skillLevel, 0) << "Bob's level";
+        const TrackInfo& eight = o.tracksAfter.at(SHORT_TRACK);
+        EXPECT_STREQ(eight.bestName3, "Bob") << "the novice record";
+        EXPECT_STREQ(eight.bestName5, o.tracksBefore.at(SHORT_TRACK).bestName5)
+            << "the master record untouched";
+        ASSERT_EQ(o.table.size(), 1u);
+        EXPECT_EQ(o.table.begin()->second.column2, "Bob");
+        EXPECT_EQ(o.table.begin()->second.column3, "0") << "in the novice TOP 10";
+        EXPECT_EQ(o.Named("Bob").stagesDone, 17);
+        EXPECT_EQ(o.Named("Ann").stagesDone, 0);
+      },
+  });
+  rows.push_back({
+      "StartUpTakesTheCurrentPlayersLevel",
+      "A settings file at novice for a master: the game starts at master",
+      [] { SaveFixture(FixtureSettings(0), {Skilled(Player("Ann"), 2)}); },
+      "",
+      "wait screen 1\nwait 2\n" + EXIT,
+      false,
+      {},
+      [](const Outcome& o) {
+        EXPECT_EQ(o.settings.skillLevel, 2);
+        ASSERT_EQ(o.profiles.size(), 1u);
+        EXPECT_EQ(o.profiles[0].playerSkill, 2);
+      },
+  });
+  // The stages of an abandoned championship count toward no TOP 10 line.
+  const auto abandonedChampionship = [] {
+    PlayerProfile ann = Player("Ann", RICH, 5);
+    ann.championshipTime = 123456.0f;
+    SaveFixture(FixtureSettings(0), {ann});
+  };
+  rows.push_back({
+      "NewChampionshipStartsItsTotalAtZero",
+      "New championship answered Yes",
+      abandonedChampionship,
+      "",
+      "wait screen 1\ncursor \"Championship\"\nclick\nwait screen 13\n"
+      "cursor \"New championship\"\nclick\nwait screen 17\ncursor \"Yes\"\nclick\n"
+      "wait screen 13\ncursor \"Back\"\nclick\nwait screen 1\n" +
+          EXIT,
+      false,
+      {},
+      [](const Outcome& o) {
+        ASSERT_EQ(o.profiles.size(), 1u);
+        EXPECT_EQ(o.profiles[0].stagesDone, 0);
+        EXPECT_EQ(o.profiles[0].championshipTime, 0.0f);
+        EXPECT_EQ(o.profiles[0].balance, RICH);
+        EXPECT_TRUE(o.table.empty());
+      },
+  });
+  rows.push_back({
+      "SkillChangeAnsweredYesStartsTheTotalAtZero",
+      "Master chosen in the options for a player with money and stages, answered Yes",
+      abandonedChampionship,
+      "",
+      "wait screen 1\ncursor \"Options\"\nclick\nwait screen 2\n"
+      "cursor widget radio_free.int 2\nclick\n" +
+          OK + "wait screen 12\ncursor \"Yes\"\nclick\nwait screen 1\n" + EXIT,
+      false,
+      {},
+      [](const Outcome& o) {
+        EXPECT_EQ(o.settings.skillLevel, 2);
+        ASSERT_EQ(o.profiles.size(), 1u);
+        EXPECT_EQ(o.profiles[0].playerSkill, 2);
+        EXPECT_EQ(o.profiles[0].stagesDone, 0);
+        EXPECT_EQ(o.profiles[0].balance, 0);
+        EXPECT_EQ(o.profiles[0].championshipTime, 0.0f);
+      },
+  });
   return rows;
 }
 
-class MenuRaceSeamsTest : public testing::Test {
+// gtest prints a parameter with this in a failure's name line.
+void PrintTo(const SeamRow& row, std::ostream* out) {
+  *out << row.path;
+}
+
+class MenuRaceSeamsTest : public testing::TestWithParam<SeamRow> {
  protected:
   void SetUp() override {
     if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
+    if (GetParam().flies && !FLY_RACES) GTEST_SKIP() << "a race is too slow to fly here";
   }
 
-  // The world of row `index` with its fixture saves; the track information
+  // The world of the row with its fixture saves; the track information
   // files as they were before the run go to `before`.
-  static fs::path MakeWorld(size_t index, const SeamRow& row, std::map<int, TrackInfo>& before) {
-    const fs::path world = shell_testing::SampleWorldFolder("seam" + std::to_string(index) + "_");
+  static fs::path MakeWorld(const SeamRow& row, std::map<int, TrackInfo>& before) {
+    const fs::path world = shell_testing::SampleWorldFolder("seam_");
     shell_testing::OwnRecordsFolder(world);
     const platform::testing::WorkingFolder inWorld(world);
     row.writeSaves();
@@ -391,20 +593,16 @@ class MenuRaceSeamsTest : public testing::Test {
     return world;
   }
 
-  // Every world's game at once, each under its row's script.
-  static void PlayAll(const std::vector<fs::path>& worlds,
-                      const std::vector<const SeamRow*>& rows) {
-    std::string command;
-    for (size_t i = 0; i < worlds.size(); ++i) {
-      const std::string start = rows[i]->startRace;
-      command += "(cd '" + worlds[i].string() +
-                 "' && env ZEPHRIN_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null "
-                 "ZEPHRIN_FRAME_TIME=0.0625 ZEPHRIN_SEED=7 ZEPHRIN_SCRIPT=script.txt "
-                 "ZEPHRIN_RACE_REPORT=report.txt " +
-                 (start.empty() ? "" : "ZEPHRIN_START_RACE=" + start + " ") + "'" +
-                 ZEPHRIN_BINARY_DIR + "/zephrin' 2> stderr.txt; echo $? > exit.txt) & ";
-    }
-    command += "wait";
+  // The world's game under the row's script.
+  static void Play(const fs::path& world, const SeamRow& row) {
+    const std::string start = row.startRace;
+    const std::string command =
+        "cd '" + world.string() +
+        "' && env ZEPHRIN_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null "
+        "ZEPHRIN_FRAME_TIME=0.0625 ZEPHRIN_SEED=7 ZEPHRIN_SCRIPT=script.txt "
+        "ZEPHRIN_RACE_REPORT=report.txt " +
+        (start.empty() ? "" : "ZEPHRIN_START_RACE=" + start + " ") + "'" + ZEPHRIN_BINARY_DIR +
+        "/zephrin' 2> stderr.txt; echo $? > exit.txt";
     std::system(command.c_str());
   }
 
@@ -414,6 +612,7 @@ class MenuRaceSeamsTest : public testing::Test {
     o.exitCode = std::atoi(ReadText(world / "exit.txt").c_str());
     o.errors = ReadText(world / "stderr.txt");
     o.mainMenu = ReadText(world / "main.txt");
+    o.trackChoice = ReadText(world / "track.txt");
     const std::string report = ReadText(world / "report.txt");
     std::smatch m;
     if (std::regex_search(report, m, std::regex("place (\\d+)"))) o.place = std::stoi(m[1]);
@@ -437,39 +636,34 @@ class MenuRaceSeamsTest : public testing::Test {
   }
 };
 
-TEST_F(MenuRaceSeamsTest, NoPathCorruptsAProfileARecordOrTheTopTen) {
-  const std::vector<SeamRow> rows = Rows();
-  std::vector<const SeamRow*> played;
-  std::vector<fs::path> worlds;
-  std::vector<std::map<int, TrackInfo>> before;
-  for (const SeamRow& row : rows) {
-    if (row.flies && !FLY_RACES) continue;
-    before.emplace_back();
-    worlds.push_back(MakeWorld(played.size(), row, before.back()));
-    played.push_back(&row);
-  }
-  PlayAll(worlds, played);
-  for (size_t i = 0; i < played.size(); ++i) {
-    const SeamRow& row = *played[i];
-    SCOPED_TRACE(row.path);
-    const Outcome o = ReadOutcome(worlds[i], before[i]);
-    EXPECT_EQ(o.exitCode, 1) << "the script ends with Exit answered Yes; stderr:\n" << o.errors;
-    // Only a raced track's file changes, and then only by the player's record.
-    for (int track = 1; track <= 17; ++track) {
-      const TrackInfo& was = o.tracksBefore.at(track);
-      const TrackInfo& is = o.tracksAfter.at(track);
-      const bool raced = std::count(row.racedTracks.begin(), row.racedTracks.end(), track) > 0;
-      if (!raced) {
-        EXPECT_EQ(InfoText(is), InfoText(was)) << "track " << track;
-        continue;
-      }
-      EXPECT_STREQ(is.trackName, was.trackName) << "track " << track;
-      EXPECT_STREQ(is.countryName, was.countryName) << "track " << track;
-      EXPECT_EQ(is.trackLength, was.trackLength) << "track " << track;
-      EXPECT_EQ(is.openingYear, was.openingYear) << "track " << track;
+TEST_P(MenuRaceSeamsTest, NoPathCorruptsAProfileARecordOrTheTopTen) {
+  const SeamRow& row = GetParam();
+  SCOPED_TRACE(row.path);
+  std::map<int, TrackInfo> before;
+  const fs::path world = MakeWorld(row, before);
+  Play(world, row);
+  const Outcome o = ReadOutcome(world, before);
+  EXPECT_EQ(o.exitCode, 1) << "the script ends with Exit answered Yes; stderr:\n" << o.errors;
+  // Only a raced track's file changes, and then only by the player's record.
+  for (int track = 1; track <= 17; ++track) {
+    const TrackInfo& was = o.tracksBefore.at(track);
+    const TrackInfo& is = o.tracksAfter.at(track);
+    const bool raced = std::count(row.racedTracks.begin(), row.racedTracks.end(), track) > 0;
+    if (!raced) {
+      EXPECT_EQ(InfoText(is), InfoText(was)) << "track " << track;
+      continue;
     }
-    row.check(o);
+    EXPECT_STREQ(is.trackName, was.trackName) << "track " << track;
+    EXPECT_STREQ(is.countryName, was.countryName) << "track " << track;
+    EXPECT_EQ(is.trackLength, was.trackLength) << "track " << track;
+    EXPECT_EQ(is.openingYear, was.openingYear) << "track " << track;
   }
+  row.check(o);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, MenuRaceSeamsTest, testing::ValuesIn(Rows()),
+                         [](const testing::TestParamInfo<SeamRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "menus/OptionsMenu.h"
 #include "menus/tests/ScreenTestSupport.h"
 #include "race/GameApp.h"
+#include "race/RaceFinish.h"
 
 namespace {
 
@@ -38,12 +39,11 @@ class OptionsMenuTest : public ScreenTest {
   }
 };
 
-TEST_F(OptionsMenuTest, BuildStartsFromTheSavedFileAndTheLiveValues) {
+TEST_F(OptionsMenuTest, BuildStartsFromTheSettingsInEffectAndTheLiveValues) {
+  ASSERT_TRUE(SaveSettings());  // the first-run values on file
   gameSettings.soundOn = 0;
   gameSettings.skillLevel = 1;
   gameSettings.swapUpDownKeys = 1;
-  ASSERT_TRUE(SaveSettings());
-  gameSettings.skillLevel = 2;  // changed in memory only: dropped
   gameApp.volumeLevel = 75;
   gameApp.gammaStep = 177;
   ShowOptionsMenu();
@@ -59,6 +59,34 @@ TEST_F(OptionsMenuTest, BuildStartsFromTheSavedFileAndTheLiveValues) {
   ASSERT_EQ(s.sliders.size(), 2u);
   EXPECT_FLOAT_EQ(s.sliders[0]->value, 0.5f);
   EXPECT_FLOAT_EQ(s.sliders[1]->value, 77.0f / 155.0f);
+}
+
+// A player picked with the player list's arrows and left with ESC is the
+// current player, though not saved: the options keep that player and level,
+// and the player's paused race goes on.
+TEST_F(OptionsMenuTest, APlayerPickedButNotYetSavedStaysCurrentThroughTheOptions) {
+  AddProfile("Ann");
+  AddProfile("Bob", 100).playerSkill = 2;
+  ASSERT_TRUE(SavePlayerProfiles());
+  gameSettings.currentPlayer = 1;
+  gameSettings.skillLevel = 2;
+  ASSERT_TRUE(SaveSettings());
+  gameSettings.currentPlayer = 0;
+  gameSettings.skillLevel = 0;
+  for (const char* leave : {"Cancel", "Ok"}) {
+    racePaused = 1;
+    ShowOptionsMenu();
+    Press(Button(SCREEN_OPTIONS_MENU, leave));
+    EXPECT_EQ(gameSettings.currentPlayer, 0) << leave;
+    EXPECT_EQ(gameSettings.skillLevel, 0) << leave;
+    EXPECT_EQ(racePaused, 1) << leave;
+  }
+  LoadSettings();
+  EXPECT_EQ(gameSettings.currentPlayer, 0) << "Ok saved Ann";
+  LoadPlayerProfiles();
+  ASSERT_EQ(playerProfiles.size(), 2u);
+  EXPECT_EQ(playerProfiles[0].playerSkill, 0);
+  EXPECT_EQ(playerProfiles[1].playerSkill, 2) << "Bob's level untouched";
 }
 
 TEST_F(OptionsMenuTest, UntouchedOrClickedSlidersKeepTheirExactValuesVisitAfterVisit) {
@@ -180,8 +208,10 @@ TEST_F(OptionsMenuTest, ANewLevelAtStakeAsksAndYesTakesTheChampionshipAndMoney) 
   ShowOptionsMenu();
   OnSkillMaster(nullptr);
   Press(Button(SCREEN_OPTIONS_MENU, "Ok"));
+  failedAttempts = 2;
   Press(Button(SCREEN_SAVE_CHANGES_CONFIRM, "Yes"));
   EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+  EXPECT_EQ(failedAttempts, 0) << "no attempt at the new first stage failed";
   LoadPlayerProfiles();
   const PlayerProfile& p = playerProfiles[0];
   EXPECT_EQ(p.playerSkill, 2);
@@ -189,7 +219,7 @@ TEST_F(OptionsMenuTest, ANewLevelAtStakeAsksAndYesTakesTheChampionshipAndMoney) 
   EXPECT_EQ(p.stagesDone, 0);
   EXPECT_EQ(p.currentBroom, 1);
   EXPECT_EQ(p.ownsBroom[0] + p.ownsBroom[1] + p.ownsBroom[2] + p.ownsBroom[3], 1);
-  EXPECT_EQ(p.championshipTime, 777.0f);
+  EXPECT_EQ(p.championshipTime, 0.0f) << "the lost championship's stages count no more";
   EXPECT_EQ(p.trackOrder[0], 5);
   LoadSettings();
   EXPECT_EQ(gameSettings.skillLevel, 2);

@@ -11,6 +11,9 @@
 #include "menus/MenuFrame.h"
 #include "menus/PlayerScreens.h"
 #include "menus/tests/ScreenTestSupport.h"
+#include "race/RaceFinish.h"
+#include "race/RaceState.h"
+#include "race/RaceWorld.h"
 #include "race/Riders.h"
 
 namespace {
@@ -92,7 +95,7 @@ TEST_F(PlayerScreensTest, ArrowsWalkTheWholeListAndStopAtItsEnds) {
   EXPECT_FALSE(DownShown());
   OnPlayerListDown(nullptr);
   EXPECT_EQ(gameSettings.currentPlayer, 0);
-  // The arrows save nothing; Cancel restores the saved selection.
+  // The arrows save nothing; Cancel restores the selection of before.
   Press(Change().widgets[UP].get());
   Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Cancel"));
   EXPECT_EQ(gameSettings.currentPlayer, 0);
@@ -225,7 +228,9 @@ TEST_F(PlayerScreensTest, NewThenCancelOrAnEmptyNameCreatesNothing) {
   EXPECT_EQ(gameSettings.currentPlayer, 0);
 }
 
-TEST_F(PlayerScreensTest, EveryChangeOfTheCurrentPlayerEndsThePausedRace) {
+// A paused race and the failed championship attempts belong to the player
+// current when they began.
+TEST_F(PlayerScreensTest, EveryChangeOfTheCurrentPlayerEndsItsPausedRaceAndItsFailedAttempts) {
   const struct {
     const char* what;
     int32_t selected;
@@ -248,6 +253,7 @@ TEST_F(PlayerScreensTest, EveryChangeOfTheCurrentPlayerEndsThePausedRace) {
     SaveList("ABC", c.selected);
     OnChangePlayer(nullptr);
     racePaused = 1;
+    failedAttempts = 2;
     const std::string what = c.what;
     if (what == "up") Press(Change().widgets[UP].get());
     if (what == "down") Press(Change().widgets[DOWN].get());
@@ -256,6 +262,7 @@ TEST_F(PlayerScreensTest, EveryChangeOfTheCurrentPlayerEndsThePausedRace) {
       Press(Button(currentScreen, c.presses[i]));
     }
     EXPECT_EQ(racePaused, c.paused) << c.what;
+    EXPECT_EQ(failedAttempts, c.paused ? 2 : 0) << c.what;
   }
   // Ok with the same player, whose own level the settings take: a new level.
   SaveList("ABC", 1);
@@ -265,6 +272,93 @@ TEST_F(PlayerScreensTest, EveryChangeOfTheCurrentPlayerEndsThePausedRace) {
   racePaused = 1;
   Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Ok"));
   EXPECT_EQ(racePaused, 0) << "Ok with another skill level";
+}
+
+TEST_F(PlayerScreensTest, TheLevelFollowsTheCurrentPlayerWhereverItChanges) {
+  const struct {
+    const char* what;
+    int32_t selected;
+    const char* arrow;                 // pressed first: "up", "down" or none
+    std::vector<const char*> presses;  // buttons of the change player screen, then of the next
+    const char* name;                  // typed on the new player screen
+    const char* current;               // the current player after
+  } cases[] = {
+      {"up", 0, "up", {}, nullptr, "B"},
+      {"down", 2, "down", {}, nullptr, "B"},
+      {"New, named", 1, nullptr, {"New", "Ok"}, "Dee", "Dee"},
+      {"New, unnamed", 1, nullptr, {"New", "Ok"}, "", "A"},
+      {"Delete", 1, nullptr, {"Delete", "Yes"}, nullptr, "C"},
+      {"up, then Cancel", 0, "up", {"Cancel"}, nullptr, "A"},
+      {"up, then New, Cancel", 0, "up", {"New", "Cancel"}, "Dee", "A"},
+  };
+  for (const auto& c : cases) {
+    // A novice, B master, C expert; the level is the selection's.
+    SaveList("ABC", c.selected);
+    playerProfiles[1].playerSkill = 2;
+    playerProfiles[2].playerSkill = 1;
+    ASSERT_TRUE(SavePlayerProfiles());
+    gameSettings.skillLevel = playerProfiles[size_t(c.selected)].playerSkill;
+    ASSERT_TRUE(SaveSettings());
+    OnChangePlayer(nullptr);
+    if (c.arrow) Press(Change().widgets[std::string(c.arrow) == "up" ? UP : DOWN].get());
+    for (size_t i = 0; i < c.presses.size(); ++i) {
+      if (i == 1 && c.name) Screen(SCREEN_NEW_PLAYER_MENU).editBoxes[0]->SetText(c.name);
+      Press(Button(currentScreen, c.presses[i]));
+    }
+    const PlayerProfile* current = CurrentPlayerProfile();
+    ASSERT_NE(current, nullptr) << c.what;
+    EXPECT_STREQ(current->playerName, c.current) << c.what;
+    EXPECT_EQ(gameSettings.skillLevel, current->playerSkill) << c.what;
+  }
+}
+
+// A player picked with the arrows and left with ESC is the current player,
+// though not saved: a later visit's Cancel returns to that player, whose
+// paused race and failed attempts go on.
+TEST_F(PlayerScreensTest, CancelReturnsToThePlayerCurrentWhenTheScreenWasOpened) {
+  const std::vector<const char*> cancels[] = {{"Cancel"}, {"New", "Cancel", "Cancel"}};
+  for (const auto& presses : cancels) {
+    SaveList("AB", 1);
+    gameSettings.currentPlayer = 0;
+    racePaused = 1;
+    failedAttempts = 2;
+    OnChangePlayer(nullptr);
+    for (const char* press : presses) Press(Button(currentScreen, press));
+    EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+    EXPECT_EQ(gameSettings.currentPlayer, 0) << presses.size();
+    EXPECT_EQ(racePaused, 1) << presses.size();
+    EXPECT_EQ(failedAttempts, 2) << presses.size();
+  }
+}
+
+// Failed championship finishes count toward the third attempt of the player
+// who failed them only.
+TEST_F(PlayerScreensTest, AnotherPlayersFailedAttemptsQualifyNobody) {
+  SaveList("AB", 0);
+  gameMode = MODE_CHAMPIONSHIP;
+  currentTrack = 1;
+  const auto finish = [](int32_t place) {
+    PlayerRider rider;
+    rider.place = place - 1;
+    rider.lapsDone = rider.totalLaps = gameSettings.lapCount;
+    raceClock = {1.0f, 0.0f, 0.0f, 0.0f};  // no record falls
+    finalPlace = NO_INDEX;
+    FinishRace(rider);
+  };
+  finish(8);
+  finish(9);
+  ASSERT_EQ(failedAttempts, 2) << "A's third attempt would qualify";
+  OnChangePlayer(nullptr);
+  Press(Change().widgets[UP].get());
+  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Ok"));
+  finish(17);
+  EXPECT_EQ(currentTrack, 1);
+  LoadPlayerProfiles();
+  ASSERT_EQ(Names(), "AB");
+  EXPECT_EQ(playerProfiles[1].stagesDone, 0) << "B's first try, place 17";
+  EXPECT_EQ(playerProfiles[1].championshipTime, 0.0f);
+  EXPECT_EQ(playerProfiles[0].stagesDone, 0);
+  EXPECT_EQ(failedAttempts, 1);
 }
 
 TEST_F(PlayerScreensTest, OnlyTheExactMoneyNameStartsRich) {

@@ -10,6 +10,7 @@
 #include "data/TrackInfo.h"
 #include "menus/TrackChoice.h"
 #include "menus/tests/ScreenTestSupport.h"
+#include "race/RaceFinish.h"
 #include "race/RaceState.h"
 
 namespace {
@@ -178,15 +179,17 @@ TEST_F(TrackChoiceTest, NewChampionshipYesRestartsAndSavesNoChangesNothing) {
   EXPECT_EQ(currentScreen, SCREEN_TRACK_CHOICE);
   EXPECT_EQ(currentTrack, 7);
 
+  failedAttempts = 2;
   Press(Button(SCREEN_TRACK_CHOICE, "New championship"));
   Press(Button(SCREEN_NEW_CHAMPIONSHIP_CONFIRM, "Yes"));
   EXPECT_EQ(currentScreen, SCREEN_TRACK_CHOICE);
   EXPECT_EQ(currentTrack, 1);
+  EXPECT_EQ(failedAttempts, 0) << "no attempt at the new first stage failed";
   EXPECT_EQ(gameMode, MODE_CHAMPIONSHIP);
   LoadPlayerProfiles();
   const PlayerProfile& p = playerProfiles[0];
   EXPECT_EQ(p.stagesDone, 0);
-  EXPECT_EQ(p.championshipTime, 4242.0f);
+  EXPECT_EQ(p.championshipTime, 0.0f) << "the abandoned stages count no more";
   int32_t sorted[TRACK_COUNT];
   std::copy(std::begin(p.trackOrder), std::end(p.trackOrder), sorted);
   std::sort(std::begin(sorted), std::end(sorted));

@@ -9,6 +9,7 @@
 #include "data/BroomInfo.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
+#include "data/SkillFactors.h"
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
 #include "menus/TrackChoice.h"
@@ -75,6 +76,7 @@ class RaceHooksTest : public platform::testing::WorkingFolderTest {
     gameSettings.brightness = 200;
     ASSERT_TRUE(SaveSettings());
     gameSettings = GameSettings();
+    playerProfiles.clear();  // an earlier test's game loaded its own
     PlayerProfile& profile = playerProfiles.emplace_back();
     profile.currentBroom = 3;
     profile.schoolIndex = 17;
@@ -216,20 +218,25 @@ TEST_F(RaceHooksTest, AWindowCommandAfterTheFinishKeepsTheRaceFinishedOnItsTrack
   racePaused = 0;
 }
 
-// After start-up the set-up reads the settings file again but keeps the
-// current player of the menus, which the player list's arrows change in
-// memory only: that player races.
-TEST_F(RaceHooksTest, TheSetUpRacesThePlayerTheMenusHoldNotTheSavedOne) {
+// After start-up the set-up keeps the current player and level of the
+// menus, which the player list's arrows change in memory only: that player
+// races, at that player's level.
+TEST_F(RaceHooksTest, TheSetUpRacesThePlayerAndLevelTheMenusHoldNotTheSavedOnes) {
   LoadPlayerProfiles();
   ASSERT_EQ(playerProfiles.size(), 1u);
   PlayerProfile& second = playerProfiles.emplace_back();
   second.currentBroom = 1;
+  second.playerSkill = 2;
   SetTextField(second.playerName, "Second");
   ASSERT_TRUE(SavePlayerProfiles());
   ASSERT_EQ(gameSettings.currentPlayer, 0) << "as saved";
+  ASSERT_EQ(gameSettings.skillLevel, 0) << "as saved";
   gameSettings.currentPlayer = 1;
+  gameSettings.skillLevel = 2;
   StartCycle();
   EXPECT_EQ(gameSettings.currentPlayer, 1);
+  EXPECT_EQ(gameSettings.skillLevel, 2);
+  EXPECT_FLOAT_EQ(skillFactors.rivalSpeedFactor, 1.6f) << "master rivals";
   EXPECT_STREQ(RaceProfile().playerName, "Second");
   BroomInfo first;
   first.Load("cfg\\broom1.inf");
