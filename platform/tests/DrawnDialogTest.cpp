@@ -419,6 +419,9 @@ class FullScreenDialogTest : public testing::Test {
 
 TEST_F(FullScreenDialogTest, AClickThroughTheXServerLandsUnderThePointerTheDialogDraws) {
   EXPECT_FALSE(window->ReadsRelativeMotion()) << "the mouse is absolute while the dialog shows";
+  // The game's mouse, read before the dialog and after it.
+  platform::input::Mouse mouse;
+  mouse.Acquire();
   size_t radio = 0;
   while (Layout().controls[radio].id != RADIO_OFF) ++radio;
   const gfx::Rect box = drawn->ControlBox(radio);
@@ -445,6 +448,10 @@ TEST_F(FullScreenDialogTest, AClickThroughTheXServerLandsUnderThePointerTheDialo
   EXPECT_EQ(window->ReadsRelativeMotion(), window->CoversDisplay())
       << "once the dialog is gone, full screen reads the mouse's motion again, unless the window "
          "manager refused it";
+  platform::input::MouseState motion{};
+  ASSERT_TRUE(mouse.GetState(&motion));
+  EXPECT_EQ(motion.x, 0) << "the pointer's way to the dialog's button is not the game's motion";
+  EXPECT_EQ(motion.y, 0);
 }
 
 }  // namespace

@@ -392,8 +392,15 @@ bool Window::CoversDisplay() const {
 }
 
 void Window::SetPointerFree(bool free) {
+  const bool wasFree = pointerFree_;
   pointerFree_ = free;
   UpdateMouseMode();
+  // What the pointer did while it was free was the dialog's: the game's
+  // mouse goes on from where it was, and reads none of that motion.
+  if (wasFree && !free) {
+    SDL_PumpEvents();
+    SDL_GetRelativeMouseState(nullptr, nullptr);
+  }
 }
 
 void Window::UpdateMouseMode() {

@@ -53,7 +53,8 @@ class Window {
   // Whether the client area really covers the whole display it is on.
   bool CoversDisplay() const;
   // While set, the mouse reports the pointer's own place, as a dialog drawn
-  // over the game needs, whatever the full screen.
+  // over the game needs, whatever the full screen. The motion made while it
+  // was set never reaches the game's mouse.
   void SetPointerFree(bool free);
   // Whether the mouse reports unbounded motion now (SDL's relative mode).
   bool ReadsRelativeMotion() const;
