@@ -1,5 +1,6 @@
 #include "menus/TopTen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -115,26 +116,30 @@ void OnClearTopTenYes(void*) {
 }
 
 void OnPublishResults(void*) {
+  // Only the level's lowest total is sent.
   const std::string level = LevelText();
-  for (const auto& [total, entry] : topTenTable.entries) {
-    if (entry.column3 != level) continue;
-    // Only the level's lowest total is sent.
-    const std::string base = ResultsServiceAddress();
-    if (base.empty()) {
-      std::fprintf(stderr,
-                   "Publish: no results service is set (ZEPHRIN_RESULTS_ADDRESS); nothing is "
-                   "sent.\n");
-      return;
-    }
-    if (!IsResultsServiceBase(base)) {
-      std::fprintf(stderr,
-                   "Publish: the results service address is not an http or https address of a "
-                   "host; nothing is sent.\n");
-      return;
-    }
-    std::string encoded;
-    EncodeResultsText(ResultsRecord(total, gameSettings.skillLevel, entry.column2), encoded);
-    OpenResultsAddress(ResultsRequestAddress(base, encoded));
+  const auto lowest = std::find_if(topTenTable.entries.begin(), topTenTable.entries.end(),
+                                   [&](const auto& line) { return line.second.column3 == level; });
+  if (lowest == topTenTable.entries.end()) {
+    std::fprintf(stderr, "Publish: the TOP 10 holds no total of the %s level; nothing is sent.\n",
+                 SkillWord(gameSettings.skillLevel));
     return;
   }
+  const std::string base = ResultsServiceAddress();
+  if (base.empty()) {
+    std::fprintf(stderr,
+                 "Publish: no results service is set (ZEPHRIN_RESULTS_ADDRESS); nothing is "
+                 "sent.\n");
+    return;
+  }
+  if (!IsResultsServiceBase(base)) {
+    std::fprintf(stderr,
+                 "Publish: the results service address is not an http or https address of a "
+                 "host; nothing is sent.\n");
+    return;
+  }
+  const auto& [total, entry] = *lowest;
+  std::string encoded;
+  EncodeResultsText(ResultsRecord(total, gameSettings.skillLevel, entry.column2), encoded);
+  OpenResultsAddress(ResultsRequestAddress(base, encoded));
 }

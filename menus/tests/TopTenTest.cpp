@@ -209,20 +209,31 @@ TEST_F(TopTenTest, PublishSendsOnlyTheLowestTotalOfTheLevel) {
   EXPECT_EQ(currentScreen, SCREEN_TOP_TEN);
 }
 
-TEST_F(TopTenTest, PublishWithoutALineOrAnAddressSendsNothing) {
+TEST_F(TopTenTest, PublishWithoutALineOrAnAddressSendsNothingAndSaysWhy) {
   const struct {
-    bool line;
+    const char* level;  // of the one line, nullptr for none
     const char* address;
-  } cases[] = {{false, "https://results.example.org"}, {true, ""}, {true, "file:///x"}};
+    const char* said;
+  } cases[] = {
+      {nullptr, "https://results.example.org", "no total of the novice level"},
+      {nullptr, "", "no total of the novice level"},
+      {"1", "https://results.example.org", "no total of the novice level"},
+      {"0", "", "no results service is set"},
+      {"0", "file:///x", "not an http or https address"},
+  };
   for (const auto& c : cases) {
     std::filesystem::remove(world / "table.dat");
-    if (c.line) WriteTable({{"Ann", "0", 1}});
+    if (c.level) WriteTable({{"Ann", c.level, 1}});
     gameSettings.skillLevel = 0;
     ShowTopTen();
     SetResultsServiceAddress(c.address);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Press(Button(SCREEN_TOP_TEN, "Publish"));
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.address;
+    EXPECT_NE(said.find(c.said), std::string::npos) << c.address << ": " << said;
+    EXPECT_NE(said.find("nothing is sent"), std::string::npos) << said;
   }
 }
 
