@@ -10,6 +10,7 @@
 
 #include "core/ObjectFrame.h"
 #include "hub/testing/GameDevice.h"
+#include "menus/widgets/Widget.h"
 #include "platform/Input.h"
 #include "platform/Screenshot.h"
 #include "platform/gfx/GlTrace.h"
@@ -327,6 +328,46 @@ TEST_F(GameAppDeviceTest, F2InFullScreenPicksAnotherModeWithKeysThroughTheXServe
   EXPECT_FALSE(app.device->GetPresentParams().windowed);
   EXPECT_EQ(app.window->ReadsRelativeMotion(), app.window->CoversDisplay())
       << "the mouse is read as full screen reads it again";
+}
+
+// F2 in full screen, the pointer moved far across the dialog through the X
+// server before Esc closes it: the game's cursor is where the device reset
+// before the dialog put it, as after every other reset.
+TEST_F(GameAppDeviceTest, F2LeavesTheCursorWhereTheResetPutItThroughTheXServer) {
+  std::string why;
+  if (!platform::testing::CanDriveXServer(&why)) {
+    if (why.find("xdotool") != std::string::npos) FAIL() << why << " (scripts/setup installs it)";
+    GTEST_SKIP() << why;
+  }
+  ASSERT_FALSE(app.windowed);
+  const gfx::Rect client = platform::testing::ScreenRectOf(*app.window);
+  ASSERT_TRUE(platform::testing::MovePointer((client.left + client.right) / 2,
+                                             (client.top + client.bottom) / 2));
+  mouseDevice.Acquire();
+  std::vector<uint8_t> shown;
+  uint32_t width = 0, height = 0;
+  {
+    const DrawnDialogs drawn;
+    AnswerOnceShown(*app.device, &shown, &width, &height, [&] {
+      platform::testing::MovePointer(client.left + 5, client.top + 5);
+      platform::testing::PressKeys({"Escape"});
+    });
+    ASSERT_TRUE(platform::testing::PressKeys({"F2"}));
+    win::Message message;
+    // The dialog runs inside the dispatch of F2: shown and gone once it returns.
+    EXPECT_TRUE(platform::testing::WaitFor([&] { return !shown.empty(); },
+                                           [&] {
+                                             while (win::PeekMessage(&message))
+                                               win::DispatchMessage(message);
+                                           }))
+        << "the dialog was never shown";
+  }
+  app.device->SetPresentObserver(nullptr);
+  ASSERT_TRUE(app.ready);
+  app.UpdateMenus();
+  mouseDevice.Unacquire();
+  EXPECT_EQ(mouseCursor.x, 480);
+  EXPECT_EQ(mouseCursor.y, 480);
 }
 
 TEST_F(GameAppDeviceTest, AltEnterEndsBackInFullScreen) {
