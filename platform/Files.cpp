@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace platform::files {
 
@@ -33,24 +35,41 @@ std::string Join(const std::string& folder, const std::string& n) {
   return f + n;
 }
 
-// A normalised name that names a file inside its folder: not absolute, and
-// without a ".." component.
-bool StaysInside(std::string_view name) {
-  if (!name.empty() && name[0] == '/') return false;
+// A normalised name with its "." and ".." steps taken by the name alone, as
+// Windows takes them: "a/../b" is "b". None when the name is absolute or its
+// ".." steps climb above the folder it is joined to.
+std::optional<std::string> StepsTaken(std::string_view name) {
+  if (!name.empty() && name[0] == '/') return std::nullopt;
+  std::vector<std::string_view> kept;
   for (size_t start = 0; start <= name.size();) {
     size_t slash = name.find('/', start);
     if (slash == std::string_view::npos) slash = name.size();
-    if (name.substr(start, slash - start) == "..") return false;
+    const std::string_view step = name.substr(start, slash - start);
     start = slash + 1;
+    if (step.empty() || step == ".") continue;
+    if (step != "..") {
+      kept.push_back(step);
+    } else if (kept.empty()) {
+      return std::nullopt;
+    } else {
+      kept.pop_back();
+    }
   }
-  return true;
+  std::string taken;
+  for (std::string_view step : kept) {
+    if (!taken.empty()) taken += '/';
+    taken += step;
+  }
+  return taken;
 }
 
-void ReportOutside(const std::string& name) {
-  static std::set<std::string> reported;
-  if (reported.insert(name).second)
-    std::fprintf(stderr, "The name \"%s\" leads out of the game's folder: it is not opened.\n",
-                 name.c_str());
+void ReportOutside(const std::string& name, const std::string& folder) {
+  static std::set<std::pair<std::string, std::string>> reported;
+  if (reported.insert({name, folder}).second)
+    std::fprintf(stderr,
+                 "The name \"%s\" leads out of the folder \"%s\" it is joined to: it is not "
+                 "opened.\n",
+                 name.c_str(), folder.c_str());
 }
 
 // Finds `component` in `dir` ignoring case; empty when there is no such entry.
@@ -265,10 +284,14 @@ bool FlushFolder(const std::string& folder) {
 }  // namespace
 
 std::string Resolve(const std::string& name, const std::string& folder) {
-  const std::string normalised = Normalise(name);
-  if (!folder.empty() && !StaysInside(normalised)) {
-    ReportOutside(name);
-    return {};
+  std::string normalised = Normalise(name);
+  if (!folder.empty()) {
+    std::optional<std::string> inside = StepsTaken(normalised);
+    if (!inside) {
+      ReportOutside(name, folder);
+      return {};
+    }
+    normalised = std::move(*inside);
   }
   const std::string joined = Join(folder, normalised);
   std::error_code ec;

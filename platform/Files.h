@@ -22,11 +22,15 @@ namespace platform::files {
 // the joined path itself is returned, so a create or an error names it.
 //
 // A name joined onto a folder comes from a data file (a track file, an image
-// list, a mesh), which names files of the game's own folders only: such a
-// name that is absolute or steps up with ".." is refused. A line on stderr
-// says so (once for each name) and the result is empty, which names no file
+// list, a mesh), which names files of that folder only. Its "." and ".."
+// steps are taken by the name alone, as Windows takes them, before any
+// component is looked up: "a\..\b" is "b" of the folder, whether or not "a"
+// is there. A name that is absolute, or whose ".." steps climb above the
+// folder ("..\x", "a\..\..\x"), is refused: a line on stderr says so (once
+// for each name and folder) and the result is empty, which names no file
 // (opening, reading and saving it fail). A name without a folder is one the
-// game itself spells ("state0.dat", "cfg\track1.crp") or a tool's path.
+// game itself spells ("state0.dat", "cfg\track1.crp") or a tool's path, used
+// as it stands.
 std::string Resolve(const std::string& name, const std::string& folder = "");
 
 // fopen of the resolved path; null when it cannot be opened.

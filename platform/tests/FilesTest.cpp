@@ -66,24 +66,31 @@ TEST_F(FilesTest, ResolvesStoredNamesWithBackslashesAndAnyCase) {
 
 TEST_F(FilesTest, NamesInAFolderThatLeadOutOfItAreRefused) {
   fs::create_directories(root / "textures");
+  const std::string folder = (root / "textures").string();
+  // The last ones climb out and back in: they still leave the folder.
   const std::string names[] = {"..\\state0.dat",
                                "..",
                                "cfg\\..\\..\\state0.dat",
                                "a/../../state0.dat",
+                               "a\\..\\..",
+                               ".\\..\\textures\\..\\state0.dat",
                                "/etc/passwd",
                                "\\etc\\passwd",
-                               (root / "state0.dat").string()};
+                               (root / "state0.dat").string(),
+                               "..\\textures\\x.bmp",
+                               "a\\b\\..\\..\\..\\textures\\x.bmp"};
   for (const std::string& name : names) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Resolve(name, (root / "textures").string()), "") << name;
+    EXPECT_EQ(Resolve(name, folder), "") << name;
     std::vector<uint8_t> bytes;
-    EXPECT_FALSE(ReadAll(name, bytes, (root / "textures").string())) << name;
-    EXPECT_EQ(Open(name, "rb", (root / "textures").string()), nullptr) << name;
-    EXPECT_FALSE(Exists(name, (root / "textures").string())) << name;
+    EXPECT_FALSE(ReadAll(name, bytes, folder)) << name;
+    EXPECT_EQ(Open(name, "rb", folder), nullptr) << name;
+    EXPECT_FALSE(Exists(name, folder)) << name;
     const uint8_t text[] = {'x'};
-    EXPECT_FALSE(WriteAllAtomic(name, text, sizeof text, (root / "textures").string())) << name;
+    EXPECT_FALSE(WriteAllAtomic(name, text, sizeof text, folder)) << name;
     const std::string said = Captured();
-    EXPECT_NE(said.find("\"" + name + "\" leads out of the game's folder"), std::string::npos)
+    EXPECT_NE(said.find("\"" + name + "\" leads out of the folder \"" + folder + "\""),
+              std::string::npos)
         << name << ": " << said;
   }
   EXPECT_EQ(Contents(root / "state0.dat"), "state");
@@ -93,6 +100,41 @@ TEST_F(FilesTest, NamesInAFolderThatLeadOutOfItAreRefused) {
   std::ofstream(root / "textures" / "..x") << "dots";
   EXPECT_TRUE(Exists("..x", (root / "textures").string()));
   EXPECT_TRUE(Exists((root / "state0.dat").string()));
+}
+
+TEST_F(FilesTest, StepsThatStayInsideTheFolderAreTakenByTheNameAlone) {
+  fs::create_directories(root / "textures");
+  fs::create_directories(root / "xfiles");
+  std::ofstream(root / "textures" / "x.bmp") << "picture";
+  struct Case {
+    const char* name;
+    const char* expected;  // relative to root
+  };
+  // "." and ".." are taken before anything is looked up, as Windows takes
+  // them: the folder a ".." steps out of need not exist, and the case of what
+  // is left is matched as for any name.
+  const Case cases[] = {
+      {"xfiles\\..\\textures\\x.bmp", "textures/x.bmp"},
+      {"nothing\\..\\textures\\x.bmp", "textures/x.bmp"},
+      {"a\\b\\..\\..\\textures\\x.bmp", "textures/x.bmp"},
+      {".\\a\\.\\..\\TEXTURES\\X.BMP", "textures/x.bmp"},
+      {"XFILES\\..\\CFG\\TRACK1.INF", "CFG/Track1.inf"},
+      {"textures\\\\x.bmp", "textures/x.bmp"},
+  };
+  testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    const std::string got = Resolve(c.name, root.string());
+    EXPECT_TRUE(fs::exists(got) && fs::equivalent(got, root / c.expected))
+        << c.name << " resolved to " << got;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ReadAll(c.name, bytes, root.string())) << c.name;
+  }
+  EXPECT_EQ(Captured(), "") << "a name that stays inside was refused";
+  // A name in a sub-folder of the folder may step up into the folder itself.
+  EXPECT_TRUE(Exists("sub\\..\\x.bmp", (root / "textures").string()));
+  // A missing one resolves to its path with the steps taken.
+  EXPECT_EQ(Resolve("a\\..\\none.bmp", (root / "textures").string()),
+            (root / "textures" / "none.bmp").string());
 }
 
 TEST_F(FilesTest, MissingNameResolvesToTheJoinedPath) {
