@@ -281,6 +281,41 @@ bool FlushFolder(const std::string& folder) {
   return ::fsync(dir.get()) == 0 || errno == EINVAL;
 }
 
+// The names an old file is kept under: `path` followed by `suffix` (number
+// 0), then by `suffix` and ".1", ".2" ...
+std::string KeptName(const std::string& path, const char* suffix, int number) {
+  return path + suffix + (number == 0 ? "" : "." + std::to_string(number));
+}
+
+// Makes the complete file `temp` the file at `path` and keeps the old one
+// under a free KeptName, `kept`. The old file gets its second name (a hard
+// link) first, so that the rename of the new one only takes its first name
+// and `path` never names nothing. Where the file system has no hard links,
+// the old file is renamed and the new one follows it at once; should that
+// fail, the old one gets its name back. False (errno set) on failure, with the
+// old file still at `path`.
+bool ReplaceKeepingOld(const std::string& temp, const std::string& path, const char* suffix,
+                       std::string& kept) {
+  for (int number = 0;; ++number) {
+    kept = KeptName(path, suffix, number);
+    if (::link(path.c_str(), kept.c_str()) == 0) {
+      if (::rename(temp.c_str(), path.c_str()) == 0) return true;
+      const int error = errno;
+      ::unlink(kept.c_str());
+      errno = error;
+      return false;
+    }
+    if (errno != EEXIST) break;
+  }
+  for (int number = 0; PathTaken(kept = KeptName(path, suffix, number));) ++number;
+  if (::rename(path.c_str(), kept.c_str()) != 0) return false;
+  if (::rename(temp.c_str(), path.c_str()) == 0) return true;
+  const int error = errno;
+  ::rename(kept.c_str(), path.c_str());
+  errno = error;
+  return false;
+}
+
 }  // namespace
 
 std::string Resolve(const std::string& name, const std::string& folder) {
@@ -353,7 +388,8 @@ bool PathTaken(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes) {
+bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes, const char* keepSuffix,
+                 std::string* keptAs) {
   if (path.empty()) {
     std::fprintf(stderr, "Cannot save a file without a name.\n");
     return false;
@@ -373,22 +409,19 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes) {
   if (!WriteFully(file.get(), bytes)) return fail("write");
   if (::fsync(file.get()) != 0) return fail("flush");
   if (!file.Close()) return fail("close");
-  if (::rename(temp.c_str(), target.path.c_str()) != 0) return fail("rename");
+  if (keepSuffix && target.exists) {
+    std::string kept;
+    if (!ReplaceKeepingOld(temp, target.path, keepSuffix, kept)) return fail("rename");
+    if (keptAs) *keptAs = kept;
+  } else if (::rename(temp.c_str(), target.path.c_str()) != 0) {
+    return fail("rename");
+  }
   if (!FlushFolder(FolderOf(target.path))) {
     std::fprintf(stderr, "%s is saved, but its folder could not be flushed (%s).\n", path.c_str(),
                  std::strerror(errno));
     return false;
   }
   return true;
-}
-
-bool SetAside(const std::string& path, const std::string& suffix, std::string& keptAs) {
-  keptAs = path + suffix;
-  for (int i = 1; PathTaken(keptAs); ++i) keptAs = path + suffix + "." + std::to_string(i);
-  if (::rename(path.c_str(), keptAs.c_str()) == 0) return true;
-  std::fprintf(stderr, "Cannot rename %s to %s (%s).\n", path.c_str(), keptAs.c_str(),
-               std::strerror(errno));
-  return false;
 }
 
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,

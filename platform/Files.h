@@ -78,13 +78,15 @@ bool PathTaken(const std::string& path);
 // returned. The temporary is named after the file, "NAME.tmp-" and 8 letters
 // or digits; such regular files beside it, left by a save that was killed,
 // are removed first.
-bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes);
-
-// Renames the file (or link) at `path` to `path` followed by `suffix`, or by
-// `suffix` and ".1", ".2" ... when that is taken, so that nothing is replaced;
-// `keptAs` receives the new path. False, with the reason on stderr, when it
-// cannot be renamed.
-bool SetAside(const std::string& path, const std::string& suffix, std::string& keptAs);
+//
+// With `keepSuffix`, the old file is not lost but kept beside it as NAME
+// followed by the suffix, or by the suffix and ".1", ".2" ... when that is
+// taken (nothing is replaced), and `keptAs` (when given) receives that path.
+// It is set aside only as the complete new file replaces it, so that at every
+// moment NAME is the old file or the new one: when the save fails, the old
+// file is still NAME, as it was.
+bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes,
+                 const char* keepSuffix = nullptr, std::string* keptAs = nullptr);
 
 // ReplacePath of the resolved name.
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,

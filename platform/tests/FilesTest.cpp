@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/testing/FileCosts.h"
 #include "platform/testing/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -216,24 +217,54 @@ TEST_F(FilesTest, ReadOfAFileLargerThanTheLimitReadsNothing) {
   }
 }
 
-TEST_F(FilesTest, SetAsideRenamesUnderAFreeName) {
-  struct stat before {
-  }, after{};
-  ASSERT_EQ(::stat((root / "state0.dat").c_str(), &before), 0);
+ino_t InodeOf(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(FilesTest, ASaveKeepsTheOldFileUnderAFreeNameAsItReplacesIt) {
+  auto save = [](const fs::path& path, const std::string& text, std::string& kept) {
+    return ReplacePath(path.string(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
+                       ".corrupt", &kept);
+  };
+  const fs::path path = root / "state0.dat";
   std::string kept;
-  ASSERT_TRUE(SetAside((root / "state0.dat").string(), ".corrupt", kept));
-  EXPECT_EQ(kept, (root / "state0.dat.corrupt").string());
-  ASSERT_EQ(::stat(kept.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was copied, not renamed";
-  EXPECT_FALSE(fs::exists(root / "state0.dat"));
-  ASSERT_TRUE(Save(root / "state0.dat", "second"));
-  ASSERT_TRUE(SetAside((root / "state0.dat").string(), ".corrupt", kept));
-  EXPECT_EQ(kept, (root / "state0.dat.corrupt.1").string()) << "a kept file was replaced";
-  EXPECT_EQ(Contents(root / "state0.dat.corrupt"), "state");
-  EXPECT_EQ(Contents(root / "state0.dat.corrupt.1"), "second");
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(SetAside((root / "none.dat").string(), ".corrupt", kept));
-  EXPECT_NE(Captured().find("none.dat"), std::string::npos) << "the failure was not said";
+  for (const char* name : {"state0.dat.corrupt", "state0.dat.corrupt.1"}) {
+    const ino_t old = InodeOf(path);
+    const std::string before = Contents(path);
+    ASSERT_TRUE(save(path, "new", kept));
+    EXPECT_EQ(kept, (root / name).string()) << "a kept file was replaced";
+    EXPECT_EQ(InodeOf(kept), old) << "the old file was copied, not kept";
+    EXPECT_EQ(Contents(kept), before);
+    EXPECT_EQ(Contents(path), "new");
+  }
+  // Nothing is kept of a file that was not there.
+  kept.clear();
+  ASSERT_TRUE(save(root / "fresh.dat", "fresh", kept));
+  EXPECT_EQ(kept, "");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"CFG", "fresh.dat", "state0.dat",
+                                              "state0.dat.corrupt", "state0.dat.corrupt.1"}));
+}
+
+TEST_F(FilesTest, ASaveThatFailsLeavesTheOldFileWhereItWasAndKeepsNothing) {
+  const std::set<std::string> before = Entries();
+  const ino_t old = InodeOf(root / "state0.dat");
+  for (const char* keep : {static_cast<const char*>(nullptr), ".corrupt"}) {
+    testing::internal::CaptureStderr();
+    {
+      // Room for what is said on the captured stderr, not for the new text.
+      platform::testing::FullDisk full(4096);
+      const std::string text(8192, 'n');
+      EXPECT_FALSE(ReplacePath((root / "state0.dat").string(),
+                               {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, keep));
+    }
+    const std::string said = Captured();
+    EXPECT_NE(said.find("Cannot save " + (root / "state0.dat").string()), std::string::npos)
+        << said;
+    EXPECT_EQ(Entries(), before) << "a failed save left a file or took one away";
+    EXPECT_EQ(InodeOf(root / "state0.dat"), old);
+    EXPECT_EQ(Contents(root / "state0.dat"), "state");
+  }
 }
 
 TEST_F(FilesTest, SaveRemovesOnlyItsOwnStaleTemporaries) {
