@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -115,15 +116,22 @@ bool ReadFailsForTesting(const std::string& path) {
   return fs::absolute(path, ec).lexically_normal().string() == failingReadPath;
 }
 
-ReadStatus ReadOpenFile(int fd, size_t size, size_t maxSize, std::vector<uint8_t>& bytes,
-                        int& error) {
+// What ReadRegularFile reads when it reads everything, not a head.
+constexpr size_t WHOLE_FILE = SIZE_MAX;
+
+// Reads the open file of `size` bytes: its first `count` bytes, or with
+// WHOLE_FILE all of it.
+ReadStatus ReadOpenFile(int fd, size_t size, size_t count, size_t maxSize,
+                        std::vector<uint8_t>& bytes, int& error) {
   if (size > maxSize) return ReadStatus::TOO_LARGE;
-  bytes.resize(size);
+  bytes.resize(std::min(size, count));
   size_t done = 0;
   uint8_t probe[4096];
   for (;;) {
-    // Past the size the file had, read on in case it has grown since.
+    // Past the size the file had, a whole file is read on in case it has
+    // grown since; a head ends there.
     const bool full = done == bytes.size();
+    if (full && count != WHOLE_FILE) break;
     uint8_t* into = full ? probe : bytes.data() + done;
     const size_t room = full ? sizeof probe : bytes.size() - done;
     const ssize_t n = ::read(fd, into, room);
@@ -141,8 +149,8 @@ ReadStatus ReadOpenFile(int fd, size_t size, size_t maxSize, std::vector<uint8_t
   return ReadStatus::READ;
 }
 
-ReadStatus ReadWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>& bytes,
-                         int& error) {
+ReadStatus ReadRegularFile(const std::string& path, size_t count, size_t maxSize,
+                           std::vector<uint8_t>& bytes, int& error) {
   struct stat st {};
   // Only a regular file is opened: opening a FIFO could wait for ever, and a
   // device can react to being opened.
@@ -167,7 +175,24 @@ ReadStatus ReadWholeFile(const std::string& path, size_t maxSize, std::vector<ui
     error = failingReadError;
     return ReadStatus::FAILED;
   }
-  return ReadOpenFile(file.get(), static_cast<size_t>(st.st_size), maxSize, bytes, error);
+  return ReadOpenFile(file.get(), static_cast<size_t>(st.st_size), count, maxSize, bytes, error);
+}
+
+ReadStatus ReadInto(const std::string& path, size_t count, size_t maxSize,
+                    std::vector<uint8_t>& bytes, int* error) {
+  bytes.clear();
+  int why = 0;
+  const ReadStatus status = ReadRegularFile(path, count, maxSize, bytes, why);
+  if (status != ReadStatus::READ) bytes = {};
+  if (error) *error = why;
+  return status;
+}
+
+void ReportTooLarge(const std::string& path, const ByteLimit& limit) {
+  static std::set<std::string> reported;
+  if (reported.insert(path).second)
+    std::fprintf(stderr, "%s is larger than the %zu bytes %s may hold: it is not read.\n",
+                 path.c_str(), limit.bytes, limit.what);
 }
 
 // Says on stderr why `path` was not saved; always false.
@@ -362,20 +387,25 @@ std::FILE* Open(const std::string& name, const char* mode, const std::string& fo
 
 ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error,
                     size_t maxSize) {
-  bytes.clear();
-  int why = 0;
-  const ReadStatus status = ReadWholeFile(path, maxSize, bytes, why);
-  if (status != ReadStatus::READ) bytes = {};
-  if (error) *error = why;
+  return ReadInto(path, WHOLE_FILE, maxSize, bytes, error);
+}
+
+ReadStatus ReadHead(const std::string& path, size_t count, std::vector<uint8_t>& bytes, int* error,
+                    size_t maxSize) {
+  return ReadInto(path, std::min(count, WHOLE_FILE - 1), maxSize, bytes, error);
+}
+
+ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes, const ByteLimit& limit,
+                const std::string& folder) {
+  const std::string path = Resolve(name, folder);
+  const ReadStatus status = ReadPath(path, bytes, nullptr, limit.bytes);
+  if (status == ReadStatus::TOO_LARGE) ReportTooLarge(path, limit);
   return status;
 }
 
-ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes, const std::string& folder) {
-  return ReadPath(Resolve(name, folder), bytes);
-}
-
-bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const std::string& folder) {
-  return Read(name, bytes, folder) == ReadStatus::READ;
+bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const ByteLimit& limit,
+             const std::string& folder) {
+  return Read(name, bytes, limit, folder) == ReadStatus::READ;
 }
 
 bool Exists(const std::string& name, const std::string& folder) {

@@ -47,18 +47,35 @@ enum class ReadStatus {
 };
 
 // Reads the whole regular file at `path` into `bytes` (one allocation of its
-// size), or nothing of a file of more than `maxSize` bytes. On every status
-// but READ `bytes` is empty, and on MISSING and FAILED `error` (when given)
-// receives the errno that says why.
+// size), or nothing of a file of more than `maxSize` bytes: its size is looked
+// up before anything of it is read. On every status but READ `bytes` is
+// empty, and on MISSING and FAILED `error` (when given) receives the errno
+// that says why.
 ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error = nullptr,
                     size_t maxSize = SIZE_MAX);
 
-// ReadPath of the resolved name.
-ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes,
+// ReadPath of no more than the first `count` bytes (all of a shorter file),
+// so that a header can be checked before the body is read. A file of more
+// than `maxSize` bytes is TOO_LARGE here as well.
+ReadStatus ReadHead(const std::string& path, size_t count, std::vector<uint8_t>& bytes,
+                    int* error = nullptr, size_t maxSize = SIZE_MAX);
+
+// The most bytes a kind of data file may hold, which follows from the counts
+// its reader takes, and the kind's name for the message ("a point file").
+struct ByteLimit {
+  size_t bytes;
+  const char* what;
+};
+
+// ReadPath of the resolved name within `limit`. A larger file is not read
+// and a line on stderr says so (once for each path): "PATH is larger than
+// the N bytes a point file may hold: it is not read."
+ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes, const ByteLimit& limit,
                 const std::string& folder = "");
 
-// True when the resolved name could be read whole into `bytes`.
-bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const std::string& folder = "");
+// True when the resolved name could be read whole into `bytes` (Read).
+bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const ByteLimit& limit,
+             const std::string& folder = "");
 
 // True when the name resolves to an existing regular file.
 bool Exists(const std::string& name, const std::string& folder = "");

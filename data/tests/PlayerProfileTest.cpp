@@ -225,7 +225,7 @@ TEST_F(PlayerProfileTest, ADamagedFileIsUsedAndKeptAsideOnlyByASaveThatSucceeds)
   playerProfiles = {DistinctProfile("Ann", 0)};
   ASSERT_TRUE(SavePlayerProfiles());
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(platform::files::ReadAll("players.dat", bytes));
+  ASSERT_TRUE(platform::files::ReadAll("players.dat", bytes, {MAX_DATA_FILE_SIZE, "a data file"}));
   bytes.back() ^= 0xFF;  // the check value no longer matches
   ASSERT_TRUE(platform::files::WriteAllAtomic("players.dat", bytes.data(), bytes.size()));
 
@@ -258,7 +258,8 @@ TEST_F(PlayerProfileTest, ADamagedFileIsUsedAndKeptAsideOnlyByASaveThatSucceeds)
             std::string::npos)
       << said;
   std::vector<uint8_t> kept;
-  ASSERT_TRUE(platform::files::ReadAll("players.dat.corrupt", kept));
+  ASSERT_TRUE(
+      platform::files::ReadAll("players.dat.corrupt", kept, {MAX_DATA_FILE_SIZE, "a data file"}));
   EXPECT_EQ(kept, bytes) << "the damaged file was not kept as it was";
   LoadPlayerProfiles();
   ASSERT_EQ(playerProfiles.size(), 1u);

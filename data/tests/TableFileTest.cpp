@@ -193,7 +193,9 @@ TEST_F(TableFileTest, RenamesADamagedFileAsideBeforeReplacingIt) {
     EXPECT_NE(said.find("failed its check; it is kept as " + path + kept), std::string::npos)
         << said;
     std::vector<uint8_t> keptBytes;
-    EXPECT_TRUE(platform::files::ReadAll(path + kept, keptBytes)) << kept << " was not written";
+    EXPECT_TRUE(
+        platform::files::ReadAll(path + kept, keptBytes, {MAX_DATA_FILE_SIZE, "a data file"}))
+        << kept << " was not written";
     EXPECT_EQ(keptBytes, damaged) << kept << " does not hold the damaged file";
     EXPECT_EQ(InodeOf(path + kept), inode) << "the damaged file was copied, not renamed";
     EXPECT_EQ(ReadBack(path), "fresh");

@@ -65,6 +65,8 @@ TEST_F(FilesTest, ResolvesStoredNamesWithBackslashesAndAnyCase) {
   }
 }
 
+constexpr ByteLimit ANY_SIZE{SIZE_MAX, "a file"};
+
 TEST_F(FilesTest, NamesInAFolderThatLeadOutOfItAreRefused) {
   fs::create_directories(root / "textures");
   const std::string folder = (root / "textures").string();
@@ -84,7 +86,7 @@ TEST_F(FilesTest, NamesInAFolderThatLeadOutOfItAreRefused) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Resolve(name, folder), "") << name;
     std::vector<uint8_t> bytes;
-    EXPECT_FALSE(ReadAll(name, bytes, folder)) << name;
+    EXPECT_FALSE(ReadAll(name, bytes, ANY_SIZE, folder)) << name;
     EXPECT_EQ(Open(name, "rb", folder), nullptr) << name;
     EXPECT_FALSE(Exists(name, folder)) << name;
     const uint8_t text[] = {'x'};
@@ -128,7 +130,7 @@ TEST_F(FilesTest, StepsThatStayInsideTheFolderAreTakenByTheNameAlone) {
     EXPECT_TRUE(fs::exists(got) && fs::equivalent(got, root / c.expected))
         << c.name << " resolved to " << got;
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(ReadAll(c.name, bytes, root.string())) << c.name;
+    EXPECT_TRUE(ReadAll(c.name, bytes, ANY_SIZE, root.string())) << c.name;
   }
   EXPECT_EQ(Captured(), "") << "a name that stays inside was refused";
   // A name in a sub-folder of the folder may step up into the folder itself.
@@ -142,7 +144,7 @@ TEST_F(FilesTest, MissingNameResolvesToTheJoinedPath) {
   EXPECT_EQ(Resolve("cfg\\none.inf", root.string()), (root / "cfg/none.inf").string());
   EXPECT_FALSE(Exists("cfg\\none.inf", root.string()));
   std::vector<uint8_t> bytes{1, 2};
-  EXPECT_FALSE(ReadAll("cfg\\none.inf", bytes, root.string()));
+  EXPECT_FALSE(ReadAll("cfg\\none.inf", bytes, ANY_SIZE, root.string()));
   EXPECT_TRUE(bytes.empty());
 }
 
@@ -153,7 +155,7 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   const uint8_t text[] = {'n', 'e', 'w'};
   ASSERT_TRUE(WriteAllAtomic("STATE0.dat", text, sizeof text, root.string()));
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(ReadAll("state0.dat", bytes, root.string()));
+  ASSERT_TRUE(ReadAll("state0.dat", bytes, ANY_SIZE, root.string()));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
   EXPECT_EQ(Entries(), before) << "the save left a file behind or took one away";
   EXPECT_EQ(Contents(root / "state0.dat.tmp"), "mine");
@@ -187,7 +189,7 @@ TEST_F(FilesTest, ReadTellsAMissingFileFromOneThatCannotBeRead) {
   FailReadsForTesting((root / "state0.dat").string(), EIO);
   std::vector<uint8_t> bytes;
   int error = 0;
-  EXPECT_EQ(Read("STATE0.DAT", bytes, root.string()), ReadStatus::FAILED);
+  EXPECT_EQ(Read("STATE0.DAT", bytes, ANY_SIZE, root.string()), ReadStatus::FAILED);
   EXPECT_EQ(ReadPath((root / "state0.dat").string(), bytes, &error), ReadStatus::FAILED);
   EXPECT_EQ(error, EIO);
   FailReadsForTesting("", 0);
@@ -215,6 +217,58 @@ TEST_F(FilesTest, ReadOfAFileLargerThanTheLimitReadsNothing) {
     EXPECT_EQ(ReadPath((root / "sized").string(), bytes, nullptr, c.limit), c.status) << c.limit;
     EXPECT_EQ(bytes.size(), c.status == ReadStatus::READ ? 100u : 0u) << c.limit;
   }
+}
+
+TEST_F(FilesTest, ANamedReadPastItsLimitReadsNothingAndSaysSo) {
+  // A file of a gigabyte takes no room on disk until it is written.
+  const fs::path huge = root / "POINTS" / "huge.txt";
+  fs::create_directories(huge.parent_path());
+  std::ofstream(huge) << "1 2 3\n";
+  fs::resize_file(huge, uint64_t(1) << 30);
+  const ByteLimit limit{1000, "a point file"};
+  std::vector<uint8_t> bytes{1};
+  testing::internal::CaptureStderr();
+  const uint64_t before = platform::testing::BytesReadSoFar();
+  EXPECT_EQ(Read("huge.txt", bytes, limit, (root / "POINTS").string()), ReadStatus::TOO_LARGE);
+  EXPECT_LT(platform::testing::BytesReadSoFar() - before, 4096u) << "the file was read";
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_FALSE(ReadAll("HUGE.TXT", bytes, limit, (root / "POINTS").string()));
+  const std::string said = Captured();
+  const std::string line =
+      (root / "POINTS" / "huge.txt").string() +
+      " is larger than the 1000 bytes a point file may hold: it is not read.\n";
+  EXPECT_EQ(said, line) << "said otherwise, or more than once";
+
+  fs::resize_file(huge, 1000);
+  EXPECT_TRUE(ReadAll("huge.txt", bytes, limit, (root / "POINTS").string()));
+  EXPECT_EQ(bytes.size(), 1000u) << "a file of the limit's size was not read whole";
+}
+
+TEST_F(FilesTest, AHeadIsTheFirstBytesOfAFileWithinItsLimit) {
+  ASSERT_TRUE(Save(root / "sized", "0123456789"));
+  struct Case {
+    size_t count;
+    size_t limit;
+    ReadStatus status;
+    const char* head;
+  };
+  const Case cases[] = {
+      {4, 10, ReadStatus::READ, "0123"},
+      {10, 10, ReadStatus::READ, "0123456789"},
+      {64, SIZE_MAX, ReadStatus::READ, "0123456789"},  // a shorter file whole
+      {0, 10, ReadStatus::READ, ""},
+      {4, 9, ReadStatus::TOO_LARGE, ""},  // the size decides, not the head
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes{9};
+    EXPECT_EQ(ReadHead((root / "sized").string(), c.count, bytes, nullptr, c.limit), c.status)
+        << c.count << " of " << c.limit;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.head) << c.count << " of " << c.limit;
+  }
+  std::vector<uint8_t> bytes;
+  int error = 0;
+  EXPECT_EQ(ReadHead((root / "none").string(), 4, bytes, &error), ReadStatus::MISSING);
+  EXPECT_EQ(error, ENOENT);
 }
 
 ino_t InodeOf(const fs::path& path) {
@@ -333,7 +387,7 @@ TEST_F(FilesTest, FailedAtomicWriteKeepsTheOldFile) {
   const uint8_t text[] = {'x'};
   EXPECT_FALSE(WriteAllAtomic("nowhere\\file.dat", text, sizeof text, root.string()));
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(ReadAll("state0.dat", bytes, root.string()));
+  ASSERT_TRUE(ReadAll("state0.dat", bytes, ANY_SIZE, root.string()));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "state");
 }
 
