@@ -81,9 +81,10 @@ ContainerStatus DecodeContainerInPlace(std::vector<uint8_t>& bytes, const Cipher
   return Checked(bytes, stored);
 }
 
-bool ReadEncryptedFile(const std::string& name, std::string& text, const CipherKey& key) {
+bool ReadEncryptedFile(const std::string& name, std::string& text, const CipherKey& key,
+                       const platform::files::ByteLimit& limit) {
   std::vector<uint8_t> file;
-  if (!platform::files::ReadAll(name, file)) return false;
+  if (!platform::files::ReadAll(name, file, limit)) return false;
   std::string plain;
   if (DecodeContainer(file, key, plain) != ContainerStatus::OK) return false;
   text = std::move(plain);

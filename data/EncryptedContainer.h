@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/CipherKeys.h"
+#include "platform/Files.h"
 
 // The encrypted container of the data files and track files: the plain text
 // enciphered in CBC mode with count-byte padding, then the CRC-32 of the plain
@@ -40,7 +41,13 @@ ContainerStatus DecodeContainer(std::span<const uint8_t> file, const CipherKey& 
 // holds the deciphered blocks, of no use.
 ContainerStatus DecodeContainerInPlace(std::vector<uint8_t>& bytes, const CipherKey& key);
 
-// Reads the whole file `name` (a stored name, see platform/Files.h) and, when it
-// deciphers and its check value matches, replaces `text` with its plain text.
-// False, with `text` unchanged, when the file cannot be read or is rejected.
-bool ReadEncryptedFile(const std::string& name, std::string& text, const CipherKey& key);
+// The most a container file can be: the longest text, its padding and its
+// check value. Tools that read any container use it as their limit.
+constexpr platform::files::ByteLimit ANY_CONTAINER{MAX_CONTAINER_TEXT + 8 + 4, "a container"};
+
+// Reads the whole file `name` (a stored name, see platform/Files.h) within
+// `limit` and, when it deciphers and its check value matches, replaces `text`
+// with its plain text. False, with `text` unchanged, when the file cannot be
+// read, is larger than the limit (said on stderr) or is rejected.
+bool ReadEncryptedFile(const std::string& name, std::string& text, const CipherKey& key,
+                       const platform::files::ByteLimit& limit);

@@ -17,16 +17,6 @@ void AddLoadedLine(TableFile& table, const std::string (&fields)[4], int tabs) {
   table.entries.emplace(TextToInt(fields[3]), TableEntry{fields[0], fields[1], fields[2]});
 }
 
-// A damaged file goes out of the way under a name of its own, by a rename,
-// so that nothing of it is lost and nothing is copied. False when it could
-// not be renamed.
-bool SetAsideDamaged(const std::string& path, const char* why) {
-  std::string kept;
-  if (!platform::files::SetAside(path, ".corrupt", kept)) return false;
-  std::fprintf(stderr, "%s %s; it is kept as %s.\n", path.c_str(), why, kept.c_str());
-  return true;
-}
-
 const std::string& TooLarge() {
   static const std::string why =
       "is larger than the " + std::to_string(MAX_DATA_FILE_SIZE) + " bytes a data file may hold";
@@ -46,7 +36,8 @@ bool TableFile::ReadText(const std::string& name, std::string& text) {
   if (read == platform::files::ReadStatus::FAILED)
     std::fprintf(stderr, "Cannot read %s (%s).\n", path.c_str(), std::strerror(error));
   if (read == platform::files::ReadStatus::TOO_LARGE)
-    SetAsideDamaged(path, (TooLarge() + " and is not read").c_str());
+    std::fprintf(stderr, "%s %s and is not read; it stays until a save replaces it.\n",
+                 path.c_str(), TooLarge().c_str());
   if (read != platform::files::ReadStatus::READ) return false;
   if (!encrypt) {
     text.assign(file.begin(), file.end());
@@ -78,14 +69,21 @@ bool TableFile::WriteText(const std::string& name, std::string_view text) {
                  path.c_str(), text.size());
     return false;
   }
+  // A damaged old file is kept under a name of its own, by a rename as the
+  // new file replaces it, so that nothing of it is lost, nothing is copied,
+  // and a save that fails leaves it where the next start reads it.
   std::string oldText;
-  if (read == platform::files::ReadStatus::TOO_LARGE && !SetAsideDamaged(path, TooLarge().c_str()))
-    return false;
+  const char* damage = nullptr;
+  if (read == platform::files::ReadStatus::TOO_LARGE) damage = TooLarge().c_str();
   if (read == platform::files::ReadStatus::READ &&
-      DecodeContainer(old, keyString, oldText) != ContainerStatus::OK &&
-      !SetAsideDamaged(path, "failed its check"))
-    return false;
-  return platform::files::ReplacePath(path, EncodeContainer(text, keyString));
+      DecodeContainer(old, keyString, oldText) != ContainerStatus::OK)
+    damage = "failed its check";
+  std::string kept;
+  const bool saved = platform::files::ReplacePath(path, EncodeContainer(text, keyString),
+                                                  damage ? ".corrupt" : nullptr, &kept);
+  if (!kept.empty())
+    std::fprintf(stderr, "%s %s; it is kept as %s.\n", path.c_str(), damage, kept.c_str());
+  return saved;
 }
 
 void TableFile::Load(const std::string& name) {

@@ -32,8 +32,8 @@ class TableFile {
   // cannot be read (said on stderr), cannot be deciphered (`text` then stays
   // as it was) or fails its check value (`text` then holds the deciphered
   // bytes all the same). A file larger than MAX_DATA_FILE_SIZE is not read:
-  // it is renamed "<name>.corrupt" (SetAside), said on stderr, and `text`
-  // stays as it was, so the caller keeps its defaults.
+  // that is said on stderr and `text` stays as it was, so the caller keeps its
+  // defaults; the file stays where it is until a save replaces it.
   bool ReadText(const std::string& name, std::string& text);
 
   // Replaces the file with `text` as a container. The old file stays intact
@@ -41,8 +41,9 @@ class TableFile {
   // false. An old file that cannot be read is never replaced, nor is anything
   // else than a regular file (or a link to one); a text whose file would be
   // larger than MAX_DATA_FILE_SIZE writes nothing. An old file that fails its
-  // check, or is too large, is first renamed "<name>.corrupt" (or
-  // "<name>.corrupt.1" and so on), so nothing is lost.
+  // check, or is too large, is kept as "<name>.corrupt" (or "<name>.corrupt.1"
+  // and so on), so nothing is lost: it is renamed only as the complete new
+  // file replaces it, and a failed save leaves it in place.
   bool WriteText(const std::string& name, std::string_view text);
 
   // Adds the lines of the file to `entries` (what they held stays).

@@ -55,7 +55,7 @@ void CheckFileReader(std::span<const uint8_t> file, const CipherKey& key) {
   const bool valid = DecodeContainer(file, key, expected) == ContainerStatus::OK;
   const std::string untouched(file.size() + 1, 'u');
   std::string text = untouched;
-  const bool read = ReadEncryptedFile(name, text, key);
+  const bool read = ReadEncryptedFile(name, text, key, ANY_CONTAINER);
   FUZZ_CHECK(read == valid, "the file reader says %d for a container that %s", read,
              valid ? "is valid" : "is not");
   FUZZ_CHECK(text == (valid ? expected : untouched), "the file reader left the wrong text");

@@ -1,7 +1,8 @@
 // The picture loader as textures use it: a file of any of the four formats
 // decoded within the device's largest texture, its mip chain built and each
 // level stored in the 32-bit texel layout. A limit one pixel below the
-// picture refuses it, before decoding, and one at its size takes it. The
+// picture refuses it, before decoding, and one at its size takes it; the size
+// its header declares, read from its first bytes, is the size decoded. The
 // texture itself needs a device and is left to the render tests.
 // Seeds: Bmp Tga Jpeg Png
 // MaxLen: 16384
@@ -103,6 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              "a %u x %u picture is larger than the device's largest texture", image.width,
              image.height);
   CheckLimits(std::span(data, size), image);
+  // The header read from the file's first bytes declares the size decoded,
+  // so that it can refuse a picture before the rest of the file is read.
+  uint64_t width = 0, height = 0;
+  if (platform::image::DeclaredSize(
+          std::span(data, std::min(size, platform::image::PICTURE_HEAD_BYTES)), width, height))
+    FUZZ_CHECK(width == image.width && height == image.height,
+               "the header declares %llu x %llu of a %u x %u picture", (unsigned long long)width,
+               (unsigned long long)height, image.width, image.height);
 
   // The level count asked for varies with the input: 0 (the full chain) to 15.
   const uint32_t asked = uint32_t(size % 16);

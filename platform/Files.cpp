@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace platform::files {
 
@@ -33,24 +36,41 @@ std::string Join(const std::string& folder, const std::string& n) {
   return f + n;
 }
 
-// A normalised name that names a file inside its folder: not absolute, and
-// without a ".." component.
-bool StaysInside(std::string_view name) {
-  if (!name.empty() && name[0] == '/') return false;
+// A normalised name with its "." and ".." steps taken by the name alone, as
+// Windows takes them: "a/../b" is "b". None when the name is absolute or its
+// ".." steps climb above the folder it is joined to.
+std::optional<std::string> StepsTaken(std::string_view name) {
+  if (!name.empty() && name[0] == '/') return std::nullopt;
+  std::vector<std::string_view> kept;
   for (size_t start = 0; start <= name.size();) {
     size_t slash = name.find('/', start);
     if (slash == std::string_view::npos) slash = name.size();
-    if (name.substr(start, slash - start) == "..") return false;
+    const std::string_view step = name.substr(start, slash - start);
     start = slash + 1;
+    if (step.empty() || step == ".") continue;
+    if (step != "..") {
+      kept.push_back(step);
+    } else if (kept.empty()) {
+      return std::nullopt;
+    } else {
+      kept.pop_back();
+    }
   }
-  return true;
+  std::string taken;
+  for (std::string_view step : kept) {
+    if (!taken.empty()) taken += '/';
+    taken += step;
+  }
+  return taken;
 }
 
-void ReportOutside(const std::string& name) {
-  static std::set<std::string> reported;
-  if (reported.insert(name).second)
-    std::fprintf(stderr, "The name \"%s\" leads out of the game's folder: it is not opened.\n",
-                 name.c_str());
+void ReportOutside(const std::string& name, const std::string& folder) {
+  static std::set<std::pair<std::string, std::string>> reported;
+  if (reported.insert({name, folder}).second)
+    std::fprintf(stderr,
+                 "The name \"%s\" leads out of the folder \"%s\" it is joined to: it is not "
+                 "opened.\n",
+                 name.c_str(), folder.c_str());
 }
 
 // Finds `component` in `dir` ignoring case; empty when there is no such entry.
@@ -96,15 +116,22 @@ bool ReadFailsForTesting(const std::string& path) {
   return fs::absolute(path, ec).lexically_normal().string() == failingReadPath;
 }
 
-ReadStatus ReadOpenFile(int fd, size_t size, size_t maxSize, std::vector<uint8_t>& bytes,
-                        int& error) {
+// What ReadRegularFile reads when it reads everything, not a head.
+constexpr size_t WHOLE_FILE = SIZE_MAX;
+
+// Reads the open file of `size` bytes: its first `count` bytes, or with
+// WHOLE_FILE all of it.
+ReadStatus ReadOpenFile(int fd, size_t size, size_t count, size_t maxSize,
+                        std::vector<uint8_t>& bytes, int& error) {
   if (size > maxSize) return ReadStatus::TOO_LARGE;
-  bytes.resize(size);
+  bytes.resize(std::min(size, count));
   size_t done = 0;
   uint8_t probe[4096];
   for (;;) {
-    // Past the size the file had, read on in case it has grown since.
+    // Past the size the file had, a whole file is read on in case it has
+    // grown since; a head ends there.
     const bool full = done == bytes.size();
+    if (full && count != WHOLE_FILE) break;
     uint8_t* into = full ? probe : bytes.data() + done;
     const size_t room = full ? sizeof probe : bytes.size() - done;
     const ssize_t n = ::read(fd, into, room);
@@ -122,8 +149,8 @@ ReadStatus ReadOpenFile(int fd, size_t size, size_t maxSize, std::vector<uint8_t
   return ReadStatus::READ;
 }
 
-ReadStatus ReadWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>& bytes,
-                         int& error) {
+ReadStatus ReadRegularFile(const std::string& path, size_t count, size_t maxSize,
+                           std::vector<uint8_t>& bytes, int& error) {
   struct stat st {};
   // Only a regular file is opened: opening a FIFO could wait for ever, and a
   // device can react to being opened.
@@ -148,7 +175,24 @@ ReadStatus ReadWholeFile(const std::string& path, size_t maxSize, std::vector<ui
     error = failingReadError;
     return ReadStatus::FAILED;
   }
-  return ReadOpenFile(file.get(), static_cast<size_t>(st.st_size), maxSize, bytes, error);
+  return ReadOpenFile(file.get(), static_cast<size_t>(st.st_size), count, maxSize, bytes, error);
+}
+
+ReadStatus ReadInto(const std::string& path, size_t count, size_t maxSize,
+                    std::vector<uint8_t>& bytes, int* error) {
+  bytes.clear();
+  int why = 0;
+  const ReadStatus status = ReadRegularFile(path, count, maxSize, bytes, why);
+  if (status != ReadStatus::READ) bytes = {};
+  if (error) *error = why;
+  return status;
+}
+
+void ReportTooLarge(const std::string& path, const ByteLimit& limit) {
+  static std::set<std::string> reported;
+  if (reported.insert(path).second)
+    std::fprintf(stderr, "%s is larger than the %zu bytes %s may hold: it is not read.\n",
+                 path.c_str(), limit.bytes, limit.what);
 }
 
 // Says on stderr why `path` was not saved; always false.
@@ -262,13 +306,52 @@ bool FlushFolder(const std::string& folder) {
   return ::fsync(dir.get()) == 0 || errno == EINVAL;
 }
 
+// The names an old file is kept under: `path` followed by `suffix` (number
+// 0), then by `suffix` and ".1", ".2" ...
+std::string KeptName(const std::string& path, const char* suffix, int number) {
+  return path + suffix + (number == 0 ? "" : "." + std::to_string(number));
+}
+
+// Makes the complete file `temp` the file at `path` and keeps the old one
+// under a free KeptName, `kept`. The old file gets its second name (a hard
+// link) first, so that the rename of the new one only takes its first name
+// and `path` never names nothing. Where the file system has no hard links,
+// the old file is renamed and the new one follows it at once; should that
+// fail, the old one gets its name back. False (errno set) on failure, with the
+// old file still at `path`.
+bool ReplaceKeepingOld(const std::string& temp, const std::string& path, const char* suffix,
+                       std::string& kept) {
+  for (int number = 0;; ++number) {
+    kept = KeptName(path, suffix, number);
+    if (::link(path.c_str(), kept.c_str()) == 0) {
+      if (::rename(temp.c_str(), path.c_str()) == 0) return true;
+      const int error = errno;
+      ::unlink(kept.c_str());
+      errno = error;
+      return false;
+    }
+    if (errno != EEXIST) break;
+  }
+  for (int number = 0; PathTaken(kept = KeptName(path, suffix, number));) ++number;
+  if (::rename(path.c_str(), kept.c_str()) != 0) return false;
+  if (::rename(temp.c_str(), path.c_str()) == 0) return true;
+  const int error = errno;
+  ::rename(kept.c_str(), path.c_str());
+  errno = error;
+  return false;
+}
+
 }  // namespace
 
 std::string Resolve(const std::string& name, const std::string& folder) {
-  const std::string normalised = Normalise(name);
-  if (!folder.empty() && !StaysInside(normalised)) {
-    ReportOutside(name);
-    return {};
+  std::string normalised = Normalise(name);
+  if (!folder.empty()) {
+    std::optional<std::string> inside = StepsTaken(normalised);
+    if (!inside) {
+      ReportOutside(name, folder);
+      return {};
+    }
+    normalised = std::move(*inside);
   }
   const std::string joined = Join(folder, normalised);
   std::error_code ec;
@@ -304,20 +387,25 @@ std::FILE* Open(const std::string& name, const char* mode, const std::string& fo
 
 ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error,
                     size_t maxSize) {
-  bytes.clear();
-  int why = 0;
-  const ReadStatus status = ReadWholeFile(path, maxSize, bytes, why);
-  if (status != ReadStatus::READ) bytes = {};
-  if (error) *error = why;
+  return ReadInto(path, WHOLE_FILE, maxSize, bytes, error);
+}
+
+ReadStatus ReadHead(const std::string& path, size_t count, std::vector<uint8_t>& bytes, int* error,
+                    size_t maxSize) {
+  return ReadInto(path, std::min(count, WHOLE_FILE - 1), maxSize, bytes, error);
+}
+
+ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes, const ByteLimit& limit,
+                const std::string& folder) {
+  const std::string path = Resolve(name, folder);
+  const ReadStatus status = ReadPath(path, bytes, nullptr, limit.bytes);
+  if (status == ReadStatus::TOO_LARGE) ReportTooLarge(path, limit);
   return status;
 }
 
-ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes, const std::string& folder) {
-  return ReadPath(Resolve(name, folder), bytes);
-}
-
-bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const std::string& folder) {
-  return Read(name, bytes, folder) == ReadStatus::READ;
+bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const ByteLimit& limit,
+             const std::string& folder) {
+  return Read(name, bytes, limit, folder) == ReadStatus::READ;
 }
 
 bool Exists(const std::string& name, const std::string& folder) {
@@ -330,7 +418,8 @@ bool PathTaken(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes) {
+bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes, const char* keepSuffix,
+                 std::string* keptAs) {
   if (path.empty()) {
     std::fprintf(stderr, "Cannot save a file without a name.\n");
     return false;
@@ -350,22 +439,19 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes) {
   if (!WriteFully(file.get(), bytes)) return fail("write");
   if (::fsync(file.get()) != 0) return fail("flush");
   if (!file.Close()) return fail("close");
-  if (::rename(temp.c_str(), target.path.c_str()) != 0) return fail("rename");
+  if (keepSuffix && target.exists) {
+    std::string kept;
+    if (!ReplaceKeepingOld(temp, target.path, keepSuffix, kept)) return fail("rename");
+    if (keptAs) *keptAs = kept;
+  } else if (::rename(temp.c_str(), target.path.c_str()) != 0) {
+    return fail("rename");
+  }
   if (!FlushFolder(FolderOf(target.path))) {
     std::fprintf(stderr, "%s is saved, but its folder could not be flushed (%s).\n", path.c_str(),
                  std::strerror(errno));
     return false;
   }
   return true;
-}
-
-bool SetAside(const std::string& path, const std::string& suffix, std::string& keptAs) {
-  keptAs = path + suffix;
-  for (int i = 1; PathTaken(keptAs); ++i) keptAs = path + suffix + "." + std::to_string(i);
-  if (::rename(path.c_str(), keptAs.c_str()) == 0) return true;
-  std::fprintf(stderr, "Cannot rename %s to %s (%s).\n", path.c_str(), keptAs.c_str(),
-               std::strerror(errno));
-  return false;
 }
 
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,

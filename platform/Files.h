@@ -22,11 +22,15 @@ namespace platform::files {
 // the joined path itself is returned, so a create or an error names it.
 //
 // A name joined onto a folder comes from a data file (a track file, an image
-// list, a mesh), which names files of the game's own folders only: such a
-// name that is absolute or steps up with ".." is refused. A line on stderr
-// says so (once for each name) and the result is empty, which names no file
+// list, a mesh), which names files of that folder only. Its "." and ".."
+// steps are taken by the name alone, as Windows takes them, before any
+// component is looked up: "a\..\b" is "b" of the folder, whether or not "a"
+// is there. A name that is absolute, or whose ".." steps climb above the
+// folder ("..\x", "a\..\..\x"), is refused: a line on stderr says so (once
+// for each name and folder) and the result is empty, which names no file
 // (opening, reading and saving it fail). A name without a folder is one the
-// game itself spells ("state0.dat", "cfg\track1.crp") or a tool's path.
+// game itself spells ("state0.dat", "cfg\track1.crp") or a tool's path, used
+// as it stands.
 std::string Resolve(const std::string& name, const std::string& folder = "");
 
 // fopen of the resolved path; null when it cannot be opened.
@@ -43,18 +47,35 @@ enum class ReadStatus {
 };
 
 // Reads the whole regular file at `path` into `bytes` (one allocation of its
-// size), or nothing of a file of more than `maxSize` bytes. On every status
-// but READ `bytes` is empty, and on MISSING and FAILED `error` (when given)
-// receives the errno that says why.
+// size), or nothing of a file of more than `maxSize` bytes: its size is looked
+// up before anything of it is read. On every status but READ `bytes` is
+// empty, and on MISSING and FAILED `error` (when given) receives the errno
+// that says why.
 ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* error = nullptr,
                     size_t maxSize = SIZE_MAX);
 
-// ReadPath of the resolved name.
-ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes,
+// ReadPath of no more than the first `count` bytes (all of a shorter file),
+// so that a header can be checked before the body is read. A file of more
+// than `maxSize` bytes is TOO_LARGE here as well.
+ReadStatus ReadHead(const std::string& path, size_t count, std::vector<uint8_t>& bytes,
+                    int* error = nullptr, size_t maxSize = SIZE_MAX);
+
+// The most bytes a kind of data file may hold, which follows from the counts
+// its reader takes, and the kind's name for the message ("a point file").
+struct ByteLimit {
+  size_t bytes;
+  const char* what;
+};
+
+// ReadPath of the resolved name within `limit`. A larger file is not read
+// and a line on stderr says so (once for each path): "PATH is larger than
+// the N bytes a point file may hold: it is not read."
+ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes, const ByteLimit& limit,
                 const std::string& folder = "");
 
-// True when the resolved name could be read whole into `bytes`.
-bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const std::string& folder = "");
+// True when the resolved name could be read whole into `bytes` (Read).
+bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const ByteLimit& limit,
+             const std::string& folder = "");
 
 // True when the name resolves to an existing regular file.
 bool Exists(const std::string& name, const std::string& folder = "");
@@ -74,13 +95,15 @@ bool PathTaken(const std::string& path);
 // returned. The temporary is named after the file, "NAME.tmp-" and 8 letters
 // or digits; such regular files beside it, left by a save that was killed,
 // are removed first.
-bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes);
-
-// Renames the file (or link) at `path` to `path` followed by `suffix`, or by
-// `suffix` and ".1", ".2" ... when that is taken, so that nothing is replaced;
-// `keptAs` receives the new path. False, with the reason on stderr, when it
-// cannot be renamed.
-bool SetAside(const std::string& path, const std::string& suffix, std::string& keptAs);
+//
+// With `keepSuffix`, the old file is not lost but kept beside it as NAME
+// followed by the suffix, or by the suffix and ".1", ".2" ... when that is
+// taken (nothing is replaced), and `keptAs` (when given) receives that path.
+// It is set aside only as the complete new file replaces it, so that at every
+// moment NAME is the old file or the new one: when the save fails, the old
+// file is still NAME, as it was.
+bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes,
+                 const char* keepSuffix = nullptr, std::string* keptAs = nullptr);
 
 // ReplacePath of the resolved name.
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,

@@ -22,7 +22,8 @@ std::vector<Vec3> ParsePointFile(std::string_view text, bool* overLimit) {
 
 std::vector<Vec3> ReadPointFile(const std::string& name) {
   std::vector<uint8_t> bytes;
-  if (!platform::files::ReadAll(name, bytes, "POINTS")) return {};
+  if (!platform::files::ReadAll(name, bytes, {MAX_POINT_FILE_SIZE, "a point file"}, "POINTS"))
+    return {};
   bool overLimit = false;
   std::vector<Vec3> points = ParsePointFile(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &overLimit);

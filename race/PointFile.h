@@ -16,6 +16,6 @@
 std::vector<Vec3> ParsePointFile(std::string_view text, bool* overLimit = nullptr);
 
 // The points of the point file `name` in the folder "POINTS"; none when it
-// cannot be opened. A file of more than MAX_TRACK_POINTS points is said on
-// stderr.
+// cannot be opened or holds more than MAX_POINT_FILE_SIZE bytes. A file of
+// more than MAX_TRACK_POINTS points is said on stderr.
 std::vector<Vec3> ReadPointFile(const std::string& name);

@@ -23,7 +23,11 @@ std::string ReadTrackFile(const std::string& fileName) {
   std::vector<uint8_t> bytes;
   const char* why = nullptr;
   std::string text;
-  if (!platform::files::ReadAll(fileName, bytes)) {
+  const platform::files::ReadStatus read =
+      platform::files::Read(fileName, bytes, {MAX_TRACK_FILE_SIZE, "a track file"});
+  if (read == platform::files::ReadStatus::TOO_LARGE) {
+    why = "it is larger than a track file may hold";
+  } else if (read != platform::files::ReadStatus::READ) {
     why = "it is missing or cannot be read";
   } else {
     const ContainerStatus status = DecodeContainer(bytes, TrackFileKey(), text);

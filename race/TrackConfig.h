@@ -44,8 +44,9 @@ extern TrackConfig trackConfig;
 std::string TrackFileName(int track);
 
 // The plain text of the encrypted track file (or menu scene file)
-// `fileName`. A file that cannot be read or fails its check ends the process
-// with exit code 255, after a line on stderr that names the file and why.
+// `fileName`. A file that cannot be read, holds more than MAX_TRACK_FILE_SIZE
+// bytes or fails its check ends the process with exit code 255, after a line
+// on stderr that names the file and why.
 std::string ReadTrackFile(const std::string& fileName);
 
 class ConfigTree;

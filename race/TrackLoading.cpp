@@ -24,7 +24,7 @@ void LoadLights(const std::string& fileName) {
 
 void LoadLights(const std::string& fileName, platform::gfx::Device* device) {
   std::vector<uint8_t> bytes;
-  platform::files::ReadAll(fileName, bytes);
+  platform::files::ReadAll(fileName, bytes, {MAX_LIGHTS_FILE_SIZE, "the lights file"});
   const LightsFile file =
       ParseLightsFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (file.overLimit) ReportOverLimit(fileName, MAX_TRACK_LIGHTS, "lights");

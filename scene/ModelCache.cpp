@@ -23,7 +23,8 @@ const char* const MODEL_FOLDER = "model";
 ModelData ReadBlock(const std::string& name) {
   auto block = std::make_shared<ModelBlock>();
   block->name = name;
-  if (!platform::files::ReadAll(name, block->bytes, MODEL_FOLDER))
+  if (!platform::files::ReadAll(name, block->bytes, {MAX_MODEL_FILE_SIZE, "a model file"},
+                                MODEL_FOLDER))
     EndWith("unable to open " + name);
   return block;
 }

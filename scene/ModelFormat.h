@@ -7,6 +7,7 @@
 // each is decoded from the block through reads checked against its size, so
 // a read past the end gives zeros instead of touching other memory.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,13 @@ constexpr int MAX_MODEL_ATTACHMENTS = 10;
 constexpr int MAX_SEQUENCE_GROUPS = 32;
 constexpr int MAX_SUBMODEL_VERTICES = 2048;
 constexpr int MAX_COMMAND_VERTICES = 10000;
+
+// The bytes a model file (or its texture or sequence-group file) may hold.
+// The format bounds its bones, not its sequences or frames: 32 MiB is room
+// for over 20000 frames of all MAX_MODEL_BONES bones stored without runs (six
+// channels of 2 bytes each), beside meshes of MAX_SUBMODEL_VERTICES vertices,
+// far more than a rider, a broom, a flag or a sky box takes.
+constexpr size_t MAX_MODEL_FILE_SIZE = size_t(32) << 20;
 
 // Record sizes in bytes.
 constexpr int64_t MDL_HEADER_SIZE = 220;  // the fields read end there

@@ -93,7 +93,11 @@ void StaticMesh::LoadXFile(const std::string& name, gfx::Device* device) {
   std::vector<uint8_t> bytes;
   XMeshData data;
   std::string why;
-  if (!platform::files::ReadAll(name, bytes, "xfiles")) FailToLoad(name, "no such file in xfiles");
+  const platform::files::ReadStatus read =
+      platform::files::Read(name, bytes, {MAX_X_FILE_SIZE, "a .x file"}, "xfiles");
+  if (read == platform::files::ReadStatus::TOO_LARGE)
+    FailToLoad(name, "larger than a .x file may hold");
+  if (read != platform::files::ReadStatus::READ) FailToLoad(name, "no such file in xfiles");
   if (!ReadXFile(bytes, data, why)) FailToLoad(name, why);
 
   auto list = std::make_shared<std::vector<XMaterial>>(data.materials);

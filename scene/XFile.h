@@ -33,6 +33,12 @@ constexpr uint32_t MESH_VERTEX_FVF = 0x112;
 // Meshes index their vertices with 16 bits.
 constexpr size_t MAX_MESH_VERTICES = 65535;
 
+// The bytes a .x file may hold. A vertex's position, normal and texture
+// coordinate take some 110 bytes of text, and a closed mesh has about two
+// faces a vertex, each some 45 bytes in its face, normal-face and material
+// lists: under 256 bytes a vertex, headers and templates included. 16 MiB.
+constexpr size_t MAX_X_FILE_SIZE = MAX_MESH_VERTICES * 256;
+
 // A material as the file gives it (diffuse from the face colour, power,
 // specular and emissive; ambient zero) and the picture it names, if any.
 struct XMaterial {

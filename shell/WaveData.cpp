@@ -46,7 +46,8 @@ Status WaveData::Open(const std::string& fileName, const std::string& folder) {
   if (fileName.empty()) return E_INVALIDARG;
   Close();
   // A file that cannot be opened fails; there is nothing else to look in.
-  if (!platform::files::ReadAll(fileName, file, folder)) return E_FAIL;
+  if (!platform::files::ReadAll(fileName, file, {MAX_WAVE_FILE_SIZE, "a wave file"}, folder))
+    return E_FAIL;
   auto fail = [this] {
     Close();
     return E_FAIL;

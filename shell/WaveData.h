@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,14 +8,20 @@
 #include "platform/Status.h"
 #include "platform/audio/AudioTypes.h"
 
+// The bytes a wave file may hold: a sound buffer takes at most DSBSIZE_MAX
+// bytes of samples, so a wave with more can never play; its other chunks
+// (the format, lists, cue points) get 1 MiB beside them.
+constexpr size_t MAX_WAVE_FILE_SIZE = size_t(platform::audio::DSBSIZE_MAX) + (size_t(1) << 20);
+
 // A RIFF wave file read for a sound clip. The file's bytes are kept for the
 // clip's whole life, since refilling a restored voice reads the wave again.
 class WaveData {
  public:
   // Reads `fileName` (in `folder`): a "RIFF" chunk of form "WAVE" holding a
   // "fmt " chunk of at least 16 bytes and a "data" chunk, found in any order
-  // among other chunks. E_FAIL for a missing or unreadable file, a missing or
-  // short chunk, or a chunk that runs past the end of the file.
+  // among other chunks. E_FAIL for a missing or unreadable file, one larger
+  // than MAX_WAVE_FILE_SIZE, a missing or short chunk, or a chunk that runs
+  // past the end of the file.
   platform::Status Open(const std::string& fileName, const std::string& folder = "");
   uint32_t Size() const { return dataSize; }
   // Back to the first byte of the "data" chunk.

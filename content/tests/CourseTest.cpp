@@ -21,6 +21,7 @@
 #include "race/PointFile.h"
 #include "race/RaceWorld.h"
 #include "race/TrackConfig.h"
+#include "race/TrackLimits.h"
 #include "race/TrackLoading.h"
 #include "scene/Terrain.h"
 
@@ -196,7 +197,7 @@ TEST_F(CourseTest, EveryTrackFileWritesEveryKeyWithValuesTheRaceCanUse) {
     std::string text;
     ASSERT_TRUE(
         ReadEncryptedFile((world_ / "cfg" / ("track" + std::to_string(track) + ".crp")).string(),
-                          text, TrackFileKey()));
+                          text, TrackFileKey(), {MAX_TRACK_FILE_SIZE, "a track file"}));
     ConfigTree tree;
     ASSERT_EQ(tree.Parse(text), 0);
     const std::map<std::string, std::string> values = tree.ValueMap();

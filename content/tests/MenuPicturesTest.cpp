@@ -83,15 +83,20 @@ TEST(MenuPicturesTest, WritesEveryListAndPictureAlphaOnesAsThirtyTwoBitTga) {
   ASSERT_EQ(content::WriteMenuImages(world.string()), 0);
   for (const content::ImageListFile& file : content::MenuImageLists()) {
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(platform::files::ReadAll(file.name, bytes, (world / "int").string())) << file.name;
+    ASSERT_TRUE(platform::files::ReadAll(file.name, bytes, {IMAGE_LIST_MAX_SIZE, "an image list"},
+                                         (world / "int").string()))
+        << file.name;
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), file.text);
   }
   for (const content::MenuPicture& picture : content::MenuPictures()) {
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(platform::files::ReadAll(picture.name, bytes, (world / "int").string()))
-        << picture.name;
-    Image img;
     std::string error;
+    ASSERT_EQ(
+        platform::image::ReadPictureFile(
+            platform::files::Resolve(picture.name, (world / "int").string()), bytes, {}, error),
+        platform::files::ReadStatus::READ)
+        << picture.name << ": " << error;
+    Image img;
     ASSERT_TRUE(platform::image::Decode(bytes, img, error)) << picture.name << ": " << error;
     if (!picture.name.ends_with(".tga")) continue;
     EXPECT_EQ(bytes[16], 32) << picture.name << ": bits per pixel";

@@ -44,7 +44,9 @@ TEST(MeshContent, EveryMeshReadsBackWithItsPicturesBesideIt) {
   const fs::path world = WrittenWorld();
   for (const content::SampleMesh& m : content::SampleMeshes()) {
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(platform::files::ReadAll(m.file, bytes, (world / "xfiles").string())) << m.file;
+    ASSERT_TRUE(platform::files::ReadAll(m.file, bytes, {MAX_X_FILE_SIZE, "a .x file"},
+                                         (world / "xfiles").string()))
+        << m.file;
     XMeshData data;
     std::string error;
     ASSERT_TRUE(ReadXFile(bytes, data, error)) << m.file << ": " << error;

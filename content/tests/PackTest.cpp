@@ -66,7 +66,7 @@ TEST_F(PackTest, RoundTripsAnyBytesWithEitherKey) {
   // What the tool writes is what the game reads.
   std::string text;
   ASSERT_EQ(Run({"encrypt", "--key", "track", PathOf("plain"), PathOf("track.crp")}), 0);
-  EXPECT_TRUE(ReadEncryptedFile(PathOf("track.crp"), text, TrackFileKey()));
+  EXPECT_TRUE(ReadEncryptedFile(PathOf("track.crp"), text, TrackFileKey(), ANY_CONTAINER));
   EXPECT_EQ(text, plain);
   ASSERT_EQ(Run({"encrypt", "--key", "data", PathOf("plain"), PathOf("state0.dat")}), 0);
   EXPECT_TRUE(TableFile().ReadText(PathOf("state0.dat"), text));

@@ -76,7 +76,8 @@ TEST(EncryptedContainer, RoundTripsTextsOfEveryPaddingKind) {
     EXPECT_EQ(file.size(), n - n % 8 + 8 + 4) << "file size for " << n << " bytes";
     const std::string path = WriteTempFile("round" + std::to_string(n), file);
     std::string back = "old";
-    EXPECT_TRUE(ReadEncryptedFile(path, back, EXAMPLE_KEY)) << n << " bytes were rejected";
+    EXPECT_TRUE(ReadEncryptedFile(path, back, EXAMPLE_KEY, ANY_CONTAINER))
+        << n << " bytes were rejected";
     EXPECT_EQ(back, text) << n << " bytes did not come back";
   }
 }
@@ -119,7 +120,7 @@ TEST(EncryptedContainer, RejectsEveryFlippedByte) {
         << "flipping byte " << i << " went unnoticed";
     std::string text = "unchanged";
     const std::string path = WriteTempFile("flipped", bad);
-    EXPECT_FALSE(ReadEncryptedFile(path, text, EXAMPLE_KEY));
+    EXPECT_FALSE(ReadEncryptedFile(path, text, EXAMPLE_KEY, ANY_CONTAINER));
     EXPECT_EQ(text, "unchanged") << "a rejected file changed the text";
   }
 }
@@ -158,7 +159,8 @@ TEST(EncryptedContainer, ShortFilesHoldAnEmptyTextOrNothing) {
 
 TEST(EncryptedContainer, MissingFileLeavesTextAlone) {
   std::string text = "unchanged";
-  EXPECT_FALSE(ReadEncryptedFile(testing::TempDir() + "/no such file", text, EXAMPLE_KEY));
+  EXPECT_FALSE(
+      ReadEncryptedFile(testing::TempDir() + "/no such file", text, EXAMPLE_KEY, ANY_CONTAINER));
   EXPECT_EQ(text, "unchanged");
 }
 

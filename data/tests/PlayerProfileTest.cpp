@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "data/TableFile.h"
 #include "data/tests/DataDirectory.h"
 #include "platform/Files.h"
+#include "platform/testing/FileCosts.h"
 
 namespace {
 
@@ -219,23 +221,49 @@ TEST_F(PlayerProfileTest, NamesAreCutToFitAndKeptFreeOfTabsAndLineFeeds) {
   EXPECT_EQ(playerProfiles[0].stagesDone, 7);
 }
 
-TEST_F(PlayerProfileTest, DamagedFileIsUsedAndKeptAsideOnSaving) {
+TEST_F(PlayerProfileTest, ADamagedFileIsUsedAndKeptAsideOnlyByASaveThatSucceeds) {
   playerProfiles = {DistinctProfile("Ann", 0)};
   ASSERT_TRUE(SavePlayerProfiles());
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(platform::files::ReadAll("players.dat", bytes));
+  ASSERT_TRUE(platform::files::ReadAll("players.dat", bytes, {MAX_DATA_FILE_SIZE, "a data file"}));
   bytes.back() ^= 0xFF;  // the check value no longer matches
   ASSERT_TRUE(platform::files::WriteAllAtomic("players.dat", bytes.data(), bytes.size()));
 
   LoadPlayerProfiles();
   ASSERT_EQ(playerProfiles.size(), 1u) << "the deciphered text is still used";
   EXPECT_STREQ(playerProfiles[0].playerName, "Ann");
+
+  // A save that fails (a full disk) leaves the damaged file where the next
+  // start reads it, with what it still holds.
+  playerProfiles[0].balance = 7;
+  {
+    platform::testing::FullDisk full;
+    EXPECT_FALSE(SavePlayerProfiles());
+  }
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    entries.insert(entry.path().filename());
+  EXPECT_EQ(entries, std::set<std::string>{"players.dat"})
+      << "the damaged file was moved, or a file was left, by a save that failed";
+  LoadPlayerProfiles();
+  ASSERT_EQ(playerProfiles.size(), 1u) << "the damaged file was not there to read";
+  EXPECT_STREQ(playerProfiles[0].playerName, "Ann");
+  EXPECT_EQ(playerProfiles[0].balance, 3000);
+
+  playerProfiles[0].balance = 7;
   testing::internal::CaptureStderr();
   ASSERT_TRUE(SavePlayerProfiles());
-  testing::internal::GetCapturedStderr();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("players.dat failed its check; it is kept as players.dat.corrupt"),
+            std::string::npos)
+      << said;
   std::vector<uint8_t> kept;
-  ASSERT_TRUE(platform::files::ReadAll("players.dat.corrupt", kept));
+  ASSERT_TRUE(
+      platform::files::ReadAll("players.dat.corrupt", kept, {MAX_DATA_FILE_SIZE, "a data file"}));
   EXPECT_EQ(kept, bytes) << "the damaged file was not kept as it was";
+  LoadPlayerProfiles();
+  ASSERT_EQ(playerProfiles.size(), 1u);
+  EXPECT_EQ(playerProfiles[0].balance, 7) << "the new file does not hold the change";
 }
 
 TEST_F(PlayerProfileTest, CurrentPlayerPastTheProfilesNamesNone) {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -14,6 +12,7 @@
 #include "data/EncryptedContainer.h"
 #include "data/TableFile.h"
 #include "platform/Files.h"
+#include "platform/testing/FileCosts.h"
 #include "platform/testing/TestFolder.h"
 
 namespace {
@@ -125,27 +124,6 @@ TEST_F(TableFileTest, ReplacesTabsAndLineFeedsInsideColumnsOnSaving) {
   EXPECT_EQ(ReadBack(path), "d\tna me\t0\t5\n");
 }
 
-// Lowers the largest file this process may write, as a full disk would stop
-// a save part way; a write past it fails instead of ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*oldHandler_)(int) = nullptr;
-};
-
 TEST_F(TableFileTest, FailedSaveLeavesTheOldFileReadable) {
   const std::string path = PathOf("table.dat");
   ASSERT_TRUE(TableFile().WriteText(path, "old\tline\t0\t1\n"));
@@ -153,7 +131,7 @@ TEST_F(TableFileTest, FailedSaveLeavesTheOldFileReadable) {
   for (int i = 0; i < 100; ++i) table.AddLine("new\tline" + std::to_string(i) + "\t0\t2");
   testing::internal::CaptureStderr();
   {
-    const FileSizeLimit limit(1024);  // the new file's write stops part way
+    const platform::testing::FullDisk full(1024);  // the new file's write stops part way
     EXPECT_FALSE(table.Save(path)) << "a failed save reported success";
   }
   EXPECT_NE(testing::internal::GetCapturedStderr().find("table.dat"), std::string::npos)
@@ -215,7 +193,9 @@ TEST_F(TableFileTest, RenamesADamagedFileAsideBeforeReplacingIt) {
     EXPECT_NE(said.find("failed its check; it is kept as " + path + kept), std::string::npos)
         << said;
     std::vector<uint8_t> keptBytes;
-    EXPECT_TRUE(platform::files::ReadAll(path + kept, keptBytes)) << kept << " was not written";
+    EXPECT_TRUE(
+        platform::files::ReadAll(path + kept, keptBytes, {MAX_DATA_FILE_SIZE, "a data file"}))
+        << kept << " was not written";
     EXPECT_EQ(keptBytes, damaged) << kept << " does not hold the damaged file";
     EXPECT_EQ(InodeOf(path + kept), inode) << "the damaged file was copied, not renamed";
     EXPECT_EQ(ReadBack(path), "fresh");
@@ -225,7 +205,7 @@ TEST_F(TableFileTest, RenamesADamagedFileAsideBeforeReplacingIt) {
   EXPECT_FALSE(fs::exists(path + ".corrupt.2"));
 }
 
-TEST_F(TableFileTest, AFileLargerThanTheLimitIsRenamedAsideUnread) {
+TEST_F(TableFileTest, AFileLargerThanTheLimitIsNotReadAndIsKeptAsideByTheNextSave) {
   const std::string path = PathOf("state0.dat");
   // The longest text a container within the limit holds, then one byte more.
   const std::string text(MAX_DATA_FILE_SIZE - 12 - 4 + 7, 'x');
@@ -247,23 +227,32 @@ TEST_F(TableFileTest, AFileLargerThanTheLimitIsRenamedAsideUnread) {
   read = "kept";
   testing::internal::CaptureStderr();
   EXPECT_FALSE(TableFile().ReadText(path, read));
-  const std::string said = testing::internal::GetCapturedStderr();
+  std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(read, "kept") << "the text of a file too large changed";
-  EXPECT_NE(said.find(path + " is larger than the 1048576 bytes a data file may hold"),
-            std::string::npos)
-      << said;
-  EXPECT_NE(said.find("kept as " + path + ".corrupt"), std::string::npos) << said;
-  EXPECT_FALSE(fs::exists(path));
-  EXPECT_EQ(InodeOf(path + ".corrupt"), inode) << "the file was copied, not renamed";
-  EXPECT_EQ(fs::file_size(path + ".corrupt"), huge.size());
+  EXPECT_EQ(said, path + " is larger than the 1048576 bytes a data file may hold and is not " +
+                      "read; it stays until a save replaces it.\n");
+  EXPECT_EQ(InodeOf(path), inode) << "reading moved the file";
+  EXPECT_FALSE(fs::exists(path + ".corrupt"));
 
-  // One that grows too large between the read and the save is renamed by the save.
-  ASSERT_TRUE(platform::files::WriteAllAtomic(path, huge.data(), huge.size()));
+  // A save that fails leaves it; one that succeeds keeps it aside as it
+  // replaces it.
+  {
+    platform::testing::FullDisk full;
+    EXPECT_FALSE(TableFile().WriteText(path, "fresh"));
+  }
+  EXPECT_EQ(InodeOf(path), inode) << "a save that failed moved the file";
+  EXPECT_FALSE(fs::exists(path + ".corrupt"));
   testing::internal::CaptureStderr();
   EXPECT_TRUE(TableFile().WriteText(path, "fresh"));
-  testing::internal::GetCapturedStderr();
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(
+      said.find(path + " is larger than the 1048576 bytes a data file may hold; it is kept as " +
+                path + ".corrupt."),
+      std::string::npos)
+      << said;
   EXPECT_EQ(ReadBack(path), "fresh");
-  EXPECT_EQ(fs::file_size(path + ".corrupt.1"), huge.size());
+  EXPECT_EQ(InodeOf(path + ".corrupt"), inode) << "the file was copied, not renamed";
+  EXPECT_EQ(fs::file_size(path + ".corrupt"), huge.size());
 }
 
 }  // namespace

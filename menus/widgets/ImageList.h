@@ -22,6 +22,11 @@ constexpr size_t IMAGE_NAME_MAX = 31;
 // animation takes (a few); the names after them are skipped.
 constexpr size_t IMAGE_LIST_MAX = 256;
 
+// The bytes a file may hold: each of its IMAGE_LIST_MAX names, after a
+// header of its own and with the blanks around both, takes well under 128
+// bytes. A larger file is not read.
+constexpr size_t IMAGE_LIST_MAX_SIZE = IMAGE_LIST_MAX * 128;
+
 struct ImageListEntry {
   WidgetState list;  // which state's list the name is appended to
   std::string name;

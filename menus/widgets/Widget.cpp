@@ -57,7 +57,8 @@ void Widget::LoadImages(const char* fileName, WidgetBlend newBlend, WidgetKind n
   const std::string name = fileName ? fileName : "";
   imageList = name;
   std::vector<uint8_t> bytes;
-  if (!platform::files::ReadAll(name, bytes, IMAGE_FOLDER)) {
+  if (!platform::files::ReadAll(name, bytes, {IMAGE_LIST_MAX_SIZE, "an image list"},
+                                IMAGE_FOLDER)) {
     ReportOnce(name, "cannot be read; the widget has no pictures");
     return;
   }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/Files.h"
 
 namespace platform::image {
 
@@ -37,8 +40,33 @@ struct SizeLimit {
 bool Decode(std::span<const uint8_t> bytes, Image& out, std::string& error,
             const SizeLimit& limit = {});
 
-// Reads `path` (a plain path, already resolved) and decodes it.
+// Reads `path` (a plain path, already resolved) with ReadPictureFile and
+// decodes it.
 bool LoadFile(const std::string& path, Image& out, std::string& error);
+
+// The most bytes a picture file within `limit` may take: 5 bytes a pixel (an
+// uncompressed BMP or TGA takes 4 and its row padding, a run-length TGA at
+// worst one packet byte beside each pixel's 4, PNG and JPEG pictures less)
+// and 1 MiB for the headers, a TGA's id and colour map (under 256 KiB) and
+// whatever else a file carries: 21 MiB for a texture of 2048 x 2048.
+size_t MaxPictureFileSize(const SizeLimit& limit);
+
+// The size a picture's header declares, read from the first bytes of its
+// file: false when they do not hold it (a format not known, a size that is not
+// positive, or a JPEG whose frame header lies beyond them).
+bool DeclaredSize(std::span<const uint8_t> head, uint64_t& width, uint64_t& height);
+
+// How many of a picture file's bytes are read first, for its header: every
+// format's, and a JPEG's frame header after the usual metadata.
+constexpr size_t PICTURE_HEAD_BYTES = 64 * 1024;
+
+// Reads the picture file at `path` (a plain path, already resolved) for
+// decoding within `limit`. A file of more than MaxPictureFileSize(limit)
+// bytes is not read, and the header, read first, is checked against `limit`
+// before the rest of the file is read: both give TOO_LARGE with `error`
+// saying why. MISSING and FAILED: `error` says that it cannot be read.
+files::ReadStatus ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes,
+                                  const SizeLimit& limit, std::string& error);
 
 // Number of levels of a full mip chain for a picture of this size: halving
 // each side (never below 1) until both are 1.

@@ -127,8 +127,10 @@ Status CreateTextureFromFile(gfx::Device* device, const std::string& path, uint3
                              std::string* why) {
   if (out) out->reset();
   std::vector<uint8_t> bytes;
-  if (files::ReadPath(path, bytes) != files::ReadStatus::READ)
-    return Fail(why, D3DERR_NOTAVAILABLE, "cannot read " + path);
+  std::string error;
+  const files::ReadStatus read = ReadPictureFile(path, bytes, TextureLimit(device), error);
+  if (read == files::ReadStatus::TOO_LARGE) return Fail(why, D3DXERR_INVALIDDATA, error);
+  if (read != files::ReadStatus::READ) return Fail(why, D3DERR_NOTAVAILABLE, "cannot read " + path);
   return CreateTextureFromMemory(device, bytes, levels, format, pool, out, why);
 }
 

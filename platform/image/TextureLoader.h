@@ -35,7 +35,9 @@ Status CreateTextureFromImage(gfx::Device* device, const Image& image, uint32_t 
 
 // The same from a picture file (BMP, TGA, JPEG or PNG) at `path`, or from the
 // bytes of one: D3DXERR_INVALIDDATA for a file that does not decode, with
-// the reason in `why`.
+// the reason in `why`. A file is read with ReadPictureFile within the
+// device's largest texture: one too large for it is refused by its size or
+// its header before the rest of it is read.
 Status CreateTextureFromFile(gfx::Device* device, const std::string& path, uint32_t levels,
                              gfx::Format format, uint32_t pool, std::unique_ptr<gfx::Texture>* out,
                              std::string* why = nullptr);

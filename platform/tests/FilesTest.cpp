@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/testing/FileCosts.h"
 #include "platform/testing/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -64,26 +65,35 @@ TEST_F(FilesTest, ResolvesStoredNamesWithBackslashesAndAnyCase) {
   }
 }
 
+constexpr ByteLimit ANY_SIZE{SIZE_MAX, "a file"};
+
 TEST_F(FilesTest, NamesInAFolderThatLeadOutOfItAreRefused) {
   fs::create_directories(root / "textures");
+  const std::string folder = (root / "textures").string();
+  // The last ones climb out and back in: they still leave the folder.
   const std::string names[] = {"..\\state0.dat",
                                "..",
                                "cfg\\..\\..\\state0.dat",
                                "a/../../state0.dat",
+                               "a\\..\\..",
+                               ".\\..\\textures\\..\\state0.dat",
                                "/etc/passwd",
                                "\\etc\\passwd",
-                               (root / "state0.dat").string()};
+                               (root / "state0.dat").string(),
+                               "..\\textures\\x.bmp",
+                               "a\\b\\..\\..\\..\\textures\\x.bmp"};
   for (const std::string& name : names) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Resolve(name, (root / "textures").string()), "") << name;
+    EXPECT_EQ(Resolve(name, folder), "") << name;
     std::vector<uint8_t> bytes;
-    EXPECT_FALSE(ReadAll(name, bytes, (root / "textures").string())) << name;
-    EXPECT_EQ(Open(name, "rb", (root / "textures").string()), nullptr) << name;
-    EXPECT_FALSE(Exists(name, (root / "textures").string())) << name;
+    EXPECT_FALSE(ReadAll(name, bytes, ANY_SIZE, folder)) << name;
+    EXPECT_EQ(Open(name, "rb", folder), nullptr) << name;
+    EXPECT_FALSE(Exists(name, folder)) << name;
     const uint8_t text[] = {'x'};
-    EXPECT_FALSE(WriteAllAtomic(name, text, sizeof text, (root / "textures").string())) << name;
+    EXPECT_FALSE(WriteAllAtomic(name, text, sizeof text, folder)) << name;
     const std::string said = Captured();
-    EXPECT_NE(said.find("\"" + name + "\" leads out of the game's folder"), std::string::npos)
+    EXPECT_NE(said.find("\"" + name + "\" leads out of the folder \"" + folder + "\""),
+              std::string::npos)
         << name << ": " << said;
   }
   EXPECT_EQ(Contents(root / "state0.dat"), "state");
@@ -95,11 +105,46 @@ TEST_F(FilesTest, NamesInAFolderThatLeadOutOfItAreRefused) {
   EXPECT_TRUE(Exists((root / "state0.dat").string()));
 }
 
+TEST_F(FilesTest, StepsThatStayInsideTheFolderAreTakenByTheNameAlone) {
+  fs::create_directories(root / "textures");
+  fs::create_directories(root / "xfiles");
+  std::ofstream(root / "textures" / "x.bmp") << "picture";
+  struct Case {
+    const char* name;
+    const char* expected;  // relative to root
+  };
+  // "." and ".." are taken before anything is looked up, as Windows takes
+  // them: the folder a ".." steps out of need not exist, and the case of what
+  // is left is matched as for any name.
+  const Case cases[] = {
+      {"xfiles\\..\\textures\\x.bmp", "textures/x.bmp"},
+      {"nothing\\..\\textures\\x.bmp", "textures/x.bmp"},
+      {"a\\b\\..\\..\\textures\\x.bmp", "textures/x.bmp"},
+      {".\\a\\.\\..\\TEXTURES\\X.BMP", "textures/x.bmp"},
+      {"XFILES\\..\\CFG\\TRACK1.INF", "CFG/Track1.inf"},
+      {"textures\\\\x.bmp", "textures/x.bmp"},
+  };
+  testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    const std::string got = Resolve(c.name, root.string());
+    EXPECT_TRUE(fs::exists(got) && fs::equivalent(got, root / c.expected))
+        << c.name << " resolved to " << got;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ReadAll(c.name, bytes, ANY_SIZE, root.string())) << c.name;
+  }
+  EXPECT_EQ(Captured(), "") << "a name that stays inside was refused";
+  // A name in a sub-folder of the folder may step up into the folder itself.
+  EXPECT_TRUE(Exists("sub\\..\\x.bmp", (root / "textures").string()));
+  // A missing one resolves to its path with the steps taken.
+  EXPECT_EQ(Resolve("a\\..\\none.bmp", (root / "textures").string()),
+            (root / "textures" / "none.bmp").string());
+}
+
 TEST_F(FilesTest, MissingNameResolvesToTheJoinedPath) {
   EXPECT_EQ(Resolve("cfg\\none.inf", root.string()), (root / "cfg/none.inf").string());
   EXPECT_FALSE(Exists("cfg\\none.inf", root.string()));
   std::vector<uint8_t> bytes{1, 2};
-  EXPECT_FALSE(ReadAll("cfg\\none.inf", bytes, root.string()));
+  EXPECT_FALSE(ReadAll("cfg\\none.inf", bytes, ANY_SIZE, root.string()));
   EXPECT_TRUE(bytes.empty());
 }
 
@@ -110,7 +155,7 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   const uint8_t text[] = {'n', 'e', 'w'};
   ASSERT_TRUE(WriteAllAtomic("STATE0.dat", text, sizeof text, root.string()));
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(ReadAll("state0.dat", bytes, root.string()));
+  ASSERT_TRUE(ReadAll("state0.dat", bytes, ANY_SIZE, root.string()));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
   EXPECT_EQ(Entries(), before) << "the save left a file behind or took one away";
   EXPECT_EQ(Contents(root / "state0.dat.tmp"), "mine");
@@ -144,7 +189,7 @@ TEST_F(FilesTest, ReadTellsAMissingFileFromOneThatCannotBeRead) {
   FailReadsForTesting((root / "state0.dat").string(), EIO);
   std::vector<uint8_t> bytes;
   int error = 0;
-  EXPECT_EQ(Read("STATE0.DAT", bytes, root.string()), ReadStatus::FAILED);
+  EXPECT_EQ(Read("STATE0.DAT", bytes, ANY_SIZE, root.string()), ReadStatus::FAILED);
   EXPECT_EQ(ReadPath((root / "state0.dat").string(), bytes, &error), ReadStatus::FAILED);
   EXPECT_EQ(error, EIO);
   FailReadsForTesting("", 0);
@@ -174,24 +219,106 @@ TEST_F(FilesTest, ReadOfAFileLargerThanTheLimitReadsNothing) {
   }
 }
 
-TEST_F(FilesTest, SetAsideRenamesUnderAFreeName) {
-  struct stat before {
-  }, after{};
-  ASSERT_EQ(::stat((root / "state0.dat").c_str(), &before), 0);
-  std::string kept;
-  ASSERT_TRUE(SetAside((root / "state0.dat").string(), ".corrupt", kept));
-  EXPECT_EQ(kept, (root / "state0.dat.corrupt").string());
-  ASSERT_EQ(::stat(kept.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was copied, not renamed";
-  EXPECT_FALSE(fs::exists(root / "state0.dat"));
-  ASSERT_TRUE(Save(root / "state0.dat", "second"));
-  ASSERT_TRUE(SetAside((root / "state0.dat").string(), ".corrupt", kept));
-  EXPECT_EQ(kept, (root / "state0.dat.corrupt.1").string()) << "a kept file was replaced";
-  EXPECT_EQ(Contents(root / "state0.dat.corrupt"), "state");
-  EXPECT_EQ(Contents(root / "state0.dat.corrupt.1"), "second");
+TEST_F(FilesTest, ANamedReadPastItsLimitReadsNothingAndSaysSo) {
+  // A file of a gigabyte takes no room on disk until it is written.
+  const fs::path huge = root / "POINTS" / "huge.txt";
+  fs::create_directories(huge.parent_path());
+  std::ofstream(huge) << "1 2 3\n";
+  fs::resize_file(huge, uint64_t(1) << 30);
+  const ByteLimit limit{1000, "a point file"};
+  std::vector<uint8_t> bytes{1};
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(SetAside((root / "none.dat").string(), ".corrupt", kept));
-  EXPECT_NE(Captured().find("none.dat"), std::string::npos) << "the failure was not said";
+  const uint64_t before = platform::testing::BytesReadSoFar();
+  EXPECT_EQ(Read("huge.txt", bytes, limit, (root / "POINTS").string()), ReadStatus::TOO_LARGE);
+  EXPECT_LT(platform::testing::BytesReadSoFar() - before, 4096u) << "the file was read";
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_FALSE(ReadAll("HUGE.TXT", bytes, limit, (root / "POINTS").string()));
+  const std::string said = Captured();
+  const std::string line =
+      (root / "POINTS" / "huge.txt").string() +
+      " is larger than the 1000 bytes a point file may hold: it is not read.\n";
+  EXPECT_EQ(said, line) << "said otherwise, or more than once";
+
+  fs::resize_file(huge, 1000);
+  EXPECT_TRUE(ReadAll("huge.txt", bytes, limit, (root / "POINTS").string()));
+  EXPECT_EQ(bytes.size(), 1000u) << "a file of the limit's size was not read whole";
+}
+
+TEST_F(FilesTest, AHeadIsTheFirstBytesOfAFileWithinItsLimit) {
+  ASSERT_TRUE(Save(root / "sized", "0123456789"));
+  struct Case {
+    size_t count;
+    size_t limit;
+    ReadStatus status;
+    const char* head;
+  };
+  const Case cases[] = {
+      {4, 10, ReadStatus::READ, "0123"},
+      {10, 10, ReadStatus::READ, "0123456789"},
+      {64, SIZE_MAX, ReadStatus::READ, "0123456789"},  // a shorter file whole
+      {0, 10, ReadStatus::READ, ""},
+      {4, 9, ReadStatus::TOO_LARGE, ""},  // the size decides, not the head
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes{9};
+    EXPECT_EQ(ReadHead((root / "sized").string(), c.count, bytes, nullptr, c.limit), c.status)
+        << c.count << " of " << c.limit;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.head) << c.count << " of " << c.limit;
+  }
+  std::vector<uint8_t> bytes;
+  int error = 0;
+  EXPECT_EQ(ReadHead((root / "none").string(), 4, bytes, &error), ReadStatus::MISSING);
+  EXPECT_EQ(error, ENOENT);
+}
+
+ino_t InodeOf(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(FilesTest, ASaveKeepsTheOldFileUnderAFreeNameAsItReplacesIt) {
+  auto save = [](const fs::path& path, const std::string& text, std::string& kept) {
+    return ReplacePath(path.string(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
+                       ".corrupt", &kept);
+  };
+  const fs::path path = root / "state0.dat";
+  std::string kept;
+  for (const char* name : {"state0.dat.corrupt", "state0.dat.corrupt.1"}) {
+    const ino_t old = InodeOf(path);
+    const std::string before = Contents(path);
+    ASSERT_TRUE(save(path, "new", kept));
+    EXPECT_EQ(kept, (root / name).string()) << "a kept file was replaced";
+    EXPECT_EQ(InodeOf(kept), old) << "the old file was copied, not kept";
+    EXPECT_EQ(Contents(kept), before);
+    EXPECT_EQ(Contents(path), "new");
+  }
+  // Nothing is kept of a file that was not there.
+  kept.clear();
+  ASSERT_TRUE(save(root / "fresh.dat", "fresh", kept));
+  EXPECT_EQ(kept, "");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"CFG", "fresh.dat", "state0.dat",
+                                              "state0.dat.corrupt", "state0.dat.corrupt.1"}));
+}
+
+TEST_F(FilesTest, ASaveThatFailsLeavesTheOldFileWhereItWasAndKeepsNothing) {
+  const std::set<std::string> before = Entries();
+  const ino_t old = InodeOf(root / "state0.dat");
+  for (const char* keep : {static_cast<const char*>(nullptr), ".corrupt"}) {
+    testing::internal::CaptureStderr();
+    {
+      // Room for what is said on the captured stderr, not for the new text.
+      platform::testing::FullDisk full(4096);
+      const std::string text(8192, 'n');
+      EXPECT_FALSE(ReplacePath((root / "state0.dat").string(),
+                               {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, keep));
+    }
+    const std::string said = Captured();
+    EXPECT_NE(said.find("Cannot save " + (root / "state0.dat").string()), std::string::npos)
+        << said;
+    EXPECT_EQ(Entries(), before) << "a failed save left a file or took one away";
+    EXPECT_EQ(InodeOf(root / "state0.dat"), old);
+    EXPECT_EQ(Contents(root / "state0.dat"), "state");
+  }
 }
 
 TEST_F(FilesTest, SaveRemovesOnlyItsOwnStaleTemporaries) {
@@ -260,7 +387,7 @@ TEST_F(FilesTest, FailedAtomicWriteKeepsTheOldFile) {
   const uint8_t text[] = {'x'};
   EXPECT_FALSE(WriteAllAtomic("nowhere\\file.dat", text, sizeof text, root.string()));
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(ReadAll("state0.dat", bytes, root.string()));
+  ASSERT_TRUE(ReadAll("state0.dat", bytes, ANY_SIZE, root.string()));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "state");
 }
 

@@ -376,6 +376,53 @@ TEST(ImageDecode, RefusesAPictureLargerThanTheLimitBeforeDecodingIt) {
   }
 }
 
+// A JPEG with an application segment of `size` bytes of its own before the
+// rest: its frame header then lies that far on.
+Bytes WithMetadata(const Bytes& jpeg, uint16_t size) {
+  Bytes b(jpeg.begin(), jpeg.begin() + 2);
+  b.insert(b.end(), {0xFF, 0xE1, uint8_t((size + 2) >> 8), uint8_t(size + 2)});
+  b.insert(b.end(), size, 'm');
+  b.insert(b.end(), jpeg.begin() + 2, jpeg.end());
+  return b;
+}
+
+TEST(PictureHeader, TheDeclaredSizeIsReadFromTheFirstBytesOfEveryFormat) {
+  const std::vector<Bytes> rows = EveryFormatOfARow(300);
+  Bytes core = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0};
+  Put16(core, 640);
+  Put16(core, 480);
+  struct Case {
+    const char* what;
+    Bytes head;
+    bool known;
+    uint64_t width, height;
+  };
+  const Case cases[] = {
+      {"BMP", rows[0], true, 300, 1},
+      {"TGA", rows[1], true, 300, 1},
+      {"JPEG", rows[2], true, 300, 1},
+      {"PNG", rows[3], true, 300, 1},
+      {"BMP with rows from the top", MakeBmp(7, -5, 24, 0, {}, {}), true, 7, 5},
+      {"BMP with the old core header", core, true, 640, 480},
+      {"BMP of no width", MakeBmp(0, 5, 24, 0, {}, {}), false, 0, 0},
+      {"BMP header cut short", Bytes(rows[0].begin(), rows[0].begin() + 20), false, 0, 0},
+      {"JPEG after metadata", WithMetadata(rows[2], 60000), true, 300, 1},
+      {"JPEG whose frame header is not in the head", Bytes(rows[2].begin(), rows[2].begin() + 100),
+       false, 0, 0},
+      {"PNG without IHDR first", Bytes(rows[3].begin(), rows[3].begin() + 12), false, 0, 0},
+      {"not a picture", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    uint64_t width = 0, height = 0;
+    EXPECT_EQ(DeclaredSize(c.head, width, height), c.known) << c.what;
+    if (!c.known) continue;
+    EXPECT_EQ(width, c.width) << c.what;
+    EXPECT_EQ(height, c.height) << c.what;
+  }
+  EXPECT_EQ(MaxPictureFileSize({2048, 2048, "a texture"}), 2048u * 2048 * 5 + (1u << 20));
+  EXPECT_EQ(MaxPictureFileSize({}), size_t(MAX_PIXELS) * 5 + (1u << 20));
+}
+
 TEST(ImageDecode, SurvivesEveryTruncationAndHeaderChangeOfValidFiles) {
   Image src;
   src.width = 9;

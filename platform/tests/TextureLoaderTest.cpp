@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "platform/Resources.h"
 #include "platform/gfx/Device.h"
 #include "platform/image/Codecs.h"
 #include "platform/image/TextureLoader.h"
+#include "platform/testing/FileCosts.h"
 #include "platform/testing/RenderFixture.h"
+#include "platform/testing/TestFolder.h"
 
 using namespace platform;
 using namespace platform::gfx;
@@ -119,6 +125,87 @@ TEST_F(TextureLoaderTest, PictureLargerThanTheDevicesLargestTextureIsRefused) {
                              std::to_string(caps.maxTextureHeight) + ")";
     EXPECT_NE(why.find(said), std::string::npos) << why;
   }
+}
+
+TEST_F(TextureLoaderTest, APictureFileTooLargeIsRefusedBeforeItsBodyIsRead) {
+  Caps caps{};
+  ASSERT_EQ(device()->GetDeviceCaps(&caps), S_OK);
+  const SizeLimit limit{caps.maxTextureWidth, caps.maxTextureHeight,
+                        "the device's largest texture"};
+  const size_t most = MaxPictureFileSize(limit);
+  const std::filesystem::path folder = platform::testing::FreshTestFolder("pictures_");
+  // A 24-bit bitmap's headers declaring the size; the file is made as large
+  // as asked without being written.
+  auto bitmap = [&](const char* name, uint32_t width, uint32_t height, size_t size) {
+    const std::filesystem::path path = folder / name;
+    Image one;
+    one.width = one.height = 1;
+    one.pixels = {0xFF000000u};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(EncodeBmp(one, bytes, error)) << error;
+    for (int i = 0; i < 4; ++i) {
+      bytes[18 + i] = uint8_t(width >> (8 * i));
+      bytes[22 + i] = uint8_t(height >> (8 * i));
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::filesystem::resize_file(path, size);
+    return path.string();
+  };
+  struct Case {
+    std::string path;
+    std::string why;
+  };
+  const std::string largest =
+      std::to_string(caps.maxTextureWidth) + " x " + std::to_string(caps.maxTextureHeight);
+  const Case cases[] = {
+      {bitmap("wide.bmp", caps.maxTextureWidth + 1, caps.maxTextureHeight, most),
+       "BMP: size " + std::to_string(caps.maxTextureWidth + 1) + " x " +
+           std::to_string(caps.maxTextureHeight) +
+           " is larger than the device's largest "
+           "texture (" +
+           largest + ")"},
+      {bitmap("long.bmp", caps.maxTextureWidth, caps.maxTextureHeight, most + 1),
+       "the file is larger than the " + std::to_string(most) + " bytes a picture of " + largest +
+           " may take"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Texture> texture;
+    std::string why;
+    const uint64_t before = platform::testing::BytesReadSoFar();
+    EXPECT_EQ(CreateTextureFromFile(device(), c.path, 1, FMT_UNKNOWN, POOL_MANAGED, &texture, &why),
+              D3DXERR_INVALIDDATA)
+        << c.path;
+    EXPECT_LE(platform::testing::BytesReadSoFar() - before, PICTURE_HEAD_BYTES + 4096)
+        << c.path << ": more than its head was read";
+    EXPECT_EQ(why, c.why);
+    EXPECT_FALSE(texture);
+  }
+
+  // A picture whose header lies past the bytes read first is read on whole.
+  Image small;
+  small.width = small.height = 2;
+  small.pixels.assign(4, 0xFF204060u);
+  std::vector<uint8_t> jpeg;
+  std::string why;
+  ASSERT_TRUE(EncodeJpeg(small, 90, jpeg, why)) << why;
+  std::vector<uint8_t> late(jpeg.begin(), jpeg.begin() + 2);
+  late.insert(late.end(), {0xFF, 0xE1, 0xFF, 0xFF});
+  late.insert(late.end(), 0xFFFF - 2, 'm');
+  late.insert(late.end(), jpeg.begin() + 2, jpeg.end());
+  ASSERT_GT(late.size(), PICTURE_HEAD_BYTES);
+  std::ofstream(folder / "late.jpg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(late.data()), std::streamsize(late.size()));
+  std::unique_ptr<Texture> texture;
+  EXPECT_EQ(CreateTextureFromFile(device(), (folder / "late.jpg").string(), 1, FMT_UNKNOWN,
+                                  POOL_MANAGED, &texture, &why),
+            S_OK)
+      << why;
+  ASSERT_TRUE(texture);
+  SurfaceDesc desc{};
+  texture->GetLevelDesc(0, &desc);
+  EXPECT_EQ(desc.width, 2u);
 }
 
 TEST_F(TextureLoaderTest, HeightMapResourceLocksAsGreyTexelsOfItsBitmap) {

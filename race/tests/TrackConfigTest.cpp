@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "TrackFolder.h"
 #include "race/TrackConfig.h"
+#include "race/TrackLimits.h"
 
 namespace {
 
@@ -144,6 +148,17 @@ TEST_F(TrackConfigTest, AnUnreadableTrackFileEndsTheProcessWith255AndSaysWhy) {
               "track file cfg.track6.crp: ");
   EXPECT_EXIT(LoadTrackConfig("cfg\\track7.crp"), testing::ExitedWithCode(255),
               "track file cfg.track7.crp: its check value differs");
+}
+
+TEST_F(TrackConfigTest, ATrackFilePastItsByteLimitIsNotReadAndEndsTheProcessWith255) {
+  WriteTrackFile("cfg/track8.crp", "TerraX = 300\n");
+  std::filesystem::resize_file("cfg/track8.crp", MAX_TRACK_FILE_SIZE + 1);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(LoadTrackConfig("cfg\\track8.crp"), testing::ExitedWithCode(255),
+              "cfg/track8.crp is larger than the " + std::to_string(MAX_TRACK_FILE_SIZE) +
+                  " bytes a track file may hold: it is not read.*"
+                  "zephrin: cannot read the track file cfg.track8.crp: it is larger than a track "
+                  "file may hold");
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "TrackFolder.h"
+#include "platform/testing/FileCosts.h"
 #include "race/PointFile.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
@@ -166,6 +169,45 @@ TEST_F(LoadPathAndRingsTest, APointFilePastTheLimitIsReadUpToItAndSaysSo) {
                       "used"),
             std::string::npos)
       << said;
+}
+
+using TrackFileSizesTest = TrackFolderTest;
+
+TEST_F(TrackFileSizesTest, APointOrLightsFilePastItsByteLimitIsNotReadAtAll) {
+  struct Case {
+    const char* file;  // as the layer names it
+    size_t limit;
+    const char* what;
+    std::string text;  // one point or one light
+    std::function<size_t()> load;
+  };
+  const Case cases[] = {
+      {"POINTS/sized.txt", MAX_POINT_FILE_SIZE, "a point file", "1 2 3\n",
+       [] { return ReadPointFile("sized.txt").size(); }},
+      {"lights1.txt", MAX_LIGHTS_FILE_SIZE, "the lights file",
+       "Ambient 255\nL 3 D 1 1 1 1 S 0 0 0 0 A 0 0 0 0 P 0 -1 0 Dir 0 -1 0 R 1 F 0 A0 1 A1 0 A2 "
+       "0 T 0 Ph 0\n",
+       [] {
+         trackLights.clear();
+         LoadLights("lights1.txt", nullptr);
+         return trackLights.size();
+       }},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    text.resize(c.limit, ' ');
+    WriteText(c.file, text);
+    EXPECT_EQ(c.load(), 1u) << c.file << " of its limit's size";
+    std::filesystem::resize_file(c.file, c.limit + 1);
+    testing::internal::CaptureStderr();
+    const uint64_t before = platform::testing::BytesReadSoFar();
+    EXPECT_EQ(c.load(), 0u) << c.file << " past its limit";
+    EXPECT_LT(platform::testing::BytesReadSoFar() - before, 65536u) << c.file << " was read";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.file) + " is larger than the " +
+                                                          std::to_string(c.limit) + " bytes " +
+                                                          c.what + " may hold: it is not read.\n");
+  }
+  trackLights.clear();
 }
 
 using LoadFlagsTest = TrackFolderTest;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "race/GameApp.h"
 #include "scene/BoneAnimation.h"
@@ -148,6 +149,15 @@ TEST_F(ModelCacheTest, AMissingFileEndsTheGameWithCode1) {
         AnimatedModel("a", "bare.mdl", 0, 0, 0, gameApp.device.get());
       },
       "unable to open bareT\\.mdl");
+}
+
+TEST_F(ModelCacheTest, AFilePastItsByteLimitIsNotReadAndEndsTheGameWithCode1) {
+  WriteModelFiles("huge.mdl", SmallModel());
+  std::filesystem::resize_file(std::filesystem::path("model") / "huge.mdl",
+                               MAX_MODEL_FILE_SIZE + 1);
+  EXPECT_ENDS_WITH_CODE_1(AnimatedModel("a", "huge.mdl", 0, 0, 0, gameApp.device.get()),
+                          "model/huge\\.mdl is larger than the 33554432 bytes a model file may "
+                          "hold: it is not read.*unable to open huge\\.mdl");
 }
 
 TEST_F(ModelCacheTest, ADamagedFileEndsTheGameWithItsNameAndTheReason) {

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/testing/TestFolder.h"
 #include "race/GameApp.h"
 #include "scene/StaticMesh.h"
+#include "scene/XFile.h"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +153,22 @@ TEST_F(StaticMeshTest, AMissingOrBrokenFileShowsItsNameAndEndsWithCodeOne) {
         testing::ExitedWithCode(1), std::string("Error read X file   ") + name)
         << name;
   }
+}
+
+TEST_F(StaticMeshTest, AFilePastItsByteLimitIsNotReadAndEndsWithCodeOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Write("huge.x", PLATE);
+  fs::resize_file(fs::path("xfiles") / "huge.x", MAX_X_FILE_SIZE + 1);
+  EXPECT_EXIT(
+      {
+        StaticMesh mesh;
+        mesh.Load("huge.x", gameApp.device.get());
+      },
+      testing::ExitedWithCode(1),
+      "xfiles/huge\\.x is larger than the " + std::to_string(MAX_X_FILE_SIZE) +
+          " bytes a \\.x file may hold: it is not read.*"
+          "Cannot read the mesh \"huge\\.x\": larger than a \\.x file may hold.*"
+          "Error read X file   huge\\.x");
 }
 
 TEST_F(StaticMeshTest, WorldCopyAndBoundsFollowScaleTurnAndPosition) {

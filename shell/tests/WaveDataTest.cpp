@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "platform/testing/FileCosts.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/tests/NullAudioOutput.h"
 #include "shell/AudioDevice.h"
@@ -87,6 +89,26 @@ TEST_F(WaveDataTest, MissingFileFails) {
   uint8_t b = 0;
   uint32_t read = 0;
   EXPECT_EQ(wave.Read(&b, 1, &read), platform::audio::CO_E_NOTINITIALIZED);
+}
+
+TEST_F(WaveDataTest, AFilePastItsByteLimitIsNotReadAtAll) {
+  // A wave whose samples fill the largest sound buffer and then some. It
+  // takes no room on disk until written.
+  Bytes head = Riff({Chunk("fmt ", FormatBody(1, 1, 22050, 16))});
+  head[4] = head[5] = head[6] = head[7] = 0xFF;
+  head.insert(head.end(), {'d', 'a', 't', 'a', 0xFF, 0xFF, 0xFF, 0x7F});
+  const fs::path path = dir / "sound" / "long.wav";
+  WriteBytes(path, head);
+  fs::resize_file(path, MAX_WAVE_FILE_SIZE + 1);
+  testing::internal::CaptureStderr();
+  const uint64_t before = platform::testing::BytesReadSoFar();
+  WaveData wave;
+  EXPECT_EQ(wave.Open("long.wav", (dir / "sound").string()), E_FAIL);
+  EXPECT_LT(platform::testing::BytesReadSoFar() - before, 65536u) << "the file was read";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            path.string() + " is larger than the " + std::to_string(MAX_WAVE_FILE_SIZE) +
+                " bytes a wave file may hold: it is not read.\n");
+  EXPECT_EQ(wave.Size(), 0u);
 }
 
 TEST_F(WaveDataTest, RewindReadsTheDataAgainFromItsStart) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "menus/tests/MenuTestSupport.h"
+#include "menus/widgets/ImageList.h"
 #include "menus/widgets/Widget.h"
+#include "platform/testing/FileCosts.h"
 
 namespace {
 
@@ -199,6 +202,25 @@ TEST_F(WidgetTest, MissingOrEmptyListsLeaveAWidgetWithoutPictures) {
     w->Draw(nullptr);
   }
   EXPECT_STREQ(freeOnly.currentImage, "only") << "the last picture shown stays";
+}
+
+TEST_F(WidgetTest, AListPastItsByteLimitIsNotReadAndLeavesTheWidgetWithoutPictures) {
+  std::string text = "onFree f1 onMouse m1 onClick c1";
+  text.resize(IMAGE_LIST_MAX_SIZE, ' ');
+  WriteList("sized.int", text);
+  EXPECT_EQ(Make(WIDGET_BUTTON, "sized.int").onFreeImages, Names{"f1"})
+      << "a list of the limit's size was not read";
+  std::filesystem::resize_file(world / "int" / "sized.int", IMAGE_LIST_MAX_SIZE + 1);
+  testing::internal::CaptureStderr();
+  const uint64_t before = platform::testing::BytesReadSoFar();
+  const Widget w = Make(WIDGET_BUTTON, "sized.int");
+  EXPECT_LT(platform::testing::BytesReadSoFar() - before, IMAGE_LIST_MAX_SIZE) << "it was read";
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(w.onFreeImages.empty() && w.onMouseImages.empty() && w.onClickImages.empty());
+  EXPECT_NE(said.find("sized.int is larger than the 32768 bytes an image list may hold: it is "
+                      "not read."),
+            std::string::npos)
+      << said;
 }
 
 TEST_F(WidgetTest, ColoursConvertBetweenArgbAndFloats) {
