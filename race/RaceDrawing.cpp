@@ -2,7 +2,6 @@
 // the radar, the frames, the magic bar and the texts.
 #include <cstdio>
 
-#include "data/GameSettings.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceHud.h"
 #include "race/RaceState.h"
@@ -36,30 +35,6 @@ void PlaceOnRadar(ScreenSprite& dot, const Vec3& world) {
   const Vec3 at = RadarPosition(world, trackConfig.TerraX, trackConfig.TerraZ);
   dot.position.x = at.x;
   dot.position.z = at.z;
-}
-
-}  // namespace
-
-namespace {
-
-HudState HudStateNow(const PlayerRider& player) {
-  HudState state;
-  state.finalPlace = finalPlace;
-  state.championship = gameMode == MODE_CHAMPIONSHIP;
-  state.qualified = finishQualified != 0;
-  const RepeatTimer& blink = raceTimers[RACE_TIMER_BLINK];
-  state.blink = blink.remaining < 0.65f * blink.period;
-  state.place = player.place;
-  state.lapsDone = player.lapsDone;
-  state.totalLaps = player.totalLaps;
-  state.lapCount = gameSettings.lapCount;
-  state.lapClock = lapClock;
-  state.raceClock = raceClock;
-  state.bestLap = bestLap;
-  state.wrongWay = !(raceTimers[RACE_TIMER_WRONG_WAY].remaining > 0.0f);
-  state.speedHint = !(raceTimers[RACE_TIMER_SPEED_HINT].remaining > 0.0f);
-  state.fireHint = !(raceTimers[RACE_TIMER_FIRE_HINT].remaining > 0.0f);
-  return state;
 }
 
 void DrawHud(gfx::Device* d) {
