@@ -132,7 +132,9 @@ TEST_F(ModelCacheTest, AGroupCountOfOneReadsNoGroupFile) {
   }
 }
 
-TEST_F(ModelCacheTest, AMissingFileEndsTheGameWithCode1) {
+using ModelCacheDeathTest = ModelCacheTest;
+
+TEST_F(ModelCacheDeathTest, AMissingFileEndsTheGameWithCode1) {
   EXPECT_ENDS_WITH_CODE_1(AnimatedModel("a", "nowhere.mdl", 0, 0, 0, gameApp.device.get()),
                           "unable to open nowhere\\.mdl");
   // A model whose texture file is missing. The copy of the program that dies
@@ -150,7 +152,7 @@ TEST_F(ModelCacheTest, AMissingFileEndsTheGameWithCode1) {
       "unable to open bareT\\.mdl");
 }
 
-TEST_F(ModelCacheTest, ADamagedFileEndsTheGameWithItsNameAndTheReason) {
+TEST_F(ModelCacheDeathTest, ADamagedFileEndsTheGameWithItsNameAndTheReason) {
   mdl::Model m = SmallModel();
   m.bones[0].parent = 3;
   WriteModelFiles("broken.mdl", m);
