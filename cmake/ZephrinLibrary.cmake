@@ -66,10 +66,32 @@ function(zephrin_test_links label)
   set_property(GLOBAL APPEND PROPERTY ZEPHRIN_TEST_LINKS_${label} ${ARGN})
 endfunction()
 
+# The program runs, by their suites: tests that start one of the game's
+# programs as a child process and wait for it. They get a limit that a loaded
+# machine meets, and scripts/test's one-process pass, which reads them from
+# program-runs.txt in the build folder, leaves them out.
+set(ZEPHRIN_PROGRAM_RUNS
+  "ProgramRunTest.*:HeadlessRaceTest.*:PlaythroughTest.*:MenuRaceSeamsTest.*:LauncherTest.*")
+
+# zephrin_discover_tests(LABEL FILTER property value...): the tests of
+# LABEL_tests that the gtest filter FILTER picks, with the label LABEL and the
+# properties given. Tests never wait for a message box to be closed. Their
+# temporary folders are the build tree's own, so that two builds tested at
+# once on one machine never share one.
+function(zephrin_discover_tests label filter)
+  gtest_discover_tests(${label}_tests
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    TEST_FILTER "${filter}"
+    PROPERTIES LABELS ${label} ${ARGN} ENVIRONMENT ZEPHRIN_HEADLESS=1
+      ENVIRONMENT_MODIFICATION TEST_TMPDIR=set:${CMAKE_BINARY_DIR}/test-files)
+endfunction()
+
 # Test programs are made last, in the top folder, so that every test runs in
 # the build folder whichever library it tests.
 function(zephrin_add_tests)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-files)
+  file(WRITE ${CMAKE_BINARY_DIR}/program-runs.txt "${ZEPHRIN_PROGRAM_RUNS}\n")
   get_property(labels GLOBAL PROPERTY ZEPHRIN_TEST_PROGRAMS)
   foreach(label IN LISTS labels)
     get_property(tests GLOBAL PROPERTY ZEPHRIN_TESTS_${label})
@@ -82,22 +104,12 @@ function(zephrin_add_tests)
     if(ZEPHRIN_TEST_LAUNCHER)
       set_property(TARGET ${label}_tests PROPERTY CROSSCOMPILING_EMULATOR ${ZEPHRIN_TEST_LAUNCHER})
     endif()
-    # Tests never wait for a message box to be closed. Their temporary folders
-    # are the build tree's own, so that two builds tested at once on one machine
-    # never share one.
-    gtest_discover_tests(${label}_tests
-      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      TEST_FILTER "-*XServer*"
-      PROPERTIES LABELS ${label} TIMEOUT 600 ENVIRONMENT ZEPHRIN_HEADLESS=1
-        ENVIRONMENT_MODIFICATION TEST_TMPDIR=set:${CMAKE_BINARY_DIR}/test-files)
-    # Tests that move the X server's pointer, type on its keyboard or shoot
-    # its screen share them with every window of every test: they run alone.
-    gtest_discover_tests(${label}_tests
-      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      TEST_FILTER "*XServer*"
-      PROPERTIES LABELS ${label} TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT ZEPHRIN_HEADLESS=1
-        ENVIRONMENT_MODIFICATION TEST_TMPDIR=set:${CMAKE_BINARY_DIR}/test-files)
+    # The program runs draw every frame of their game in software: a loaded
+    # machine takes many times as long. Tests that move the X server's
+    # pointer, type on its keyboard or shoot its screen share them with every
+    # window of every test: they run alone.
+    zephrin_discover_tests(${label} "-*XServer*:${ZEPHRIN_PROGRAM_RUNS}" TIMEOUT 600)
+    zephrin_discover_tests(${label} "${ZEPHRIN_PROGRAM_RUNS}-*XServer*" TIMEOUT 1800)
+    zephrin_discover_tests(${label} "*XServer*" TIMEOUT 600 RUN_SERIAL TRUE)
   endforeach()
 endfunction()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/support/FuzzSupport.h"
+#include "shell/GameApp.h"
 
 namespace {
 
@@ -48,8 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "line %d does not read again", command.line);
     again.line = command.line;
     FUZZ_CHECK(again == command, "line %d reads to another command", command.line);
-    FUZZ_CHECK(command.count >= 1 && command.limit >= 0, "line %d has a count below 1",
-               command.line);
+    // A wait for a state keeps the state there, and the race's is 0.
+    if (command.op == PlayOp::WAIT_STATE)
+      FUZZ_CHECK(command.count == STATE_MENUS || command.count == STATE_RACE,
+                 "line %d waits for no state", command.line);
+    else
+      FUZZ_CHECK(command.count >= 1, "line %d has a count below 1", command.line);
+    FUZZ_CHECK(command.limit >= 0, "line %d has a limit below 0", command.line);
     if (command.op == PlayOp::CURSOR_POINT)
       FUZZ_CHECK(command.x >= 0 && command.x < 1000 && command.y >= 0 && command.y < 750,
                  "line %d puts the cursor off the screen", command.line);

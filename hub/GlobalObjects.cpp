@@ -4,25 +4,43 @@
 // and sets gameState. The clean-ups run in the reverse order at exit.
 //
 // Each object is declared (extern) in the header of the type that owns it.
+//
+// ResetGlobalObjects, below the table, puts every object of the table and
+// every plain global of the game back as the start-up leaves them, for the
+// tests: an object added to the table, or a global added to any library,
+// gets its line there too.
+
+#include "hub/GlobalObjects.h"
+
+#include <cstring>
+#include <tuple>
 
 #include "core/ObjectFrame.h"
+#include "core/Random.h"
 #include "data/BroomInfo.h"
+#include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
 #include "menus/MenuBackdrop.h"
 #include "menus/MenuFrame.h"
+#include "menus/OptionsMenu.h"
+#include "menus/PlayerScreens.h"
 #include "menus/widgets/MenuScreen.h"
 #include "menus/widgets/Widget.h"
 #include "race/Fireball.h"
+#include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
 #include "race/TrackLoading.h"
 #include "scene/Figure.h"
 #include "scene/Primitive.h"
+#include "scene/ScreenSprite.h"
 #include "scene/SpriteParticle.h"
+#include "shell/Input.h"
+#include "shell/RunControls.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
 #include "shell/TextureNameList.h"
@@ -70,3 +88,98 @@ BroomInfo broomInfo;
 SkillFactors skillFactors;
 #include "race/GameApp.h"
 GameApp& gameApp = *new GameApp;  // never destroyed
+
+namespace {
+
+// A plain global and the value the start-up gave it.
+template <typename T>
+struct StartValue {
+  T& global;
+  T value;
+  void Restore() const { global = value; }
+};
+
+template <typename T>
+StartValue<T> Kept(T& global) {
+  return {global, global};
+}
+
+// The plain globals of every library as the start-up leaves them. They are
+// constant-initialised, so they hold their start values before any object
+// of the table is made, and gameApp, made just above, has set gameState and
+// shellApp. The texture, mesh and model counts go with the lists and caches
+// their fixtures release; scratch memory that every reader fills first
+// (modelVertexScratch, modelBoneMatrices) needs no reset.
+const auto startValues = std::tuple{
+    // shell
+    Kept(gameState), Kept(fieldOfView), Kept(shellApp), Kept(pauseCount), Kept(mouseState),
+    Kept(mouseButtonDown), Kept(mouseButtonUp),
+    // scene
+    Kept(screenScaleX), Kept(screenScaleY),
+    // race
+    Kept(gameMode), Kept(currentTrack), Kept(raceTrackNumber), Kept(lapClock), Kept(raceClock),
+    Kept(bestLap), Kept(maxSpeed), Kept(wrongWay), Kept(effectDrawCount), Kept(firstDeviceReset),
+    Kept(countdownStage), Kept(firstRaceFrame), Kept(magicPower), Kept(shownMagicPower),
+    Kept(finalPlace), Kept(finishQualified), Kept(ambientLight), Kept(racingPlayerFrame),
+    Kept(translucentSrcBlend), Kept(translucentDestBlend), Kept(translucentAlphaOp),
+    Kept(translucentColorOp), Kept(translucentAlphaFunc), Kept(racePaused), Kept(keyDelay),
+    Kept(failedAttempts),
+    // menus
+    Kept(currentScreen), Kept(lastFrameScreen), Kept(previousScreen), Kept(shownBroom),
+    Kept(newPlayerSchool)};
+const uint32_t startRandomState = RandomState();
+
+}  // namespace
+
+void ResetGlobalObjects() {
+  // The table, in its order. What is marked "its fixture's" holds the
+  // device's or the sound output's resources: the test that made them
+  // releases them (the device-destroyed hook, or the object's own release)
+  // while that device still stands, which a reset after it cannot do.
+  activeFireballs.clear();
+  playerRiders.clear();
+  rivalRiders.clear();
+  // trackFlags: its fixture's
+  camera = ObjectFrame();
+  savedRaceCamera = ObjectFrame();
+  // modelTextureNames, particleTextureNames, widgetTextureNames,
+  // spriteTextureNames, terrainTextureNames: their fixtures'
+  // hudImages, rivalRadarDots, hudDecorations: their fixtures'
+  raceEffects.clear();
+  // treeSprites: its fixture's
+  menuSparkles.clear();
+  // menuScreens, mouseCursor: their fixtures'
+  trackConfig = TrackConfig();
+  // fontList: the application's two fonts stay; their glyphs are their fixtures'
+  // soundBank: its fixture's
+  playingSounds.clear();
+  topTenTable.Clear();
+  trackLights.clear();
+  // redRingSparks, blueRingSparks: their fixtures'
+  redRings.clear();
+  blueRings.clear();
+  aiPoints.clear();
+  pathPoints.clear();
+  // placards: its fixture's
+  trackFigures.clear();
+  // menuFigures: its fixture's
+  menuBackdropParts.clear();
+  trackInfo = TrackInfo();
+  for (RepeatTimer& timer : raceTimers) timer.Clear();
+  primitiveCache.clear();
+  playerProfiles.clear();
+  broomInfo = BroomInfo();
+  skillFactors = SkillFactors();
+  // gameApp: its device is its fixture's
+
+  // The plain globals; the race's terrain, sky box and caches are their
+  // fixtures'.
+  std::apply([](const auto&... kept) { (kept.Restore(), ...); }, startValues);
+  mouseDevice = platform::input::Mouse();
+  gameSettings = GameSettings();
+  std::memset(schoolNames, 0, sizeof schoolNames);
+  effectDrawList = {};
+  stagedSettings = GameSettings();
+  SeedRandom(startRandomState);
+  RunControls::Get() = RunControls();
+}

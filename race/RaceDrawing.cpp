@@ -38,30 +38,6 @@ void PlaceOnRadar(ScreenSprite& dot, const Vec3& world) {
   dot.position.z = at.z;
 }
 
-}  // namespace
-
-namespace {
-
-HudState HudStateNow(const PlayerRider& player) {
-  HudState state;
-  state.finalPlace = finalPlace;
-  state.championship = gameMode == MODE_CHAMPIONSHIP;
-  state.qualified = finishQualified != 0;
-  const RepeatTimer& blink = raceTimers[RACE_TIMER_BLINK];
-  state.blink = blink.remaining < 0.65f * blink.period;
-  state.place = player.place;
-  state.lapsDone = player.lapsDone;
-  state.totalLaps = player.totalLaps;
-  state.lapCount = gameSettings.lapCount;
-  state.lapClock = lapClock;
-  state.raceClock = raceClock;
-  state.bestLap = bestLap;
-  state.wrongWay = !(raceTimers[RACE_TIMER_WRONG_WAY].remaining > 0.0f);
-  state.speedHint = !(raceTimers[RACE_TIMER_SPEED_HINT].remaining > 0.0f);
-  state.fireHint = !(raceTimers[RACE_TIMER_FIRE_HINT].remaining > 0.0f);
-  return state;
-}
-
 void DrawHud(gfx::Device* d) {
   if (hudImages.size() < 3 || rivalRadarDots.size() < size_t(RADAR_DOT_COUNT)) return;
   hudImages[HUD_RADAR_MAP]->Draw(d);

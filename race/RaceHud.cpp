@@ -1,8 +1,9 @@
 #include "race/RaceHud.h"
 
-#include <algorithm>
 #include <cstdio>
 
+#include "race/RaceWorld.h"
+#include "race/Riders.h"
 #include "shell/TextureFont.h"
 
 namespace {
@@ -35,6 +36,26 @@ std::string ClockText(const RaceClock& clock) {
                 static_cast<int>(clock.fraction * 100.0f));
 }
 
+HudState HudStateNow(const PlayerRider& player) {
+  HudState state;
+  state.finalPlace = finalPlace;
+  state.championship = gameMode == MODE_CHAMPIONSHIP;
+  state.qualified = finishQualified != 0;
+  const RepeatTimer& blink = raceTimers[RACE_TIMER_BLINK];
+  state.blink = blink.remaining < 0.65f * blink.period;
+  state.place = player.place;
+  state.lapsDone = player.lapsDone;
+  state.totalLaps = player.totalLaps;
+  state.lapCount = RaceLapCount();
+  state.lapClock = lapClock;
+  state.raceClock = raceClock;
+  state.bestLap = bestLap;
+  state.wrongWay = !(raceTimers[RACE_TIMER_WRONG_WAY].remaining > 0.0f);
+  state.speedHint = !(raceTimers[RACE_TIMER_SPEED_HINT].remaining > 0.0f);
+  state.fireHint = !(raceTimers[RACE_TIMER_FIRE_HINT].remaining > 0.0f);
+  return state;
+}
+
 std::vector<HudText> HudTexts(const HudState& s) {
   std::vector<HudText> texts;
   const bool finished = s.finalPlace != NOT_FINISHED;
@@ -57,9 +78,7 @@ std::vector<HudText> HudTexts(const HudState& s) {
   if (racing) {
     texts.push_back(Left(Format("place :  %d / 17", s.place + 1), 14, 707, 15, 709));
     texts.push_back(
-        // A lap count of 0 races one lap, as RaceLapCount has it.
-        Left(Format("lap :  %d / %d ", s.lapsDone + 1, std::max(s.lapCount, 1)), 467, 717, 468,
-             719));
+        Left(Format("lap :  %d / %d ", s.lapsDone + 1, s.lapCount), 467, 717, 468, 719));
   }
   texts.push_back(Left("lap time           : " + ClockText(s.lapClock) + " ", 14, 686, 15, 688));
   texts.push_back(Left("race time        : " + ClockText(s.raceClock) + " ", 14, 665, 15, 667));

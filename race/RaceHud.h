@@ -7,6 +7,8 @@
 #include "core/Vec3.h"
 #include "race/RaceState.h"
 
+class PlayerRider;
+
 // The texts of the heads-up display and where the radar shows a rider.
 
 // What the texts depend on in a frame.
@@ -18,12 +20,15 @@ struct HudState {
   int32_t place = 0;       // the player's place, from 0
   int32_t lapsDone = 0;
   int32_t totalLaps = 0;
-  int32_t lapCount = 0;  // the setting
+  int32_t lapCount = 1;  // the laps of the race: RaceLapCount()
   RaceClock lapClock, raceClock, bestLap;
   bool wrongWay = false;   // the wrong-way timer has run out
   bool speedHint = false;  // the speed hint's timer has run out
   bool fireHint = false;   // the fire hint's timer has run out
 };
+
+// The state of this frame: the race's globals and the player's progress.
+HudState HudStateNow(const PlayerRider& player);
 
 // One text, drawn twice with one font (0 the large face, 1 "Impact"), scale
 // and alignment: in the shadow's colour at the first place, then in its own.

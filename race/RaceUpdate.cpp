@@ -55,19 +55,26 @@ void ChooseRivalDetail() {
     rival->broomModel.SelectLod(Distance(rival->riderModel.frame.position, camera.position));
 }
 
-void LeaveForMenus(const PlayerRider& player) {
-  const bool championshipDone =
-      gameMode == MODE_CHAMPIONSHIP && player.lapsDone == player.totalLaps;
+// ESC leaves the race for the menus, keeping the camera as it found it. Which
+// menu shows, and whether the race can be continued, waits for the finish of
+// the same update (ShowMenusAfterRace): an ESC on the update that finishes
+// the race leaves a finished race.
+bool LeaveRace() {
+  if (!(IsKeyDown(VK_ESCAPE) && keyDelay <= 0.0f)) return false;
   gameState = STATE_MENUS;
   keyDelay = 0.3f;
-  if (!championshipDone) {
-    racePaused = finalPlace != NO_INDEX ? 0 : 1;
-    ShowMainMenu();
-    savedRaceCamera = camera;
+  savedRaceCamera = camera;
+  return true;
+}
+
+void ShowMenusAfterRace(const PlayerRider& player) {
+  if (gameMode == MODE_CHAMPIONSHIP && player.lapsDone == player.totalLaps) {
+    racePaused = 0;
+    LeaveFinishedChampionship();
     return;
   }
-  racePaused = 0;
-  LeaveFinishedChampionship();
+  racePaused = finalPlace != NO_INDEX ? 0 : 1;
+  ShowMainMenu();
 }
 
 void Throw(PlayerRider& player) {
@@ -256,7 +263,7 @@ void GameApp::UpdateRace() {
   UpdateEffects();
   BuildEffectDrawList();
   mouseDevice.GetState(&mouseState);
-  if (IsKeyDown(VK_ESCAPE) && keyDelay <= 0.0f) LeaveForMenus(player);
+  const bool leaving = LeaveRace();
   if ((IsKeyDown(VK_SPACE) || IsKeyDown('S')) && !Running(raceTimers[RACE_TIMER_THROW]) &&
       !starting && magicPower >= 20.0f)
     Throw(player);
@@ -275,6 +282,7 @@ void GameApp::UpdateRace() {
   MoveFigures(dt);
   UpdateStandings();
   if (player.lapsDone == player.totalLaps && finalPlace == NO_INDEX) FinishRace(player);
+  if (leaving) ShowMenusAfterRace(player);
   HoldThrownFireball(player);
   if (frame.speed > 101.0f) raceTimers[RACE_TIMER_SPEED_HINT].Start(5.0f, 0.0f);
   DisarmFiguresOnHomeTrack();

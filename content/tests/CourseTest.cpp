@@ -24,6 +24,7 @@
 #include "race/TrackLimits.h"
 #include "race/TrackLoading.h"
 #include "scene/Terrain.h"
+#include "shell/TextureNameList.h"
 
 namespace {
 
@@ -73,13 +74,18 @@ bool GroundAt(float x, float z, float& y) {
 
 class CourseTest : public testing::Test {
  protected:
-  // Each test runs in a process of its own: each writes its own world.
+  // Each test writes its own world.
   void SetUp() override {
     world_ = platform::testing::FreshTestFolder("courses_");
     for (const char* sub : {"cfg", "POINTS", "textures"}) fs::create_directories(world_ / sub);
     ASSERT_EQ(content::WriteCourseFiles(world_.string()), 0);
   }
-  void TearDown() override { ReleaseTrackTerrain(); }
+  // The terrain, built without a device, leaves its picture's name in the
+  // terrain's texture list, where a later terrain would find it unloaded.
+  void TearDown() override {
+    ReleaseTrackTerrain();
+    ReleaseTextureLists();
+  }
 
   // The game's loaders, run in the world's folder.
   std::vector<Vec3> ReadPoints(const std::string& name) const {

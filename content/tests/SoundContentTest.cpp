@@ -65,7 +65,7 @@ TEST(SoundContent, WindLoopsWithoutASeam) {
 
 // OpenAL's wave-file output records what the bank plays. OpenAL reads its
 // output choice once per process, so each recording runs in a new process.
-class SoundOutputTest : public testing::Test {
+class SoundOutputDeathTest : public testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
@@ -120,13 +120,13 @@ class SoundOutputTest : public testing::Test {
   uint32_t recordedRate = content::SOUND_RATE;
 };
 
-TEST_F(SoundOutputTest, CountPlaysAloudAtFullVolume) {
+TEST_F(SoundOutputDeathTest, CountPlaysAloudAtFullVolume) {
   const std::vector<int16_t> samples = Record(0);
   ASSERT_GE(samples.size(), WholeCountSamples()) << "the recording is shorter than count.wav";
   EXPECT_GT(PeakOf(samples), 5000) << "count.wav at volume 0 is not heard";
 }
 
-TEST_F(SoundOutputTest, CountIsSilentAtMinusTenThousand) {
+TEST_F(SoundOutputDeathTest, CountIsSilentAtMinusTenThousand) {
   const std::vector<int16_t> samples = Record(-10000);
   ASSERT_GE(samples.size(), WholeCountSamples()) << "the recording is shorter than count.wav";
   EXPECT_EQ(PeakOf(samples), 0) << "count.wav at volume -10000 is heard";

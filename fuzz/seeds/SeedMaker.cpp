@@ -343,6 +343,18 @@ void TrackTextSeeds(const fs::path& world) {
   Put("ParsePointFile", "edges", "30 20 10\n-1.5e2 +.5 7.\n1 2");
 }
 
+// A play script of every command, and a wait for the race alone (the
+// race's state is 0, where every other command's count is at least 1).
+void PlayScriptSeeds() {
+  Put("PlayScript", "every-command",
+      "# a comment, then a blank line\n\n"
+      "cursor 500 120\ncursor \"Training\"\ncursor widget main_background.int 2\nclick\n"
+      "key ESC 3\nkey 65\ntype \"Ann 2\"\ndrag 40 -5\ncommand ALT+ENTER\nwait 10\n"
+      "wait screen 13 200\nwait state menus\nwait state race 400\nshot shots/a.png\n"
+      "fly for 20\nfly 8000\n");
+  Put("PlayScript", "wait-state-race", "wait state race\n");
+}
+
 // Inputs at each parser's limit and one step past it.
 void LimitSeeds() {
   auto both = [](const char* target, const char* what, const std::string& at,
@@ -421,6 +433,7 @@ int main(int argc, char** argv) {
   PictureSeeds();
   WaveSeeds();
   TrackTextSeeds(world);
+  PlayScriptSeeds();
   LimitSeeds();
   fs::remove_all(work, ec);
   return failed ? 1 : 0;

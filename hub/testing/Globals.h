@@ -1,10 +1,12 @@
 #pragma once
 
-// Test support: the game's global records, lists and race state put back as
-// the program starts them, so that a test starts from, and leaves behind,
-// what a fresh process holds. What holds the device's resources (the mesh
-// and model caches, the texture lists, the terrain) is released by the
-// fixture that made it, while its device still stands.
+// Test support: the game's globals put back as a fresh process holds them
+// and the scripted keys let go, so that a test starts from, and leaves
+// behind, what a fresh process holds. The list of globals lies beside their
+// table (hub/GlobalObjects.cpp). What holds the device's resources (the
+// mesh and model caches, the texture lists, the terrain, the HUD's sprites,
+// the menu screens) is released by the fixture that made it, while its
+// device still stands: the device-destroyed hook, or the object's own release.
 
 #include "core/ObjectFrame.h"
 #include "data/BroomInfo.h"
@@ -13,6 +15,7 @@
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
+#include "hub/GlobalObjects.h"
 #include "menus/MenuFrame.h"
 #include "menus/widgets/MenuScreen.h"
 #include "platform/Input.h"
@@ -32,39 +35,8 @@
 namespace shell_testing {
 
 inline void ResetGlobals() {
-  gameSettings = GameSettings();
-  skillFactors = SkillFactors();
-  broomInfo = BroomInfo();
-  trackInfo = TrackInfo();
-  trackConfig = TrackConfig();
-  topTenTable.Clear();
-  playerProfiles.clear();
-  playingSounds.clear();
+  ResetGlobalObjects();
   platform::input::scripted::ReleaseKeys();
-
-  playerRiders.clear();
-  rivalRiders.clear();
-  activeFireballs.clear();
-  raceEffects.clear();
-  menuSparkles.clear();
-  primitiveCache.clear();
-  trackFigures.clear();
-  aiPoints.clear();
-  pathPoints.clear();
-  redRings.clear();
-  blueRings.clear();
-  for (RepeatTimer& timer : raceTimers) timer.Clear();
-
-  gameMode = MODE_NONE;
-  currentTrack = 1;
-  raceTrackNumber = 1;
-  raceClock = lapClock = {};
-  finalPlace = NO_INDEX;
-  firstRaceFrame = 1;
-  failedAttempts = 0;
-  racingPlayerFrame = nullptr;
-  racePaused = 0;
-  currentScreen = SCREEN_NONE;
 }
 
 }  // namespace shell_testing

@@ -131,7 +131,9 @@ TEST_F(MainMenuTest, ContinueReturnsToThePausedRaceAgainAndAgain) {
   gameState = STATE_MENUS;
 }
 
-TEST_F(MainMenuTest, QuitYesSavesTheSettingsAndEndsWithCodeOne) {
+using MainMenuDeathTest = MainMenuTest;
+
+TEST_F(MainMenuDeathTest, QuitYesSavesTheSettingsAndEndsWithCodeOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   gameSettings.lapCount = 7;
   ShowQuitConfirm();

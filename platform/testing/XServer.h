@@ -40,8 +40,9 @@ bool ShootScreen(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t* height);
 
 // Runs `step` (which should pump events) until `done` holds or `seconds`
 // have passed; whether it held. Events sent through the server take a moment
-// to come back to the program.
+// to come back to the program, and on a loaded machine many moments: a wait
+// that is met returns at once, so the limit is generous.
 bool WaitFor(const std::function<bool()>& done, const std::function<void()>& step,
-             double seconds = 3.0);
+             double seconds = 30.0);
 
 }  // namespace platform::testing

@@ -25,7 +25,7 @@ TEST(AudioTest, VolumeInHundredthsOfADecibelBecomesGain) {
   EXPECT_EQ(GainFromVolume(DSBVOLUME_MIN), 0.0f) << "-10000 is silent, not merely quiet";
 }
 
-TEST(AudioTest, LookingForAnOutputLeavesTheSoundLibrariesSilent) {
+TEST(AudioDeathTest, LookingForAnOutputLeavesTheSoundLibrariesSilent) {
   // A fresh copy of the program, whose OpenAL tries every backend it has:
   // where there is no sound card they fail, at each open. Only the output's
   // own line may tell of it.

@@ -11,6 +11,7 @@
 #include "scene/Figure.h"
 #include "scene/Terrain.h"
 #include "shell/TextureNameList.h"
+#include "shell/testing/Globals.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ Figure FigureWithParts(std::initializer_list<float> restZ) {
 
 class FigurePlacementTest : public testing::Test {
  protected:
+  void SetUp() override { shell_testing::ResetGlobals(); }
   void TearDown() override {
     trackFigures.clear();
     pathPoints.clear();

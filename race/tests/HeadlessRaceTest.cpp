@@ -1,10 +1,12 @@
 // A race of the sample world flown headless at a fixed frame time. The
-// steering routine flies it in this process; the keys it held make a key
-// script, which the game program then flies again in its own copy of the
-// world, to the same report and the same saved files. The copies start from
-// the same fixture records: a player at the last championship stage, with
-// money, on a track whose record a lap of the routine beats. (The sanitizer
-// build flies one lap in this process only, see RACE.)
+// steering routine flies it in this process, updating the game without
+// drawing it; the keys it held make a key script, which the game program then
+// flies again in its own copy of the world, drawing every frame, to the same
+// report and the same saved files: the drawing changes nothing the race
+// depends on. The copies start from the same fixture records: a player at
+// the last championship stage, with money, on a track whose record a lap of
+// the routine beats. (The sanitizer build flies one lap in this process
+// only, see RACE.)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -36,6 +38,7 @@
 #include "race/Riders.h"
 #include "race/SteeringRoutine.h"
 #include "shell/RunControls.h"
+#include "shell/ShellTimer.h"
 #include "shell/testing/SampleWorld.h"
 
 namespace {
@@ -143,6 +146,19 @@ class HeadlessRaceTest : public platform::testing::WorkingFolderTest {
     return folder;
   }
 
+  // One update as the frame loop runs it, without the drawing: the frame's
+  // time from the run's fixed frame time, then the game's update, which a
+  // frame without time skips.
+  static void Update() {
+    StepRunControls();
+    const auto now = static_cast<float>(ShellTimer(TIMER_APP_TIME));
+    const auto elapsed = static_cast<float>(ShellTimer(TIMER_ELAPSED_TIME));
+    if (elapsed == 0.0f) return;
+    gameApp.appTime = now;
+    gameApp.elapsedTime = elapsed;
+    gameApp.OnUpdate();
+  }
+
   // The race started as the program starts it, flown by the steering
   // routine until the finish; answers the keys of each update.
   std::vector<KeyLine> FlySteered(const fs::path& world) {
@@ -162,7 +178,7 @@ class HeadlessRaceTest : public platform::testing::WorkingFolderTest {
       if (!playerRiders.empty()) line = SteeringKeys(*playerRiders[0]);
       for (const int key : line) input::scripted::HoldKey(key, true);
       keys.push_back(line);
-      gameApp.DrawFrame();
+      Update();
     }
     input::scripted::ReleaseKeys();
     workingFolder.Leave();
@@ -250,7 +266,8 @@ TEST_F(HeadlessRaceTest, TheSteeredRaceFinishesAndTheProgramFliesItsScriptToTheS
 
   // The average lap, cut to hundredths, is the novice record.
   ASSERT_EQ(lines["race clock"].size(), 1u) << report;
-  const long average = static_cast<long>(static_cast<float>(lines["race clock"][0]) / 3.0f);
+  const long average =
+      static_cast<long>(static_cast<float>(lines["race clock"][0]) / static_cast<float>(RACE.laps));
   EXPECT_STREQ(record.bestName3, PLAYER);
   EXPECT_EQ(record.bestTime3[0] * 6000 + record.bestTime3[1] * 100 + record.bestTime3[2], average)
       << "race clock " << lines["race clock"][0];

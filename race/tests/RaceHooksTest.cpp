@@ -31,6 +31,7 @@
 #include "shell/ShellTimer.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureNameList.h"
+#include "shell/testing/Globals.h"
 #include "shell/testing/SampleWorld.h"
 
 namespace {
@@ -66,6 +67,7 @@ fs::path WorldWithOwnRecords(const std::string& prefix) {
 class RaceHooksTest : public platform::testing::WorkingFolderTest {
  protected:
   void SetUp() override {
+    shell_testing::ResetGlobals();
     platform::win::SetHeadless(true);
     setenv("ALSOFT_DRIVERS", "null", 0);
     platform::clock::SetScriptedTime(500.0);
@@ -92,6 +94,7 @@ class RaceHooksTest : public platform::testing::WorkingFolderTest {
     if (gameApp.device) gameApp.StopDevice();
     gameApp.OnShutdown();
     platform::clock::ClearScripted();
+    shell_testing::ResetGlobals();
   }
 
   // What the Start of the track choice runs.

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "data/GameSettings.h"
 #include "hub/testing/GameDevice.h"
 #include "platform/testing/ImpactWidths.h"
 #include "race/RaceHud.h"
+#include "race/RaceState.h"
 #include "race/RaceWorld.h"
+#include "race/Riders.h"
 #include "race/tests/TrackFolder.h"
 #include "scene/ScreenSprite.h"
 #include "shell/TextureFont.h"
@@ -37,9 +40,6 @@ TEST(RaceHud, DuringTheRaceThePlaceLapAndTimesShowWithTheHintsOnceDue) {
   ASSERT_GE(texts.size(), 4u);
   EXPECT_EQ(texts[0].text, "place :  5 / 17");
   EXPECT_EQ(texts[1].text, "lap :  1 / 3 ");
-  s.lapCount = 0;
-  EXPECT_EQ(HudTexts(s)[1].text, "lap :  1 / 1 ") << "a lap count of 0 races one lap";
-  s.lapCount = 3;
   EXPECT_EQ(texts[2].text, "lap time           : 01:02:35 ") << "hundredths in floats";
   EXPECT_EQ(texts[3].text, "race time        : 00:00:00 ");
   EXPECT_FALSE(Shows(texts, "best lap time")) << "before the first lap";
@@ -57,6 +57,20 @@ TEST(RaceHud, DuringTheRaceThePlaceLapAndTimesShowWithTheHintsOnceDue) {
       EXPECT_FLOAT_EQ(t.scale, 0.8f);
     }
   }
+}
+
+TEST(RaceHud, TheLapLineCountsTheLapsTheRaceFlies) {
+  // A lap count of 0, from a damaged settings file, races one lap.
+  for (const int32_t setting : {0, 1, 5}) {
+    gameSettings.lapCount = setting;
+    PlayerRider player;
+    player.totalLaps = RaceLapCount();
+    const HudState state = HudStateNow(player);
+    EXPECT_EQ(state.lapCount, RaceLapCount()) << "setting " << setting;
+    EXPECT_TRUE(Shows(HudTexts(state), "lap :  1 / " + std::to_string(RaceLapCount()) + " "))
+        << "setting " << setting;
+  }
+  gameSettings = GameSettings();
 }
 
 TEST(RaceHud, AfterTheFinishThePlaceBlinksAndOnlyANonQualifyingFinishIsToldToFlyAgain) {

@@ -7,6 +7,7 @@
 
 #include "data/BroomInfo.h"
 #include "data/PlayerProfile.h"
+#include "menus/MenuScreen.h"
 #include "platform/Input.h"
 #include "race/GameApp.h"
 #include "race/RaceUpdate.h"
@@ -281,6 +282,39 @@ TEST_F(RaceUpdateTest, EscapeLeavesForTheMainMenuOnceAndTheFrameRunsOn) {
     gameState = STATE_RACE;
     Frame(DT, {input::VK_ESCAPE});
     EXPECT_EQ(gameState, STATE_RACE) << c.what << ": held, it leaves once";
+  }
+  gameMode = MODE_NONE;
+  gameState = STATE_RACE;
+  camera = savedRaceCamera = ObjectFrame();
+}
+
+// ESC held on the update in which the player completes the last lap leaves a
+// finished race: the main menu offers no Continue, and the championship goes
+// on to the next stage's track choice.
+TEST_F(RaceUpdateTest, EscapeOnTheFinishingUpdateLeavesAFinishedRace) {
+  struct Case {
+    const char* what;
+    int32_t mode, screen;
+  };
+  for (const Case& c : {Case{"single race", MODE_SINGLE_RACE, SCREEN_MAIN_MENU},
+                        Case{"championship", MODE_CHAMPIONSHIP, SCREEN_TRACK_CHOICE}}) {
+    gameMode = c.mode;
+    gameState = STATE_RACE;
+    finalPlace = NO_INDEX;
+    racePaused = 0;
+    currentTrack = 1;
+    // Just short of the line, on the last point of the last lap.
+    rider_->totalLaps = 3;
+    rider_->lapsDone = 2;
+    rider_->pathPoint = int32_t(pathPoints.size()) - 1;
+    rider_->riderModel.frame.position = pathPoints[0].position.Minus({20.0f, 0.0f, 0.0f});
+    keyDelay = 0.0f;
+    Frame(DT, {input::VK_ESCAPE});
+    ASSERT_EQ(rider_->lapsDone, 3) << c.what << ": the update completes the last lap";
+    EXPECT_EQ(finalPlace, 1) << c.what;
+    EXPECT_EQ(gameState, STATE_MENUS) << c.what;
+    EXPECT_EQ(racePaused, 0) << c.what << ": a finished race cannot be continued";
+    EXPECT_EQ(currentScreen, c.screen) << c.what;
   }
   gameMode = MODE_NONE;
   gameState = STATE_RACE;

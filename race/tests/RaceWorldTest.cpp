@@ -64,7 +64,9 @@ TEST_F(RaceWorldTest, TheRaceReadsAStandInProfileWhenNoneIsCurrent) {
   }
 }
 
-TEST_F(RaceWorldTest, ATrackShortOfElevenAiPointsIsRefused) {
+using RaceWorldDeathTest = RaceWorldTest;
+
+TEST_F(RaceWorldDeathTest, ATrackShortOfElevenAiPointsIsRefused) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   RequireGridPoints(11);
   EXPECT_EXIT(RequireGridPoints(10), testing::ExitedWithCode(255), "at least 11");

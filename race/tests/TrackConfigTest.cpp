@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TrackFolder.h"
+#include "hub/testing/Globals.h"
 #include "race/TrackConfig.h"
 #include "race/TrackLimits.h"
 
@@ -12,6 +13,7 @@ namespace {
 using TrackConfigTest = TrackFolderTest;
 
 TEST(TrackConfigGlobal, HoldsZerosAndNoTextsBeforeTheFirstLoad) {
+  shell_testing::ResetGlobals();  // as a fresh process holds it
   const TrackConfig& c = trackConfig;
   EXPECT_EQ(c.MaxSpeedRival, 0.0f);
   EXPECT_EQ(c.TerraX, 0.0f);
@@ -135,7 +137,9 @@ TEST_F(TrackConfigTest, ATrackFileNestedTooDeepIsReadUpToThereAndSaysWhere) {
   EXPECT_EQ(trackConfig.TerraX, 280.0f) << "what comes before the deep block is used";
 }
 
-TEST_F(TrackConfigTest, AnUnreadableTrackFileEndsTheProcessWith255AndSaysWhy) {
+using TrackConfigDeathTest = TrackConfigTest;
+
+TEST_F(TrackConfigDeathTest, AnUnreadableTrackFileEndsTheProcessWith255AndSaysWhy) {
   WriteText("cfg/track6.crp", "plain text, not a container");
   std::vector<uint8_t> damaged = EncodeContainer("TerraX = 300\n", TrackFileKey());
   damaged[0] ^= 0x40;

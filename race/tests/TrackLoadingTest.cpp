@@ -324,7 +324,9 @@ TEST_F(LoadFiguresTest, TrainingLoadsTheMenuSceneAlone) {
   EXPECT_EQ(menuFigures.size(), 1u);
 }
 
-TEST_F(LoadFiguresTest, AMissingMenuSceneEndsTheProcessWith255) {
+using LoadFiguresDeathTest = LoadFiguresTest;
+
+TEST_F(LoadFiguresDeathTest, AMissingMenuSceneEndsTheProcessWith255) {
   std::filesystem::remove("cfg/menu_figure.crp");
   gameMode = MODE_TRAINING;
   GTEST_FLAG_SET(death_test_style, "threadsafe");

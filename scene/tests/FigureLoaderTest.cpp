@@ -267,7 +267,9 @@ Figure1 = { prim1 = { PrimitiveName = ")" +
   EXPECT_EQ(f.primitives[0].name, longName);
 }
 
-TEST_F(FigureLoaderTest, AMissingDefinitionEndsTheGameWithItsName) {
+using FigureLoaderDeathTest = FigureLoaderTest;
+
+TEST_F(FigureLoaderDeathTest, AMissingDefinitionEndsTheGameWithItsName) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* cases[] = {
       R"(Figure1 = { prim1 = { PrimitiveName = "nothing" } })",

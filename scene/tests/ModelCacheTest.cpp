@@ -133,7 +133,9 @@ TEST_F(ModelCacheTest, AGroupCountOfOneReadsNoGroupFile) {
   }
 }
 
-TEST_F(ModelCacheTest, AMissingFileEndsTheGameWithCode1) {
+using ModelCacheDeathTest = ModelCacheTest;
+
+TEST_F(ModelCacheDeathTest, AMissingFileEndsTheGameWithCode1) {
   EXPECT_ENDS_WITH_CODE_1(AnimatedModel("a", "nowhere.mdl", 0, 0, 0, gameApp.device.get()),
                           "unable to open nowhere\\.mdl");
   // A model whose texture file is missing. The copy of the program that dies
@@ -151,7 +153,7 @@ TEST_F(ModelCacheTest, AMissingFileEndsTheGameWithCode1) {
       "unable to open bareT\\.mdl");
 }
 
-TEST_F(ModelCacheTest, AFilePastItsByteLimitIsNotReadAndEndsTheGameWithCode1) {
+TEST_F(ModelCacheDeathTest, AFilePastItsByteLimitIsNotReadAndEndsTheGameWithCode1) {
   WriteModelFiles("huge.mdl", SmallModel());
   std::filesystem::resize_file(std::filesystem::path("model") / "huge.mdl",
                                MAX_MODEL_FILE_SIZE + 1);
@@ -160,7 +162,7 @@ TEST_F(ModelCacheTest, AFilePastItsByteLimitIsNotReadAndEndsTheGameWithCode1) {
                           "hold: it is not read.*unable to open huge\\.mdl");
 }
 
-TEST_F(ModelCacheTest, ADamagedFileEndsTheGameWithItsNameAndTheReason) {
+TEST_F(ModelCacheDeathTest, ADamagedFileEndsTheGameWithItsNameAndTheReason) {
   mdl::Model m = SmallModel();
   m.bones[0].parent = 3;
   WriteModelFiles("broken.mdl", m);

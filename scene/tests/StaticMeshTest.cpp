@@ -141,7 +141,9 @@ TEST_F(StaticMeshTest, TheFortyFirstFileIsRefusedAndTheCacheKeepsItsForty) {
   EXPECT_EQ(again.mesh, meshCache[7].mesh) << "files in the cache still load";
 }
 
-TEST_F(StaticMeshTest, AMissingOrBrokenFileShowsItsNameAndEndsWithCodeOne) {
+using StaticMeshDeathTest = StaticMeshTest;
+
+TEST_F(StaticMeshDeathTest, AMissingOrBrokenFileShowsItsNameAndEndsWithCodeOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Write("broken.x", "xof 0302txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,7;; }");
   for (const char* name : {"missing.x", "broken.x"}) {

@@ -16,7 +16,7 @@ void ShutDownLoudly() {
 // Every fatal end: its message where it asks, the installed shutdown after
 // it (only when asked for), then the exit code. Message boxes never block a
 // headless run and also go to stderr.
-TEST(EndGameTest, TellsTheMessageThenShutsDownThenExitsWithTheCode) {
+TEST(EndGameDeathTest, TellsTheMessageThenShutsDownThenExitsWithTheCode) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
     int code;

@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/Window.h"
 #include "shell/AppShell.h"
 #include "shell/RunControls.h"
 #include "shell/ShellTimer.h"
@@ -48,8 +49,10 @@ class RecordingShell : public AppShell {
 };
 
 // Scripts the clock at `seconds` and stops the program's timer there, so the
-// next start counts from that moment whatever earlier tests did.
+// next start counts from that moment whatever earlier tests did; no message
+// an earlier test left (the WM_QUIT of a window it closed) waits in the queue.
 inline void StartScriptedClock(double seconds) {
+  platform::win::inject::DrainMessages();
   platform::win::SetHeadless(true);
   platform::clock::SetScriptedTime(seconds);
   ShellTimer(TIMER_STOP);
