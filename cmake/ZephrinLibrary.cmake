@@ -66,12 +66,13 @@ function(zephrin_test_links label)
   set_property(GLOBAL APPEND PROPERTY ZEPHRIN_TEST_LINKS_${label} ${ARGN})
 endfunction()
 
-# The program runs, by their suites: tests that start one of the game's
+# The program runs, by their suites (a leading * takes a parameterised
+# suite's prefix too): tests that start one of the game's
 # programs as a child process and wait for it. They get a limit that a loaded
 # machine meets, and scripts/test's one-process pass, which reads them from
 # program-runs.txt in the build folder, leaves them out.
 set(ZEPHRIN_PROGRAM_RUNS
-  "ProgramRunTest.*:HeadlessRaceTest.*:PlaythroughTest.*:MenuRaceSeamsTest.*:LauncherTest.*")
+  "*ProgramRunTest.*:*HeadlessRaceTest.*:*PlaythroughTest.*:*MenuRaceSeamsTest.*:*LauncherTest.*")
 
 # zephrin_discover_tests(LABEL FILTER property value...): the tests of
 # LABEL_tests that the gtest filter FILTER picks, with the label LABEL and the

@@ -154,7 +154,7 @@ TEST_F(TrackConfigDeathTest, AnUnreadableTrackFileEndsTheProcessWith255AndSaysWh
               "track file cfg.track7.crp: its check value differs");
 }
 
-TEST_F(TrackConfigTest, ATrackFilePastItsByteLimitIsNotReadAndEndsTheProcessWith255) {
+TEST_F(TrackConfigDeathTest, ATrackFilePastItsByteLimitIsNotReadAndEndsTheProcessWith255) {
   WriteTrackFile("cfg/track8.crp", "TerraX = 300\n");
   std::filesystem::resize_file("cfg/track8.crp", MAX_TRACK_FILE_SIZE + 1);
   GTEST_FLAG_SET(death_test_style, "threadsafe");

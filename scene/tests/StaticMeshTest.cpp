@@ -157,7 +157,7 @@ TEST_F(StaticMeshDeathTest, AMissingOrBrokenFileShowsItsNameAndEndsWithCodeOne) 
   }
 }
 
-TEST_F(StaticMeshTest, AFilePastItsByteLimitIsNotReadAndEndsWithCodeOne) {
+TEST_F(StaticMeshDeathTest, AFilePastItsByteLimitIsNotReadAndEndsWithCodeOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Write("huge.x", PLATE);
   fs::resize_file(fs::path("xfiles") / "huge.x", MAX_X_FILE_SIZE + 1);
