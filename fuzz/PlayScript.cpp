@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "shell/GameApp.h"
+#include "race/GameApp.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/Random.h"
+#include "hub/testing/Globals.h"
 #include "race/FigurePlacement.h"
 #include "race/RaceGlobals.h"
 #include "race/TrackLoading.h"
@@ -11,7 +12,6 @@
 #include "scene/Figure.h"
 #include "scene/Terrain.h"
 #include "shell/TextureNameList.h"
-#include "shell/testing/Globals.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "data/SkillFactors.h"
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
+#include "hub/testing/Globals.h"
 #include "menus/TrackChoice.h"
 #include "menus/widgets/MenuScreen.h"
 #include "platform/Clock.h"
@@ -31,7 +32,6 @@
 #include "shell/ShellTimer.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureNameList.h"
-#include "shell/testing/Globals.h"
 #include "shell/testing/SampleWorld.h"
 
 namespace {

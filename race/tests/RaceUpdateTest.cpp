@@ -7,7 +7,7 @@
 
 #include "data/BroomInfo.h"
 #include "data/PlayerProfile.h"
-#include "menus/MenuScreen.h"
+#include "menus/widgets/MenuScreen.h"
 #include "platform/Input.h"
 #include "race/GameApp.h"
 #include "race/RaceUpdate.h"
