@@ -1,6 +1,7 @@
 #include "platform/testing/XServer.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdlib>
 
@@ -50,6 +51,17 @@ gfx::Rect ScreenRectOf(const win::Window& window) {
   int x = 0, y = 0, w = 0, h = 0;
   if (!win::QueryX11ClientArea(window.Sdl(), &x, &y, &w, &h)) return gfx::Rect{0, 0, 0, 0};
   return gfx::Rect{x, y, x + w, y + h};
+}
+
+uint64_t XRequestsMade(const win::Window& window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window.Sdl(), &info) || info.subsystem != SDL_SYSWM_X11 ||
+      !info.info.x11.display) {
+    return 0;
+  }
+  // The number the next request will carry, less the one Xlib starts from.
+  return XNextRequest(info.info.x11.display) - 1;
 }
 
 bool WaitFor(const std::function<bool()>& done, const std::function<void()>& step, double seconds) {

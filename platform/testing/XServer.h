@@ -35,6 +35,10 @@ bool PressKeys(const std::vector<std::string>& keys);
 // The window's client area on the screen, as the X server has it.
 gfx::Rect ScreenRectOf(const win::Window& window);
 
+// How many requests the program has made of the X server over the window's
+// connection so far (0 without one).
+uint64_t XRequestsMade(const win::Window& window);
+
 // The whole screen as it shows, top row first, RGB.
 bool ShootScreen(std::vector<uint8_t>* rgb, uint32_t* width, uint32_t* height);
 

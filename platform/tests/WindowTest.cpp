@@ -150,6 +150,39 @@ TEST_F(WindowTest, AHiddenWindowInFullScreenCoversTheXServerScreenOnceShown) {
   EXPECT_FALSE(window->CoversDisplay());
 }
 
+// What the server said of the client area is kept until an event or a call
+// of the window's own may have changed it: a frame's many looks ask the
+// server nothing, and a change made behind the window's back (as a window
+// manager makes it) is seen once its notice has come.
+TEST_F(WindowTest, TheClientAreaIsAskedOfTheServerOnlyOnceItMayHaveChanged) {
+  const gfx::Rect before = platform::testing::ScreenRectOf(*window);
+  if (before.right == 0) GTEST_SKIP() << "no X server";
+  const auto pump = [] { inject::DrainMessages(); };
+  pump();
+  window->GetClientRect();
+  const uint64_t requests = platform::testing::XRequestsMade(*window);
+  for (int frame = 0; frame < 4; ++frame) {
+    uint32_t w = 0, h = 0;
+    window->GetDrawableSize(&w, &h);
+    window->GetClientRect();
+    window->GetWindowRect();
+    window->CoversDisplay();
+    EXPECT_EQ(w, uint32_t(before.right - before.left));
+    EXPECT_EQ(h, uint32_t(before.bottom - before.top));
+  }
+  EXPECT_EQ(platform::testing::XRequestsMade(*window), requests)
+      << "looks at a window that stayed put asked the server";
+
+  ASSERT_TRUE(PlaceX11ClientArea(window->Sdl(), before.left, before.top, 160, 120, false));
+  const auto sized = [&] {
+    uint32_t w = 0, h = 0;
+    window->GetDrawableSize(&w, &h);
+    const gfx::Rect r = window->GetClientRect();
+    return w == 160 && h == 120 && r.right == 160 && r.bottom == 120;
+  };
+  EXPECT_TRUE(platform::testing::WaitFor(sized, pump)) << "the new size was never seen";
+}
+
 TEST_F(WindowTest, PointerKeyboardMenuAndSessionGiveTheirMessages) {
   for (int i = 0; i < 3; ++i) inject::PushMouseMotion(*window, 10 + i, 12);
   std::vector<Message> cursor;

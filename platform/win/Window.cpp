@@ -13,6 +13,9 @@
 
 namespace platform::win {
 
+// Makes the windows (0: all of them) ask the server for their client area again.
+void ForgetClientAreas(uint32_t windowId);
+
 namespace {
 
 std::deque<Message> messageQueue;
@@ -244,7 +247,25 @@ void Translate(const SDL_Event& e) {
   }
 }
 
+// Sees every event as it is queued, whoever takes it from the queue later (a
+// dialog's own loop too): what may have moved or sized a window makes it ask
+// the server again. The X server's own notices come as system events, which
+// go no further; SDL leaves out those that match the size it asked for,
+// which a window manager may not have granted at the time.
+int SDLCALL WatchPlacement(void*, SDL_Event* e) {
+  if (e->type == SDL_WINDOWEVENT) ForgetClientAreas(e->window.windowID);
+  if (e->type != SDL_SYSWMEVENT) return 1;
+  if (IsX11PlacementEvent(e->syswm.msg)) ForgetClientAreas(0);
+  return 0;
+}
+
 }  // namespace
+
+void ForgetClientAreas(uint32_t windowId) {
+  for (Window* w : windows) {
+    if (windowId == 0 || w->Id() == windowId) w->ForgetClientArea();
+  }
+}
 
 bool IsLiveWindow(const Window* window) {
   return std::find(windows.begin(), windows.end(), window) != windows.end();
@@ -282,6 +303,8 @@ std::unique_ptr<Window> Window::Create(const std::string& title, uint32_t client
     std::fprintf(stderr, "Could not create the window: %s\n", SDL_GetError());
     return nullptr;
   }
+  SDL_SetEventFilter(WatchPlacement, nullptr);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_SetWindowMinimumSize(sdl, 100, 100);
   std::unique_ptr<Window> window(new Window());
   window->window_ = sdl;
@@ -305,9 +328,19 @@ Window::~Window() {
 }
 
 void Window::ClientArea(int* x, int* y, int* width, int* height) const {
-  if (QueryX11ClientArea(window_, x, y, width, height)) return;
-  SDL_GetWindowPosition(window_, x, y);
-  SDL_GetWindowSize(window_, width, height);
+  Area& a = clientArea_;
+  if (!clientAreaKnown_) {
+    clientAreaFromServer_ = QueryX11ClientArea(window_, &a.x, &a.y, &a.width, &a.height);
+    if (!clientAreaFromServer_) {
+      SDL_GetWindowPosition(window_, &a.x, &a.y);
+      SDL_GetWindowSize(window_, &a.width, &a.height);
+    }
+    clientAreaKnown_ = true;
+  }
+  *x = a.x;
+  *y = a.y;
+  *width = a.width;
+  *height = a.height;
 }
 
 gfx::Rect Window::GetClientRect() const {
@@ -335,11 +368,13 @@ void Window::SetWindowPos(int32_t x, int32_t y, int32_t width, int32_t height) {
   SDL_SetWindowSize(window_, std::max(1, width - left - right), std::max(1, height - top - bottom));
   SDL_SetWindowPosition(window_, x + left, y + top);
   SDL_ShowWindow(window_);
+  ForgetClientArea();
 }
 
 void Window::SetFullscreen(bool fullscreen) {
   if (fullscreen == fullscreen_) return;
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  ForgetClientArea();
   fullscreen_ = fullscreen;
   if (fullscreen) {
     CoverDisplayUnmanaged();
@@ -368,6 +403,7 @@ void Window::CoverDisplayUnmanaged() {
   if (PlaceX11ClientArea(window_, display.x, display.y, display.w, display.h, true)) {
     windowedArea_ = windowed;
   }
+  ForgetClientArea();
 }
 
 void Window::UncoverDisplay() {
@@ -375,6 +411,7 @@ void Window::UncoverDisplay() {
   const Area windowed = windowedArea_;
   windowedArea_ = Area{};
   PlaceX11ClientArea(window_, windowed.x, windowed.y, windowed.width, windowed.height, false);
+  ForgetClientArea();
 }
 
 bool Window::IsFullscreen() const {
@@ -444,14 +481,17 @@ bool Window::HasFocus() const {
 
 void Window::Show() {
   SDL_ShowWindow(window_);
+  ForgetClientArea();
   CoverDisplayUnmanaged();
   UpdateMouseMode();
 }
 void Window::Minimize() {
   SDL_MinimizeWindow(window_);
+  ForgetClientArea();
 }
 void Window::Restore() {
   SDL_RestoreWindow(window_);
+  ForgetClientArea();
 }
 void Window::SetTitle(const std::string& title) {
   SDL_SetWindowTitle(window_, title.c_str());
@@ -472,8 +512,9 @@ void Window::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 
 void Window::GetDrawableSize(uint32_t* width, uint32_t* height) const {
   int x = 0, y = 0, w = 0, h = 0;
+  ClientArea(&x, &y, &w, &h);
   // An X window's pixels are its points.
-  if (!QueryX11ClientArea(window_, &x, &y, &w, &h)) SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (!clientAreaFromServer_) SDL_GL_GetDrawableSize(window_, &w, &h);
   *width = static_cast<uint32_t>(std::max(w, 0));
   *height = static_cast<uint32_t>(std::max(h, 0));
 }
@@ -562,6 +603,7 @@ void PushMouseMotion(Window& window, int32_t x, int32_t y) {
 
 void ResizeClientArea(Window& window, int32_t width, int32_t height) {
   SDL_SetWindowSize(window.Sdl(), width, height);
+  ForgetClientAreas(window.Id());
 }
 
 void PushKey(Window& window, bool down, int virtualKey) {

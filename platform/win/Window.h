@@ -88,8 +88,12 @@ class Window {
 
  private:
   Window() = default;
-  // The client area's top-left corner on the desktop and its size.
+  // The client area's top-left corner on the desktop and its size, as the
+  // server last told it: asked again only once an event or a call of ours
+  // may have changed it, not at every frame's several looks.
   void ClientArea(int* x, int* y, int* width, int* height) const;
+  void ForgetClientArea() { clientAreaKnown_ = false; }
+  friend void ForgetClientAreas(uint32_t windowId);
   // Full screen without a window manager: the window covers its display
   // through the server, and is put back where it was.
   void CoverDisplayUnmanaged();
@@ -103,6 +107,9 @@ class Window {
   struct Area {
     int x = 0, y = 0, width = 0, height = 0;
   } windowedArea_;
+  mutable Area clientArea_;
+  mutable bool clientAreaKnown_ = false;
+  mutable bool clientAreaFromServer_ = false;  // else SDL's own idea of it
 };
 
 // Takes the next message (pumping SDL's events first); false when none

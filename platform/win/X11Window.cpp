@@ -74,6 +74,20 @@ bool QueryX11WindowManager(SDL_Window* window, bool* running) {
   return true;
 }
 
+bool IsX11PlacementEvent(const SDL_SysWMmsg* message) {
+  if (!message || message->subsystem != SDL_SYSWM_X11) return false;
+  switch (message->msg.x11.event.type) {
+    case ConfigureNotify:
+    case ReparentNotify:
+    case MapNotify:
+    case UnmapNotify:
+    case GravityNotify:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool PlaceX11ClientArea(SDL_Window* window, int x, int y, int width, int height, bool raise) {
   Display* display = nullptr;
   ::Window handle = 0;
@@ -95,6 +109,10 @@ bool QueryX11Pointer(SDL_Window*, int*, int*) {
 }
 
 bool QueryX11WindowManager(SDL_Window*, bool*) {
+  return false;
+}
+
+bool IsX11PlacementEvent(const SDL_SysWMmsg*) {
   return false;
 }
 

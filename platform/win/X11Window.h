@@ -3,6 +3,7 @@
 // The X server's own answers about a window (false on another video driver).
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace platform::win {
 
@@ -14,6 +15,8 @@ bool QueryX11Pointer(SDL_Window* window, int* x, int* y);
 // the requests to move, size and map the root window's children to itself.
 // Without one, those requests are carried out as they are made.
 bool QueryX11WindowManager(SDL_Window* window, bool* running);
+// Whether the X event may have moved, sized, mapped or unmapped a window.
+bool IsX11PlacementEvent(const SDL_SysWMmsg* message);
 // Moves and sizes the client area to that place of the screen (raised above
 // the other windows when asked) and waits until the server has done it.
 bool PlaceX11ClientArea(SDL_Window* window, int x, int y, int width, int height, bool raise);
