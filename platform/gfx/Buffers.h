@@ -60,6 +60,7 @@ class VertexBuffer : public Resource {
   uint32_t GlName() const { return memory_.GlName(); }
   // Before a draw reads bytes [offset, offset + size), for the layer's own use.
   void SendForDraw(uint32_t offset, uint32_t size);
+  bool IsDynamic() const { return (usage_ & USAGE_DYNAMIC) != 0; }
 
  private:
   VertexBuffer(Device* device, uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool);
@@ -82,6 +83,7 @@ class IndexBuffer : public Resource {
   const uint8_t* Data() const { return memory_.Data(); }
   uint32_t GlName() const { return memory_.GlName(); }
   void SendForDraw(uint32_t offset, uint32_t size);
+  bool IsDynamic() const { return (usage_ & USAGE_DYNAMIC) != 0; }
 
  private:
   IndexBuffer(Device* device, uint32_t length, uint32_t usage, Format format, uint32_t pool);

@@ -97,8 +97,28 @@ void BufferMemory::SendForDraw(Device* device, uint32_t target, uint32_t offset,
   if (unsentBegin_ >= unsentEnd_) unsentBegin_ = unsentEnd_ = 0;
 }
 
+void StreamRing::Create(uint32_t bufferTarget, size_t size) {
+  target = bufferTarget;
+  glGenBuffers(BUFFERS, buffers);
+  for (int i = 0; i < BUFFERS; ++i) {
+    glBindBuffer(target, buffers[i]);
+    glBufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+    sizes[i] = size;
+  }
+  glBindBuffer(target, 0);
+  turn = 0;
+  buffer = buffers[0];
+  head = 0;
+}
+
+void StreamRing::Release() {
+  if (buffers[0]) glDeleteBuffers(BUFFERS, buffers);
+  *this = StreamRing{};
+}
+
 size_t StreamRing::Write(GlState& state, const void* data, size_t bytes, size_t align) {
   Bind(state, target, buffer);
+  size_t& size = sizes[turn];
   size_t offset = (head + align - 1) / align * align;
   if (offset + bytes > size) {
     // Orphaned: the draws already given keep the old store.
@@ -111,10 +131,10 @@ size_t StreamRing::Write(GlState& state, const void* data, size_t bytes, size_t 
   return offset;
 }
 
-void StreamRing::Restart(GlState& state) {
+void StreamRing::Restart() {
   if (head == 0) return;
-  Bind(state, target, buffer);
-  glBufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+  turn = (turn + 1) % BUFFERS;
+  buffer = buffers[turn];
   head = 0;
 }
 

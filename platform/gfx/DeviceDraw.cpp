@@ -141,6 +141,10 @@ bool Device::PrepareDraw(const VertexLayout& layout) {
   return true;
 }
 
+// A dynamic buffer is filled anew for nearly every draw (a string of text,
+// a burst of sparks): its bytes go through the stream, whose buffers are
+// never remade, rather than into a store of its own that every new filling
+// would have to replace. Static buffers are drawn from their own stores.
 Status Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
   const uint32_t count = VerticesFor(type, primitiveCount);
   if (count == 0 && type > PT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
@@ -151,7 +155,7 @@ Status Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t 
   if ((uint64_t{startVertex} + count) * stride > vb->GetLength()) return D3DERR_INVALIDCALL;
   const VertexLayout layout = DecodeVertexFormat(state_.fvf);
   const uint8_t* first = vb->Data() + uint64_t{startVertex} * stride;
-  if (layout.pretransformed && !UnitRhw(first, count, stride)) {
+  if (vb->IsDynamic() || (layout.pretransformed && !UnitRhw(first, count, stride))) {
     return DrawUserVertices(type, count, first, stride, nullptr, FMT_INDEX16, 0, 0);
   }
   if (!PrepareDraw(layout) || !vb->GlName()) return S_OK;
@@ -192,7 +196,8 @@ Status Device::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint3
 #endif
   const VertexLayout layout = DecodeVertexFormat(state_.fvf);
   const uint8_t* first = vb->Data() + (base + minIndex) * stride;
-  if (layout.pretransformed && !UnitRhw(first, numVertices, stride)) {
+  if (vb->IsDynamic() || ib->IsDynamic() ||
+      (layout.pretransformed && !UnitRhw(first, numVertices, stride))) {
     return DrawUserVertices(type, numVertices, first, stride, indices, ib->GetFormat(), count,
                             minIndex);
   }

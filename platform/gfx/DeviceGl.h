@@ -42,15 +42,24 @@ uint32_t ConcernsOf(RenderState state);
 // indices, and converted pre-transformed vertices. Written from the front;
 // a write that does not fit starts a fresh store (the old one stays with the
 // draws that read it), growing it when one draw needs more than it holds.
+// Frames take turns with a few buffers, so that a frame writes only where no
+// draw of the frames still on their way reads, and every frame streams at
+// the same offsets; nothing is allocated from frame to frame.
 struct StreamRing {
+  static constexpr int BUFFERS = 3;
   uint32_t target = 0;  // GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER
-  uint32_t buffer = 0;
-  size_t size = 0, head = 0;
+  uint32_t buffers[BUFFERS] = {};
+  size_t sizes[BUFFERS] = {};
+  int turn = 0;         // the buffer of this frame
+  uint32_t buffer = 0;  // buffers[turn]
+  size_t head = 0;
+  // Makes the buffers, each of `size` bytes, on the current context.
+  void Create(uint32_t target, size_t size);
+  void Release();
   // Writes `bytes` at a multiple of `align` and answers the offset.
   size_t Write(GlState& state, const void* data, size_t bytes, size_t align);
-  // A fresh store for the next frame, written from the front again: every
-  // frame streams at the same offsets, none over data a draw still reads.
-  void Restart(GlState& state);
+  // The next frame's buffer, written from the front again.
+  void Restart();
 };
 
 struct Device::Gl {

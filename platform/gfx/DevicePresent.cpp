@@ -324,15 +324,8 @@ Status Device::Init() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
-  for (StreamRing* ring : {&gl_->vertexRing, &gl_->indexRing}) {
-    const bool vertices = ring == &gl_->vertexRing;
-    ring->target = vertices ? GL_ARRAY_BUFFER : GL_ELEMENT_ARRAY_BUFFER;
-    ring->size = vertices ? size_t{1} << 20 : size_t{256} << 10;
-    glGenBuffers(1, &ring->buffer);
-    glBindBuffer(ring->target, ring->buffer);
-    glBufferData(ring->target, static_cast<GLsizeiptr>(ring->size), nullptr, GL_STREAM_DRAW);
-    glBindBuffer(ring->target, 0);
-  }
+  gl_->vertexRing.Create(GL_ARRAY_BUFFER, size_t{1} << 20);
+  gl_->indexRing.Create(GL_ELEMENT_ARRAY_BUFFER, size_t{256} << 10);
   gl_->state.Forget();
 
   if (!OffersSamples(params_.multiSampleType)) return D3DERR_INVALIDCALL;
@@ -384,9 +377,8 @@ Device::~Device() {
     resources_.clear();
     DeleteBackBuffer(gl_.get());
     for (auto& [key, sampler] : gl_->samplers) glDeleteSamplers(1, &sampler);
-    for (StreamRing* ring : {&gl_->vertexRing, &gl_->indexRing}) {
-      if (ring->buffer) glDeleteBuffers(1, &ring->buffer);
-    }
+    gl_->vertexRing.Release();
+    gl_->indexRing.Release();
     if (gl_->whiteTexture) glDeleteTextures(1, &gl_->whiteTexture);
     if (gl_->gammaTexture) glDeleteTextures(1, &gl_->gammaTexture);
     if (gl_->presentProgram) glDeleteProgram(gl_->presentProgram);
@@ -572,8 +564,8 @@ Status Device::Present() {
     presentedHeight_ = h;
   }
   glcalls::SwapWindow(window_->Sdl());
-  gl.vertexRing.Restart(g);
-  gl.indexRing.Restart(g);
+  gl.vertexRing.Restart();
+  gl.indexRing.Restart();
   ChooseTarget(&gl, w, h);
   PaceFrame();
   return S_OK;

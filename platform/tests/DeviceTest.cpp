@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -589,8 +590,8 @@ TEST_F(DeviceTest, BuffersDrawAndReadBack) {
 }
 
 // A dynamic buffer refilled whole with discard, as the text is, sends GL only
-// the vertices its draws read, each once, and every draw reads what was
-// written last.
+// the vertices each draw reads, through the stream, and every draw reads
+// what was written last; no refill makes GL a new store.
 TEST_F(DeviceTest, DynamicBufferSendsOnlyTheVerticesItsDrawsRead) {
   constexpr uint32_t VERTICES = 300, QUAD = 6 * sizeof(ScreenVertex);
   std::unique_ptr<VertexBuffer> vb;
@@ -625,8 +626,8 @@ TEST_F(DeviceTest, DynamicBufferSendsOnlyTheVerticesItsDrawsRead) {
   const Step steps[] = {
       {"the left quad of a buffer locked whole", true, 0, 1, QUAD, {255, 0, 0}, {0, 0, 0}},
       {"then the right quad", false, 1, 1, 2 * QUAD, {255, 0, 0}, {0, 255, 0}},
-      {"both again: nothing to send", false, 0, 2, 2 * QUAD, {255, 0, 0}, {0, 255, 0}},
-      {"both after a refill", true, 0, 2, 4 * QUAD, {0, 0, 255}, {255, 255, 255}},
+      {"both again", false, 0, 2, 4 * QUAD, {255, 0, 0}, {0, 255, 0}},
+      {"both after a refill", true, 0, 2, 6 * QUAD, {0, 0, 255}, {255, 255, 255}},
   };
   device().Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
   StartGlCounting();
@@ -638,9 +639,33 @@ TEST_F(DeviceTest, DynamicBufferSendsOnlyTheVerticesItsDrawsRead) {
     }
     ASSERT_EQ(device().DrawPrimitive(PT_TRIANGLELIST, 6 * step.firstQuad, 2 * step.quads), S_OK);
     EXPECT_EQ(ReadGlCounts().bytesUploaded, step.bytesSent) << step.what;
+    EXPECT_EQ(ReadGlCounts().Calls("glBufferData"), 0u) << step.what;
     ExpectPixel(10, 20, step.left, 0, step.what);
     ExpectPixel(WIDTH - 10, 20, step.right, 0, step.what);
   }
+  StopGlCounting();
+}
+
+// The stream's writes of a frame start at the front of a buffer no draw of
+// the frames before it is still reading, the frames taking turns with a few:
+// no present makes GL a new store, and each frame draws what it wrote.
+TEST_F(DeviceTest, FramesStreamIntoBuffersTheyTakeTurnsWithAndMakeNoNewStores) {
+  const struct {
+    uint32_t argb;
+    Rgb rgb;
+  } frames[] = {{0xFFFF0000u, {255, 0, 0}},
+                {0xFF00FF00u, {0, 255, 0}},
+                {0xFF0000FFu, {0, 0, 255}},
+                {0xFFFFFFFFu, {255, 255, 255}},
+                {0xFFFF0000u, {255, 0, 0}}};
+  StartGlCounting();
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    device().Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    DrawFullScreen(frames[i].argb);
+    ExpectPixel(10, 10, frames[i].rgb, 0, "frame " + std::to_string(i + 1));
+    ASSERT_EQ(device().Present(), S_OK);
+  }
+  EXPECT_EQ(ReadGlCounts().Calls("glBufferData"), 0u) << "a present made a new store";
   StopGlCounting();
 }
 
