@@ -151,7 +151,15 @@ Status Texture::LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint
     }
     r = *rect;
   }
-  if (l.bytes.empty()) ReadBack(level);
+  if (l.bytes.empty()) {
+    const bool whole = r.left == 0 && r.top == 0 && r.right == static_cast<int32_t>(l.width) &&
+                       r.bottom == static_cast<int32_t>(l.height);
+    if ((flags & LOCK_DISCARD) && whole && !(flags & LOCK_READONLY)) {
+      l.bytes.resize(size_t{l.pitch} * l.height);
+    } else {
+      ReadBack(level);
+    }
+  }
   l.locked = true;
   l.readOnly = (flags & LOCK_READONLY) != 0;
   l.lockedRect = r;

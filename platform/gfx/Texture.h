@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Status.h"
@@ -26,6 +28,8 @@ class Texture : public Resource {
   Format GetFormat() const { return format_; }
 
   // `rect` null locks the whole level. LOCK_READONLY skips the upload.
+  // LOCK_DISCARD on the whole level promises that every byte is written
+  // before the unlock: what the level held is neither read back nor cleared.
   Status LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags);
   Status UnlockRect(uint32_t level);
 
@@ -33,9 +37,27 @@ class Texture : public Resource {
   uint32_t GlName() const { return glTexture_; }
 
  private:
+  // Bytes that a resize leaves as they come, for a level about to be written
+  // whole; assign still clears them.
+  template <typename T>
+  struct UnclearedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = UnclearedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+
   struct Level {
     uint32_t width, height, pitch;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t, UnclearedAllocator<uint8_t>> bytes;
     bool locked = false;
     bool readOnly = false;
     bool keepCopy = false;  // filled once already: a later lock keeps the copy

@@ -101,8 +101,12 @@ Status CreateTextureFromImage(gfx::Device* device, const Image& image, uint32_t 
                                         format, pool, &texture);
   if (Failed(status) || !texture) return Fail(why, status, "the device made no texture");
   for (uint32_t level = 0; level < chain.size(); ++level) {
+    // A level the picture covers whole is written whole: nothing to clear first.
+    gfx::SurfaceDesc desc{};
+    texture->GetLevelDesc(level, &desc);
+    const bool whole = desc.width == chain[level].width && desc.height == chain[level].height;
     gfx::LockedRect locked{};
-    status = texture->LockRect(level, &locked, nullptr, 0);
+    status = texture->LockRect(level, &locked, nullptr, whole ? gfx::LOCK_DISCARD : 0);
     if (Failed(status)) return Fail(why, status, "a texture level could not be locked");
     StoreLevel(chain[level], format, static_cast<uint8_t*>(locked.bits), locked.pitch);
     texture->UnlockRect(level);

@@ -531,6 +531,36 @@ TEST_F(DeviceTest, TexturesAreReadBackOnlyWhereTheirTexelsMustBeKept) {
   StopGlCounting();
 }
 
+// A level's texels never written read as zeros, whatever the first lock
+// promised of the part it locked; a lock that writes the whole level with
+// LOCK_DISCARD keeps what it wrote.
+TEST_F(DeviceTest, ALevelReadsAsZerosWhereNoLockWroteIt) {
+  const Rect corner{0, 0, 1, 1};
+  const struct {
+    const char* what;
+    const Rect* rect;
+    uint32_t flags;
+  } locks[] = {{"a corner locked", &corner, 0},
+               {"a corner locked with discard", &corner, LOCK_DISCARD},
+               {"the whole level locked with discard", nullptr, LOCK_DISCARD}};
+  for (const auto& lock : locks) {
+    std::unique_ptr<Texture> t;
+    ASSERT_EQ(device().CreateTexture(4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &t), S_OK);
+    LockedRect locked{};
+    ASSERT_EQ(t->LockRect(0, &locked, lock.rect, lock.flags), S_OK);
+    const uint32_t rows = lock.rect ? 1 : 4, bytes = lock.rect ? 4 : 16;
+    for (uint32_t y = 0; y < rows; ++y)
+      std::memset(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, 0x5A, bytes);
+    ASSERT_EQ(t->UnlockRect(0), S_OK);
+    ASSERT_EQ(t->LockRect(0, &locked, nullptr, LOCK_READONLY), S_OK);
+    const auto* texels = static_cast<const uint8_t*>(locked.bits);
+    EXPECT_EQ(texels[0], 0x5A) << lock.what << ": the texel written";
+    EXPECT_EQ(texels[3 * locked.pitch + 12], lock.rect ? 0 : 0x5A)
+        << lock.what << ": the far corner";
+    ASSERT_EQ(t->UnlockRect(0), S_OK);
+  }
+}
+
 TEST_F(DeviceTest, MipChainsAreMadeDownToOneTexel) {
   std::unique_ptr<Texture> t;
   ASSERT_EQ(device().CreateTexture(64, 16, 0, 0, FMT_A4R4G4B4, POOL_MANAGED, &t), S_OK);
