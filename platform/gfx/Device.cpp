@@ -388,6 +388,7 @@ Status Device::BeginStateBlock() {
 Status Device::EndStateBlock(uint32_t* token) {
   if (!recording_ || !token) return D3DERR_INVALIDCALL;
   const uint32_t id = nextStateBlock_++;
+  recording_->ListHeldStates();
   stateBlocks_[id] = std::move(recording_);
   *token = id;
   return S_OK;
@@ -396,15 +397,13 @@ Status Device::EndStateBlock(uint32_t* token) {
 void Device::ApplyStateBlockValues(const StateBlock& block) {
   const StateMask& m = block.mask;
   const DeviceState& v = block.values;
-  for (uint32_t i = 0; i < RENDER_STATE_COUNT; ++i) {
-    if (m.renderStates.test(i)) SetRenderState(static_cast<RenderState>(i), v.renderStates[i]);
+  for (const uint16_t i : block.heldRenderStates) {
+    SetRenderState(static_cast<RenderState>(i), v.renderStates[i]);
+  }
+  for (const auto& [stage, i] : block.heldStageStates) {
+    SetTextureStageState(stage, static_cast<TextureStageState>(i), v.stageStates[stage][i]);
   }
   for (uint32_t stage = 0; stage < MAX_TEXTURE_STAGES; ++stage) {
-    for (uint32_t i = 0; i < TEXTURE_STAGE_STATE_COUNT; ++i) {
-      if (m.stageStates[stage].test(i)) {
-        SetTextureStageState(stage, static_cast<TextureStageState>(i), v.stageStates[stage][i]);
-      }
-    }
     if (m.textures.test(stage)) SetTexture(stage, v.textures[stage]);
     if (m.textureTransforms.test(stage)) {
       SetTransform(static_cast<TransformState>(TS_TEXTURE0 + stage), v.textureTransforms[stage]);
@@ -441,13 +440,11 @@ Status Device::CaptureStateBlock(uint32_t token) {
   StateBlock& b = *it->second;
   const StateMask& m = b.mask;
   DeviceState& v = b.values;
-  for (uint32_t i = 0; i < RENDER_STATE_COUNT; ++i) {
-    if (m.renderStates.test(i)) v.renderStates[i] = state_.renderStates[i];
+  for (const uint16_t i : b.heldRenderStates) v.renderStates[i] = state_.renderStates[i];
+  for (const auto& [stage, i] : b.heldStageStates) {
+    v.stageStates[stage][i] = state_.stageStates[stage][i];
   }
   for (uint32_t stage = 0; stage < MAX_TEXTURE_STAGES; ++stage) {
-    for (uint32_t i = 0; i < TEXTURE_STAGE_STATE_COUNT; ++i) {
-      if (m.stageStates[stage].test(i)) v.stageStates[stage][i] = state_.stageStates[stage][i];
-    }
     if (m.textures.test(stage)) v.textures[stage] = state_.textures[stage];
     if (m.textureTransforms.test(stage)) {
       v.textureTransforms[stage] = state_.textureTransforms[stage];

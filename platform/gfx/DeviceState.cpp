@@ -146,4 +146,19 @@ void SetDefaultState(DeviceState* s, uint32_t width, uint32_t height, bool depth
   s->baseVertexIndex = 0;
 }
 
+void StateBlock::ListHeldStates() {
+  heldRenderStates.clear();
+  heldStageStates.clear();
+  for (uint32_t i = 0; i < RENDER_STATE_COUNT; ++i) {
+    if (mask.renderStates.test(i)) heldRenderStates.push_back(static_cast<uint16_t>(i));
+  }
+  for (uint32_t stage = 0; stage < MAX_TEXTURE_STAGES; ++stage) {
+    for (uint32_t i = 0; i < TEXTURE_STAGE_STATE_COUNT; ++i) {
+      if (mask.stageStates[stage].test(i)) {
+        heldStageStates.emplace_back(static_cast<uint8_t>(stage), static_cast<uint8_t>(i));
+      }
+    }
+  }
+}
+
 }  // namespace platform::gfx

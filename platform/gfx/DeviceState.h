@@ -4,7 +4,10 @@
 // blocks can record and replay any part of it.
 
 #include <bitset>
+#include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/gfx/Types.h"
 
@@ -61,6 +64,12 @@ struct StateMask {
 struct StateBlock {
   StateMask mask;
   DeviceState values;
+  // The render and stage states the mask holds, in order, listed once the
+  // block is recorded: applying and capturing, which a text draw does three
+  // times a string, visit only those.
+  std::vector<uint16_t> heldRenderStates;
+  std::vector<std::pair<uint8_t, uint8_t>> heldStageStates;  // stage, state
+  void ListHeldStates();
 };
 
 }  // namespace platform::gfx
