@@ -1,7 +1,8 @@
 // The data files' container against OpenSSL's DES in CBC mode on the same
-// 10 MB: reading and deciphering a container file as the game and the data-file
-// tool do, and enciphering a text into one. Single DES lives in OpenSSL 3's
-// legacy provider, which the benchmark loads. At the end the throughput of each
+// 10 MB: reading and deciphering a container file as the game does, and
+// enciphering a text into one; and the data-file tool's whole decrypt, file
+// to file, against OpenSSL's deciphering followed by the same file's save. Single DES lives in
+// OpenSSL 3's legacy provider, which the benchmark loads. At the end the throughput of each
 // direction is printed as a ratio to OpenSSL's.
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/Pack.h"
 #include "data/CipherKeys.h"
 #include "data/EncryptedContainer.h"
 #include "platform/Files.h"
@@ -62,6 +64,23 @@ void ContainerDecrypt(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TEXT_SIZE));
 }
 
+const std::string& PlainPath() {
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / "zephrin-bench-plain.txt").string();
+  return path;
+}
+
+void PackDecrypt(benchmark::State& state) {
+  const std::vector<std::string> args = {"decrypt", "--key", "data", ContainerPath(), PlainPath()};
+  for (auto _ : state) {
+    if (content::RunPack(args, stdin, stdout, stderr) != 0) {
+      state.SkipWithError("zephrin-pack decrypt failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TEXT_SIZE));
+}
+
 void ContainerEncrypt(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<uint8_t> file = EncodeContainer(Text(), DataFileKey());
@@ -70,8 +89,9 @@ void ContainerEncrypt(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TEXT_SIZE));
 }
 
-// OpenSSL's DES-CBC over the same bytes, whole blocks, no padding.
-void OpenSslDesCbc(benchmark::State& state, bool encrypt) {
+// OpenSSL's DES-CBC over the same bytes, whole blocks, no padding; the
+// deciphered bytes saved as the tool saves its output when `save` is set.
+void OpenSslDesCbc(benchmark::State& state, bool encrypt, bool save = false) {
   OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
   OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
   EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "DES-CBC", nullptr);
@@ -93,6 +113,10 @@ void OpenSslDesCbc(benchmark::State& state, bool encrypt) {
         state.SkipWithError("OpenSSL's DES-CBC failed");
         break;
       }
+      if (save && !platform::files::ReplacePath(PlainPath(), {out.data(), TEXT_SIZE})) {
+        state.SkipWithError("the deciphered bytes were not saved");
+        break;
+      }
       benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TEXT_SIZE));
@@ -109,6 +133,9 @@ void OpenSslDecrypt(benchmark::State& state) {
 void OpenSslEncrypt(benchmark::State& state) {
   OpenSslDesCbc(state, true);
 }
+void OpenSslDecryptAndSave(benchmark::State& state) {
+  OpenSslDesCbc(state, false, true);
+}
 
 // Each is repeated, and the ratios use the fastest repetition: on a busy
 // machine the other programs only ever add time.
@@ -118,6 +145,8 @@ CIPHER_BENCHMARK(OpenSslDecrypt);
 CIPHER_BENCHMARK(ContainerDecrypt);
 CIPHER_BENCHMARK(OpenSslEncrypt);
 CIPHER_BENCHMARK(ContainerEncrypt);
+CIPHER_BENCHMARK(OpenSslDecryptAndSave);
+CIPHER_BENCHMARK(PackDecrypt);
 
 // The console's report, keeping each benchmark's fastest wall-clock time per
 // iteration.
@@ -145,12 +174,18 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::error_code ec;
   std::filesystem::remove(ContainerPath(), ec);
+  std::filesystem::remove(PlainPath(), ec);
   // Throughput against OpenSSL's: above 1 is faster.
-  for (const char* way : {"Decrypt", "Encrypt"}) {
-    const auto ours = reporter.seconds.find(std::string("Container") + way);
-    const auto theirs = reporter.seconds.find(std::string("OpenSsl") + way);
+  const struct {
+    const char *what, *ours, *theirs;
+  } pairs[] = {{"Decrypt", "ContainerDecrypt", "OpenSslDecrypt"},
+               {"Encrypt", "ContainerEncrypt", "OpenSslEncrypt"},
+               {"zephrin-pack decrypt, file to file", "PackDecrypt", "OpenSslDecryptAndSave"}};
+  for (const auto& pair : pairs) {
+    const auto ours = reporter.seconds.find(pair.ours);
+    const auto theirs = reporter.seconds.find(pair.theirs);
     if (ours == reporter.seconds.end() || theirs == reporter.seconds.end()) continue;
-    std::printf("%s: %.2f x OpenSSL's DES-CBC throughput (fastest of each)\n", way,
+    std::printf("%s: %.2f x OpenSSL's DES-CBC throughput (fastest of each)\n", pair.what,
                 theirs->second / ours->second);
   }
   return 0;

@@ -10,6 +10,14 @@
 //   clear and swap of a window of the same size paced to the same refresh.
 //   The frames run at the display's rate, so the wall clock says nothing
 //   here. Processor time is reported as each iteration's (manual) time.
+// - the processor time of the main thread alone per frame, the same frames
+//   against the same bare loop: the game's own work and the driver's part of
+//   it that runs on the main thread, which is where the work a frame repeats
+//   for nothing (a new stream store at every present, the window's size
+//   asked of the X server, each string's state saved and restored) shows;
+//   and the main menu's strings alone, drawn and presented, against it too.
+// After the benchmarks, one menu and one race frame are counted: their GL
+// calls, the GL buffer stores they made and their requests to the X server.
 // Run under a display of 800 x 600, so that the full-screen window is the
 // back buffer's size.
 
@@ -24,9 +32,11 @@
 #include "bench/GlCountsPrint.h"
 #include "bench/Ratio.h"
 #include "menus/TrackChoice.h"
+#include "menus/widgets/MenuScreen.h"
 #include "platform/Input.h"
 #include "platform/gfx/GlTrace.h"
 #include "platform/testing/RaceFrame.h"
+#include "platform/testing/XServer.h"
 #include "platform/win/MessageBox.h"
 #include "race/GameApp.h"
 #include "race/RaceGlobals.h"
@@ -60,6 +70,12 @@ constexpr int WARM_UP_FRAMES = 5;
 double ProcessCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -118,14 +134,28 @@ struct Game {
   }
 };
 
-// One frame drawn as it stands, with the GL work it did.
-gfx::GlCounts CountOneFrame() {
+// One whole frame as the game runs it, with the GL work it did and its
+// requests to the X server.
+struct FrameCounts {
+  gfx::GlCounts gl;
+  uint64_t xRequests = 0;
+};
+FrameCounts CountOneFrame(Game& game) {
+  FrameCounts counts;
+  const uint64_t requests = platform::testing::XRequestsMade(*gameApp.window);
   gfx::StartGlCounting();
-  gameApp.OnDraw();
-  gameApp.device->Present();
-  gfx::GlCounts counts = gfx::ReadGlCounts();
+  game.FlyOneFrame();
+  counts.gl = gfx::ReadGlCounts();
   gfx::StopGlCounting();
+  counts.xRequests = platform::testing::XRequestsMade(*gameApp.window) - requests;
   return counts;
+}
+
+void PrintFrameCounts(const char* what, const FrameCounts& counts) {
+  bench::PrintGlCounts(what, counts.gl);
+  std::printf("%s: %llu GL buffer stores made, %llu requests to the X server\n", what,
+              static_cast<unsigned long long>(counts.gl.Calls("glBufferData")),
+              static_cast<unsigned long long>(counts.xRequests));
 }
 
 Game& TheGame() {
@@ -185,8 +215,9 @@ void RaceFrameCpuNoRamp(benchmark::State& state) {
   DrawAtBrightness(state, false, true);
 }
 
-// Processor time per frame of the game's own frames, paced.
-void PacedGameFrames(benchmark::State& state) {
+// Processor time per frame of the game's own frames, paced: all threads' or
+// the main thread's.
+void PacedGameFrames(benchmark::State& state, double (*clock)()) {
   Game& game = TheGame();
   if (!game.ready) {
     state.SkipWithError("no display or no game");
@@ -195,24 +226,57 @@ void PacedGameFrames(benchmark::State& state) {
   gameApp.device->SetFramePacing(true);
   const uint64_t before = allocations;
   for (auto _ : state) {
-    const double start = ProcessCpuSeconds();
+    const double start = clock();
     game.FlyOneFrame();
-    state.SetIterationTime(ProcessCpuSeconds() - start);
+    state.SetIterationTime(clock() - start);
   }
   state.counters["allocations"] =
       benchmark::Counter(double(allocations - before) / double(state.iterations()));
 }
 
 void MenuCpuPerFrame(benchmark::State& state) {
-  PacedGameFrames(state);
+  PacedGameFrames(state, ProcessCpuSeconds);
 }
 void RaceCpuPerFrame(benchmark::State& state) {
-  PacedGameFrames(state);
+  PacedGameFrames(state, ProcessCpuSeconds);
+}
+void MenuMainThreadPerFrame(benchmark::State& state) {
+  PacedGameFrames(state, ThreadCpuSeconds);
+}
+void RaceMainThreadPerFrame(benchmark::State& state) {
+  PacedGameFrames(state, ThreadCpuSeconds);
+}
+
+// The main menu's strings alone, each as the menus draw it, and the present:
+// the main thread's processor time per frame.
+void MenuTextMainThreadPerFrame(benchmark::State& state) {
+  Game& game = TheGame();
+  if (!game.ready) {
+    state.SkipWithError("no display or no game");
+    return;
+  }
+  gfx::Device& device = *gameApp.device;
+  device.SetFramePacing(true);
+  const MenuScreen* screen = menuScreens.Find(currentScreen);
+  if (!screen) {
+    state.SkipWithError("no menu screen shown");
+    return;
+  }
+  for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
+    device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    device.BeginScene();
+    for (const auto& label : screen->labels) label->Draw(&device);
+    device.EndScene();
+    device.Present();
+    state.SetIterationTime(ThreadCpuSeconds() - start);
+  }
+  state.counters["strings"] = benchmark::Counter(double(screen->labels.size()));
 }
 
 // The bare loop: clear and swap a window of the same size, each frame held
 // to the refresh by an absolute sleep.
-void BareCpuPerFrame(benchmark::State& state) {
+void BareFrames(benchmark::State& state, double (*clock)()) {
   static platform::testing::RaceFrameScene scene;
   static platform::testing::DirectGlFrame bare;
   static const bool ready = bare.Create(scene);
@@ -223,7 +287,7 @@ void BareCpuPerFrame(benchmark::State& state) {
   }
   double due = MonotonicSeconds();
   for (auto _ : state) {
-    const double start = ProcessCpuSeconds();
+    const double start = clock();
     bare.ClearAndSwap();
     due += game.refreshSeconds;
     const double now = MonotonicSeconds();
@@ -232,8 +296,15 @@ void BareCpuPerFrame(benchmark::State& state) {
     } else {
       due = now;
     }
-    state.SetIterationTime(ProcessCpuSeconds() - start);
+    state.SetIterationTime(clock() - start);
   }
+}
+
+void BareCpuPerFrame(benchmark::State& state) {
+  BareFrames(state, ProcessCpuSeconds);
+}
+void BareMainThreadPerFrame(benchmark::State& state) {
+  BareFrames(state, ThreadCpuSeconds);
 }
 
 #define WALL_BENCHMARK(name)            \
@@ -260,6 +331,10 @@ CPU_BENCHMARK(RaceFrameCpuNoRamp);
 CPU_BENCHMARK(BareCpuPerFrame);
 CPU_BENCHMARK(MenuCpuPerFrame);
 CPU_BENCHMARK(RaceCpuPerFrame);
+CPU_BENCHMARK(BareMainThreadPerFrame);
+CPU_BENCHMARK(MenuMainThreadPerFrame);
+CPU_BENCHMARK(MenuTextMainThreadPerFrame);
+CPU_BENCHMARK(RaceMainThreadPerFrame);
 
 }  // namespace
 
@@ -269,10 +344,10 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   Game& game = TheGame();
   benchmark::RunSpecifiedBenchmarks(&reporter, "Menu|Bare");
-  const gfx::GlCounts menuCounts = game.ready ? CountOneFrame() : gfx::GlCounts{};
+  const FrameCounts menuCounts = game.ready ? CountOneFrame(game) : FrameCounts{};
   const bool racing = game.StartRace();
   if (racing) benchmark::RunSpecifiedBenchmarks(&reporter, "Race");
-  const gfx::GlCounts raceCounts = racing ? CountOneFrame() : gfx::GlCounts{};
+  const FrameCounts raceCounts = racing ? CountOneFrame(game) : FrameCounts{};
   if (!racing) std::printf("no race: the race benchmarks did not run\n");
   uint32_t w = 0, h = 0;
   if (game.ready) {
@@ -281,8 +356,8 @@ int main(int argc, char** argv) {
     gameApp.window->GetDrawableSize(&w, &h);
     std::printf("back buffer %u x %u in a window of %u x %u, paced to %.1f Hz\n", desc.width,
                 desc.height, w, h, 1.0 / game.refreshSeconds);
-    bench::PrintGlCounts("menu frame", menuCounts);
-    if (racing) bench::PrintGlCounts("race frame", raceCounts);
+    PrintFrameCounts("menu frame", menuCounts);
+    if (racing) PrintFrameCounts("race frame", raceCounts);
   }
   reporter.PrintRatio("menu frame, brightness 255 / no ramp", "MenuFrameDefaultBrightness",
                       "MenuFrameNoRamp", 1.05);
@@ -294,6 +369,12 @@ int main(int argc, char** argv) {
                       "RaceFrameCpuNoRamp", 1.05);
   reporter.PrintRatio("processor per menu frame / bare", "MenuCpuPerFrame", "BareCpuPerFrame", 0.0);
   reporter.PrintRatio("processor per race frame / bare", "RaceCpuPerFrame", "BareCpuPerFrame", 0.0);
+  reporter.PrintRatio("main thread per menu frame / bare", "MenuMainThreadPerFrame",
+                      "BareMainThreadPerFrame", 0.0);
+  reporter.PrintRatio("main thread per menu's strings / bare", "MenuTextMainThreadPerFrame",
+                      "BareMainThreadPerFrame", 0.0);
+  reporter.PrintRatio("main thread per race frame / bare", "RaceMainThreadPerFrame",
+                      "BareMainThreadPerFrame", 0.0);
   gameApp.StopDevice();
   gameApp.OnShutdown();
   benchmark::Shutdown();
