@@ -67,22 +67,19 @@ namespace {
 
 constexpr int WARM_UP_FRAMES = 5;
 
+double ClockSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
-
 double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  return ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
-
 double MonotonicSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  return ClockSeconds(CLOCK_MONOTONIC);
 }
 
 void SleepUntil(double seconds) {

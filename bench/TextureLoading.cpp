@@ -41,6 +41,13 @@ const std::vector<std::vector<uint8_t>>& Pictures() {
   return pictures;
 }
 
+// One device for every benchmark, null without a display.
+gfx::Device* TheDevice() {
+  static platform::testing::RenderFixture fixture;
+  static const bool ready = fixture.Create(800, 600);
+  return ready ? &fixture.device() : nullptr;
+}
+
 void DecodePictures(benchmark::State& state) {
   if (Pictures().empty()) {
     state.SkipWithError("no sample world");
@@ -61,18 +68,17 @@ void DecodePictures(benchmark::State& state) {
 }
 
 void TexturesFromPictures(benchmark::State& state) {
-  static platform::testing::RenderFixture fixture;
-  static const bool ready = fixture.Create(800, 600);
-  if (!ready || Pictures().empty()) {
+  gfx::Device* device = TheDevice();
+  if (!device || Pictures().empty()) {
     state.SkipWithError("no display or no sample world");
     return;
   }
   for (auto _ : state) {
     for (const auto& bytes : Pictures()) {
       std::unique_ptr<gfx::Texture> texture;
-      if (platform::Failed(image::CreateTextureFromMemory(&fixture.device(), bytes,
-                                                          image::DEFAULT_LEVELS, gfx::FMT_UNKNOWN,
-                                                          gfx::POOL_MANAGED, &texture))) {
+      if (platform::Failed(image::CreateTextureFromMemory(device, bytes, image::DEFAULT_LEVELS,
+                                                          gfx::FMT_UNKNOWN, gfx::POOL_MANAGED,
+                                                          &texture))) {
         state.SkipWithError("a picture made no texture");
         return;
       }
@@ -107,17 +113,16 @@ void CopyPixels(benchmark::State& state) {
 }
 
 void OneLevelTextures(benchmark::State& state) {
-  static platform::testing::RenderFixture fixture;
-  static const bool ready = fixture.Create(800, 600);
-  if (!ready || DecodedPictures().empty()) {
+  gfx::Device* device = TheDevice();
+  if (!device || DecodedPictures().empty()) {
     state.SkipWithError("no display or no sample world");
     return;
   }
   for (auto _ : state) {
     for (const image::Image& picture : DecodedPictures()) {
       std::unique_ptr<gfx::Texture> texture;
-      if (platform::Failed(image::CreateTextureFromImage(
-              &fixture.device(), picture, 1, gfx::FMT_UNKNOWN, gfx::POOL_MANAGED, &texture))) {
+      if (platform::Failed(image::CreateTextureFromImage(device, picture, 1, gfx::FMT_UNKNOWN,
+                                                         gfx::POOL_MANAGED, &texture))) {
         state.SkipWithError("a picture made no texture");
         return;
       }

@@ -107,7 +107,6 @@ void StreamRing::Create(uint32_t bufferTarget, size_t size) {
   }
   glBindBuffer(target, 0);
   turn = 0;
-  buffer = buffers[0];
   head = 0;
 }
 
@@ -117,7 +116,7 @@ void StreamRing::Release() {
 }
 
 size_t StreamRing::Write(GlState& state, const void* data, size_t bytes, size_t align) {
-  Bind(state, target, buffer);
+  Bind(state, target, Buffer());
   size_t& size = sizes[turn];
   size_t offset = (head + align - 1) / align * align;
   if (offset + bytes > size) {
@@ -134,7 +133,6 @@ size_t StreamRing::Write(GlState& state, const void* data, size_t bytes, size_t 
 void StreamRing::Restart() {
   if (head == 0) return;
   turn = (turn + 1) % BUFFERS;
-  buffer = buffers[turn];
   head = 0;
 }
 

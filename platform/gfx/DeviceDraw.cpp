@@ -277,7 +277,7 @@ Status Device::DrawUserVertices(PrimitiveType type, uint32_t vertexCount, const 
   }
   const size_t offset = gl.vertexRing.Write(gl.state, vertices, bytes, stride);
   const auto first = static_cast<GLint>(offset / stride);
-  BindVertexInput(gl, state_, layout, gl.vertexRing.buffer, stride, positionSize);
+  BindVertexInput(gl, state_, layout, gl.vertexRing.Buffer(), stride, positionSize);
   if (indices) {
     const uint32_t indexSize = indexFormat == FMT_INDEX16 ? 2 : 4;
     const size_t at =

@@ -50,9 +50,9 @@ struct StreamRing {
   uint32_t target = 0;  // GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER
   uint32_t buffers[BUFFERS] = {};
   size_t sizes[BUFFERS] = {};
-  int turn = 0;         // the buffer of this frame
-  uint32_t buffer = 0;  // buffers[turn]
+  int turn = 0;  // the buffer of this frame
   size_t head = 0;
+  uint32_t Buffer() const { return buffers[turn]; }
   // Makes the buffers, each of `size` bytes, on the current context.
   void Create(uint32_t target, size_t size);
   void Release();
