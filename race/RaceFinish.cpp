@@ -18,6 +18,9 @@
 
 int32_t failedAttempts = 0;
 
+// Summed from the hours down, as the finish sums the race time; the best lap's
+// comparison sums from the fraction up (RaceClock::Hundredths). In 32-bit
+// floats the two orders can differ in the last place: keep both.
 float RaceHundredths(const RaceClock& clock) {
   return clock.hours * 360000.0f + clock.minutes * 6000.0f + clock.seconds * 100.0f +
          clock.fraction * 100.0f;

@@ -40,7 +40,9 @@ struct RaceClock {
   float seconds = 0.0f;
   float fraction = 0.0f;
 
-  // The time in hundredths of a second.
+  // The time in hundredths of a second, summed from the fraction up as the
+  // best lap's comparison does; the finish sums from the hours down
+  // (RaceHundredths), and the two can differ in the last place: keep both.
   float Hundredths() const {
     return fraction * 100.0f + seconds * 100.0f + minutes * 6000.0f + hours * 360000.0f;
   }
