@@ -182,4 +182,7 @@ void ResetGlobalObjects() {
   stagedSettings = GameSettings();
   SeedRandom(startRandomState);
   RunControls::Get() = RunControls();
+
+  // The file-scope state of every library, each reset beside its definition.
+  ResetMenuScreenUpdates();
 }

@@ -1,5 +1,6 @@
 #include "menus/widgets/MenuScreen.h"
 
+#include <tuple>
 #include <utility>
 
 #include "platform/gfx/Types.h"
@@ -12,26 +13,22 @@ namespace {
 
 // Elements cleared while an update runs: they stay alive until the
 // outermost update ends, since an action may clear the screen whose element
-// is still running it.
-struct RetiredElements {
-  std::vector<std::unique_ptr<Widget>> widgets;
-  std::vector<std::unique_ptr<TextLabel>> labels;
-  std::vector<std::unique_ptr<EditBox>> editBoxes;
-  std::vector<std::unique_ptr<Slider>> sliders;
-
-  void Free() {
-    widgets.clear();
-    labels.clear();
-    editBoxes.clear();
-    sliders.clear();
-  }
-};
+// is still running it. One list per kind of element; radio buttons are
+// widgets.
+using RetiredElements =
+    std::tuple<std::vector<std::unique_ptr<Widget>>, std::vector<std::unique_ptr<TextLabel>>,
+               std::vector<std::unique_ptr<EditBox>>, std::vector<std::unique_ptr<Slider>>>;
 
 RetiredElements retired;
 int updateDepth = 0;
 
+void FreeRetired() {
+  std::apply([](auto&... lists) { (lists.clear(), ...); }, retired);
+}
+
 template <typename T>
-void Retire(std::vector<std::unique_ptr<T>>& from, std::vector<std::unique_ptr<T>>& to) {
+void Retire(std::vector<std::unique_ptr<T>>& from) {
+  auto& to = std::get<std::vector<std::unique_ptr<T>>>(retired);
   for (auto& element : from) to.push_back(std::move(element));
   from.clear();
 }
@@ -41,7 +38,7 @@ class UpdateScope {
  public:
   UpdateScope() { ++updateDepth; }
   ~UpdateScope() {
-    if (--updateDepth == 0) retired.Free();
+    if (--updateDepth == 0) FreeRetired();
   }
   UpdateScope(const UpdateScope&) = delete;
   UpdateScope& operator=(const UpdateScope&) = delete;
@@ -104,30 +101,31 @@ void MenuScreen::Draw(gfx::Device* device) {
   for (auto& slider : sliders) slider->Draw(device);
 }
 
+void ResetMenuScreenUpdates() {
+  FreeRetired();
+  updateDepth = 0;
+}
+
+template <typename F>
+void MenuScreen::ForEachList(F&& visit) {
+  visit(widgets);
+  visit(labels);
+  visit(editBoxes);
+  for (auto& group : radioGroups) visit(group);
+  visit(sliders);
+}
+
 void MenuScreen::Clear() {
-  if (updateDepth > 0) {
-    Retire(widgets, retired.widgets);
-    Retire(labels, retired.labels);
-    Retire(editBoxes, retired.editBoxes);
-    for (auto& group : radioGroups) Retire(group, retired.widgets);
-    Retire(sliders, retired.sliders);
-  } else {
-    widgets.clear();
-    labels.clear();
-    editBoxes.clear();
-    for (auto& group : radioGroups) group.clear();
-    sliders.clear();
-  }
+  if (updateDepth > 0)
+    ForEachList([](auto& list) { Retire(list); });
+  else
+    ForEachList([](auto& list) { list.clear(); });
   active = 0;
 }
 
 void MenuScreen::Release() {
   Clear();
-  widgets.shrink_to_fit();
-  labels.shrink_to_fit();
-  editBoxes.shrink_to_fit();
-  for (auto& group : radioGroups) group.shrink_to_fit();
-  sliders.shrink_to_fit();
+  ForEachList([](auto& list) { list.shrink_to_fit(); });
 }
 
 MenuScreen* MenuScreenTable::Find(int32_t id) {

@@ -76,7 +76,15 @@ class MenuScreen {
  private:
   void UncheckOtherRadios();
   void TakeFocusFromOtherBoxes();
+  // Calls visit with each list of elements: widgets, labels, edit boxes,
+  // radio groups 1 to 5, sliders.
+  template <typename F>
+  void ForEachList(F&& visit);
 };
+
+// Frees what updates under way had kept and counts none under way: a fresh
+// process's state, for the reset of the global objects.
+void ResetMenuScreenUpdates();
 
 // One screen object per screen id, made at start-up in the order of the ids
 // SCREEN_START_ORDER and living for the whole run.
