@@ -1,5 +1,6 @@
 // The menus' parts of the game application: the menu frame.
 #include <algorithm>
+#include <cmath>
 
 #include "core/ObjectFrame.h"
 #include "data/PlayerProfile.h"
@@ -14,6 +15,7 @@
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/Riders.h"
+#include "scene/ScreenSprite.h"
 #include "shell/Input.h"
 #include "shell/SoundBank.h"
 
@@ -41,14 +43,22 @@ constexpr int32_t SCREEN_UPDATE_ORDER[] = {SCREEN_CHANGE_PLAYER_MENU,
                                            SCREEN_NEW_CHAMPIONSHIP_CONFIRM,
                                            SCREEN_DELETE_PLAYER_CONFIRM};
 
-// One unit of mouse motion is one virtual unit at every resolution. A failed
-// read moves nothing.
-void MoveCursor() {
+// One unit of mouse motion is one virtual unit at every resolution. A pointer
+// placed by a tablet, a touch screen or a remote desktop puts the cursor where
+// it points, and the motion read came after that. A failed read moves nothing.
+void MoveCursor(const platform::gfx::Device* device) {
   platform::input::MouseState motion{};
   if (!mouseDevice.GetState(&motion)) return;
   mouseState = motion;
-  mouseCursor.x = std::clamp(mouseCursor.x + motion.x, CURSOR_MIN_X, CURSOR_MAX_X);
-  mouseCursor.y = std::clamp(mouseCursor.y + motion.y, CURSOR_MIN_Y, CURSOR_MAX_Y);
+  int32_t x = mouseCursor.x, y = mouseCursor.y;
+  int32_t pixelX = 0, pixelY = 0;
+  if (device && mouseDevice.TakePointerPlace(*device, &pixelX, &pixelY) && screenScaleX > 0.0f &&
+      screenScaleY > 0.0f) {
+    x = static_cast<int32_t>(std::lround(float(pixelX) / screenScaleX));
+    y = static_cast<int32_t>(std::lround(float(pixelY) / screenScaleY));
+  }
+  mouseCursor.x = std::clamp(x + motion.x, CURSOR_MIN_X, CURSOR_MAX_X);
+  mouseCursor.y = std::clamp(y + motion.y, CURSOR_MIN_Y, CURSOR_MAX_Y);
 }
 
 bool RacingPlayerFinished() {
@@ -173,7 +183,7 @@ void SetMenuCamera() {
 void GameApp::UpdateMenus() {
   const float frameTime = elapsedTime;
   if (keyDelay > 0.0f) keyDelay -= frameTime;
-  MoveCursor();
+  MoveCursor(device.get());
   // The button events of this frame then stay for the next one.
   if (HandleEscape()) return;
   UpdateCurrentScreen(frameTime);

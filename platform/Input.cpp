@@ -7,6 +7,8 @@
 #include <deque>
 #include <vector>
 
+#include "platform/gfx/Device.h"
+
 namespace platform::input {
 
 namespace {
@@ -21,6 +23,20 @@ std::deque<KeyPress> keyPresses;
 constexpr size_t MOST_WAITING_PRESSES = 64;
 int32_t pendingWheel = 0;
 int32_t scriptedDx = 0, scriptedDy = 0, scriptedDz = 0;
+
+// The pointer's motion between two reads: what came after the last place,
+// the motion held for the pointer's move to confirm, and the place itself
+// (in window pixels).
+struct PointerTrack {
+  int32_t movedX = 0, movedY = 0;
+  int32_t heldX = 0, heldY = 0;
+  bool placed = false;
+  int32_t placeX = 0, placeY = 0;
+};
+PointerTrack pointer;
+// The place the last read found, for TakePointerPlace.
+bool readPlaced = false;
+int32_t readPlaceX = 0, readPlaceY = 0;
 Uint32 lastPump = 0;
 
 constexpr int32_t WHEEL_DELTA = 120;
@@ -198,28 +214,34 @@ void scripted::ReleaseKeys() {
 }
 
 void Mouse::Acquire() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    SDL_PumpEvents();
-    SDL_GetRelativeMouseState(nullptr, nullptr);
-  }
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_PumpEvents();
+  events::Forget();
   pendingWheel = 0;
   acquired_ = true;
 }
 
 bool Mouse::GetState(MouseState* out) {
   std::memset(out, 0, sizeof *out);
+  readPlaced = false;
   if (!acquired_) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    // Brings the events waiting at the server through the window's watch,
+    // which hands their motion to `events`.
     SDL_PumpEvents();
-    int dx = 0, dy = 0;
-    const Uint32 buttons = SDL_GetRelativeMouseState(&dx, &dy);
-    out->x = dx;
-    out->y = dy;
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
     out->buttons[0] = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
     out->buttons[1] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
     out->buttons[2] = (buttons & SDL_BUTTON_MMASK) ? 0x80 : 0;
     out->buttons[3] = (buttons & SDL_BUTTON_X1MASK) ? 0x80 : 0;
   }
+  // Motion the pointer never moved for (it stands at the screen's edge)
+  // was the mouse's all the same.
+  out->x = pointer.movedX + pointer.heldX;
+  out->y = pointer.movedY + pointer.heldY;
+  readPlaced = pointer.placed;
+  readPlaceX = pointer.placeX;
+  readPlaceY = pointer.placeY;
+  pointer = PointerTrack{};
   out->z = pendingWheel * WHEEL_DELTA;
   pendingWheel = 0;
   out->x += scriptedDx;
@@ -227,6 +249,48 @@ bool Mouse::GetState(MouseState* out) {
   out->z += scriptedDz;
   scriptedDx = scriptedDy = scriptedDz = 0;
   return true;
+}
+
+bool Mouse::TakePointerPlace(const gfx::Device& device, int32_t* x, int32_t* y) {
+  if (!readPlaced) return false;
+  readPlaced = false;
+  gfx::SurfaceDesc back{};
+  device.GetBackBufferDesc(&back);
+  device.PictureInWindow().PicturePoint(back.width, back.height, readPlaceX, readPlaceY, x, y);
+  return true;
+}
+
+void events::HoldMotion(int32_t dx, int32_t dy) {
+  pointer.heldX += dx;
+  pointer.heldY += dy;
+}
+
+void events::PointerMoved(bool placed, int32_t windowX, int32_t windowY, int32_t rootX,
+                          int32_t rootY) {
+  // A move no motion came before was a place too: a program warps the
+  // pointer so while a button is held.
+  const bool held = pointer.heldX != 0 || pointer.heldY != 0;
+  const bool heldIsThePlace = held && pointer.heldX == rootX && pointer.heldY == rootY;
+  if (placed || !held || heldIsThePlace) {
+    PlacePointer(windowX, windowY);
+    return;
+  }
+  pointer.movedX += pointer.heldX;
+  pointer.movedY += pointer.heldY;
+  pointer.heldX = pointer.heldY = 0;
+}
+
+void events::PlacePointer(int32_t windowX, int32_t windowY) {
+  // What moved it before is of no account: it is here now.
+  pointer = PointerTrack{};
+  pointer.placed = true;
+  pointer.placeX = windowX;
+  pointer.placeY = windowY;
+}
+
+void events::Forget() {
+  pointer = PointerTrack{};
+  readPlaced = false;
 }
 
 void scripted::MoveMouse(int32_t dx, int32_t dy, int32_t dz) {

@@ -2,9 +2,14 @@
 
 // The keyboard as the game polls it, by Windows virtual-key codes, and the
 // system mouse as DirectInput gave it: relative motion and wheel since the
-// previous read, and the button bytes.
+// previous read, and the button bytes; and where a pointing device that
+// gives places, not motion, last put the pointer.
 
 #include <cstdint>
+
+namespace platform::gfx {
+class Device;
+}
 
 namespace platform::input {
 
@@ -110,8 +115,15 @@ class Mouse {
   // Starts reading: motion before this call is forgotten.
   void Acquire();
   void Unacquire() { acquired_ = false; }
-  // False (and a zero state) while not acquired.
+  // False (and a zero state) while not acquired. Every motion since the
+  // previous read counts, however many events brought it and whoever took
+  // them from the queue; when the pointer was placed meanwhile, only the
+  // motion after that.
   bool GetState(MouseState* out);
+  // Where the pointer was placed before the last GetState's motion, as a
+  // pixel of the device's back buffer (through the letterbox; outside it
+  // in the bars): false when it was not placed since the read before.
+  bool TakePointerPlace(const gfx::Device& device, int32_t* x, int32_t* y);
 
  private:
   bool acquired_ = false;
@@ -119,5 +131,26 @@ class Mouse {
 
 // Called by the message pump for each wheel event.
 void AddWheelNotches(int32_t notches);
+
+// The pointer's motion as the window's events bring it, at the moment each
+// comes. A mouse gives motion, which the pointer follows; a tablet, a touch
+// screen, a remote desktop or a program moving the pointer gives places.
+// Motion reported while the pointer is read as unbounded motion waits for
+// the pointer's move that follows it, which tells which of the two it was:
+namespace events {
+// Motion that the pointer's move will confirm.
+void HoldMotion(int32_t dx, int32_t dy);
+// The pointer moved to (windowX, windowY) of the window, (rootX, rootY) of
+// the screen: by a device that gives places (`placed`), or following the
+// motion held. Without motion held it was placed all the same; and motion
+// held that equals the screen place it moved to was a place all along, taken
+// for motion by the position: the X test extension moves the pointer so.
+void PointerMoved(bool placed, int32_t windowX, int32_t windowY, int32_t rootX, int32_t rootY);
+// The pointer was put at (windowX, windowY) of the window: while it is read
+// as a place, any motion of it says where it is.
+void PlacePointer(int32_t windowX, int32_t windowY);
+// Forgets the motion and place not read yet.
+void Forget();
+}  // namespace events
 
 }  // namespace platform::input

@@ -19,13 +19,6 @@ namespace {
 // Programs started and not yet collected.
 std::vector<pid_t> startedPrograms;
 
-void CollectEndedPrograms() {
-  std::erase_if(startedPrograms, [](pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) != 0;
-  });
-}
-
 void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
@@ -71,6 +64,13 @@ struct SpawnSetup {
 };
 
 }  // namespace
+
+void CollectEndedPrograms() {
+  std::erase_if(startedPrograms, [](pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) != 0;
+  });
+}
 
 bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
                   std::string* error, ProgramOutput output) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Process.h"
 #include "platform/ui/Dialog.h"
 #include "platform/win/MessageBox.h"
 #include "shell/DeviceDialog.h"
@@ -197,6 +198,9 @@ int AppShell::Run() {
   win::Message message{};
   win::PeekMessage(&message, false);
   while (message.message != win::WM_QUIT) {
+    // A program the game started (the browser's opener) is collected as soon
+    // as it ends, so none stays behind defunct; this never waits for one.
+    platform::CollectEndedPrograms();
     bool got = active ? win::PeekMessage(&message, true) : win::GetMessage(&message);
     if (got) {
       if (message.message != win::WM_QUIT)

@@ -10,6 +10,9 @@
 
 #include "core/ObjectFrame.h"
 #include "hub/testing/GameDevice.h"
+#include "menus/OptionsMenu.h"
+#include "menus/widgets/MenuScreen.h"
+#include "menus/widgets/Slider.h"
 #include "menus/widgets/Widget.h"
 #include "platform/Input.h"
 #include "platform/Screenshot.h"
@@ -511,6 +514,143 @@ TEST(GameAppFonts, DeviceHooksGiveTheTwoFontsTheirResourcesAndTakeThemBack) {
         << font->faceName << " kept resources";
   }
   platform::clock::ClearScripted();
+}
+
+}  // namespace
+
+namespace {
+
+// A game driven through the X server as a player drives it: frames run as the
+// game's loop runs them, the pointer and its buttons from xdotool, the
+// picture shot from the server.
+// The game's own object, which the menus' actions reach, runs it.
+class GameThroughXServerTest : public platform::testing::WorkingFolderTest {
+ protected:
+  void SetUp() override {
+    StartScriptedClock(300.0);
+    if (!gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
+    workingFolder.Enter(shell_testing::SampleWorldFolder("game_through_x_world_"));
+    ASSERT_EQ(app.Create(), platform::S_OK);
+    std::string why;
+    if (!platform::testing::CanDriveXServer(&why)) {
+      if (why.find("xdotool") != std::string::npos) FAIL() << why << " (scripts/setup installs it)";
+      GTEST_SKIP() << why;
+    }
+    ASSERT_FALSE(app.windowed);
+    mouseDevice.Acquire();
+  }
+  void TearDown() override {
+    platform::testing::HoldButton(false);
+    mouseDevice.Unacquire();
+    if (app.device) app.StopDevice();
+    app.window.reset();
+    platform::clock::ClearScripted();
+  }
+
+  // One frame of the game's loop: the window's messages, then a frame.
+  void Frame() {
+    win::Message message;
+    while (win::PeekMessage(&message)) win::DispatchMessage(message);
+    platform::clock::AdvanceScriptedTime(0.0625);
+    app.DrawFrame();
+  }
+  // Frames until `done` holds; whether it did.
+  bool FramesUntil(const std::function<bool()>& done) {
+    return platform::testing::WaitFor(done, [&] { Frame(); });
+  }
+
+  // The screen point that shows the menus' virtual point (x, y).
+  void ScreenPoint(int32_t x, int32_t y, int32_t* screenX, int32_t* screenY) const {
+    const gfx::Rect client = platform::testing::ScreenRectOf(*app.window);
+    int32_t wx = 0, wy = 0;
+    app.device->PictureInWindow().WindowPoint(app.backBufferDesc.width, app.backBufferDesc.height,
+                                              static_cast<int32_t>(std::lround(x * screenScaleX)),
+                                              static_cast<int32_t>(std::lround(y * screenScaleY)),
+                                              &wx, &wy);
+    *screenX = client.left + wx;
+    *screenY = client.top + wy;
+  }
+  bool MovePointerTo(int32_t x, int32_t y) {
+    int32_t sx = 0, sy = 0;
+    ScreenPoint(x, y, &sx, &sy);
+    return platform::testing::MovePointer(sx, sy);
+  }
+
+  // The brightest channel anywhere on the screen as the server shows it.
+  int BrightestOnScreen(const std::string& shot) {
+    std::vector<uint8_t> rgb;
+    uint32_t w = 0, h = 0;
+    if (!platform::testing::ShootScreen(&rgb, &w, &h)) return -1;
+    platform::WritePng(shot + ".png", w, h, rgb);
+    return rgb.empty() ? -1 : *std::max_element(rgb.begin(), rgb.end());
+  }
+
+  GameApp& app = gameApp;
+};
+
+// The pointer placed (as a remote desktop or a tablet places it), then moved
+// as a mouse moves it, many moves in a row: the cursor stands where the
+// pointer points, then goes every unit of the moves.
+TEST_F(GameThroughXServerTest, TheCursorFollowsPlacesAndMotionOfThePointer) {
+  Frame();
+  ASSERT_TRUE(MovePointerTo(500, 375));
+  EXPECT_TRUE(FramesUntil([] {
+    return std::abs(mouseCursor.x - 500) <= 1 && std::abs(mouseCursor.y - 375) <= 1;
+  })) << "the cursor stands at ("
+      << mouseCursor.x << ", " << mouseCursor.y << ")";
+  ASSERT_TRUE(MovePointerTo(200, 600));
+  EXPECT_TRUE(FramesUntil([] {
+    return std::abs(mouseCursor.x - 200) <= 1 && std::abs(mouseCursor.y - 600) <= 1;
+  })) << "the cursor stands at ("
+      << mouseCursor.x << ", " << mouseCursor.y << ")";
+  Frame();
+  const int32_t x = mouseCursor.x, y = mouseCursor.y;
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(platform::testing::MovePointerBy(10, -5));
+  EXPECT_TRUE(FramesUntil([&] { return mouseCursor.x == x + 80 && mouseCursor.y == y - 40; }))
+      << "after eight moves of (10, -5) from (" << x << ", " << y << ") the cursor stands at ("
+      << mouseCursor.x << ", " << mouseCursor.y << ")";
+  ASSERT_TRUE(platform::testing::MovePointerBy(-5000, 5000));
+  EXPECT_TRUE(FramesUntil([] { return mouseCursor.x == 10 && mouseCursor.y == 740; }))
+      << "held at the screen's corner, the cursor stands at (" << mouseCursor.x << ", "
+      << mouseCursor.y << ")";
+}
+
+// The options screen of a game started at the first-run brightness: the
+// knob dragged with the pointer to its left end darkens what the server
+// shows at once, half way back brightens it half way, to its right end
+// fully again.
+TEST_F(GameThroughXServerTest, TheBrightnessKnobDarkensAndBrightensTheScreenAtOnce) {
+  ASSERT_EQ(app.gammaStep, 255);
+  ShowOptionsMenu();
+  Frame();
+  Frame();
+  const int before = BrightestOnScreen("brightness_255");
+  EXPECT_GE(before, 240) << "the options screen at brightness 255";
+  const Slider& knob = *menuScreens.Find(SCREEN_OPTIONS_MENU)->sliders[1];
+  auto drag = [&](int32_t toX) {
+    const int32_t y = knob.knob.y + knob.knob.height / 2;
+    ASSERT_TRUE(MovePointerTo(knob.knob.x + knob.knob.width / 2, y));
+    ASSERT_TRUE(FramesUntil([&] { return knob.knob.Contains(mouseCursor.x, mouseCursor.y); }))
+        << "the cursor never came over the knob";
+    ASSERT_TRUE(platform::testing::HoldButton(true));
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_TRUE(MovePointerTo(toX, y));
+    ASSERT_TRUE(FramesUntil([&] { return std::abs(mouseCursor.x - toX) <= 1; }));
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_TRUE(platform::testing::HoldButton(false));
+    for (int i = 0; i < 3; ++i) Frame();
+  };
+  drag(300);
+  EXPECT_EQ(app.gammaStep, 100);
+  const int dark = BrightestOnScreen("brightness_100");
+  EXPECT_LE(dark, 100) << "every level goes through the ramp of step 100 (white shows as 99)";
+  drag(575);  // half way: a step of 177, white at 175
+  EXPECT_NEAR(app.gammaStep, 177, 2);
+  const int half = BrightestOnScreen("brightness_177");
+  EXPECT_NEAR(half, 175, 4) << "through the second ramp of the drags";
+  drag(800);
+  EXPECT_EQ(app.gammaStep, 255);
+  EXPECT_GE(BrightestOnScreen("brightness_255_again"), before - 2);
 }
 
 }  // namespace

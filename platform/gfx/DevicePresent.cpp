@@ -460,6 +460,9 @@ void Device::PresentThroughRamp(uint32_t x, uint32_t y, uint32_t w, uint32_t h) 
       ramp[3 * i + 2] = gamma_.blue[i];
     }
     g.BindTexture(1, GL_TEXTURE_1D, gl.gammaTexture, CONCERN_STAGE0 << 1);
+    // The upload goes to the active unit's texture; a bind the record knows
+    // of already is skipped, and leaves another unit active.
+    g.ActiveTexture(1);
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB16, 256, 0, GL_RGB, GL_UNSIGNED_SHORT, ramp);
     gl.gammaDirty = false;
   }

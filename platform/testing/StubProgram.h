@@ -2,14 +2,17 @@
 
 // Test support, included only by test programs: a stand-in program that
 // records how it was started (its arguments one a line, then its working
-// directory) into a file beside it, for the tests of the program starts.
+// directory) into a file beside it, for the tests of the program starts;
+// and the children of this process that have ended and wait to be collected.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -47,5 +50,35 @@ struct StubProgram {
     return "";
   }
 };
+
+// How many children of this process are defunct (state Z in /proc): ended,
+// and not collected by anyone.
+inline int DefunctChildren() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), {});
+    // "pid (name) state parent ...": the name may hold anything, ')' too.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    long parent = 0;
+    if (rest >> state >> parent && state == 'Z' && parent == getpid()) ++count;
+  }
+  return count;
+}
+
+// Waits up to `seconds` for DefunctChildren to be `count`; whether it was.
+inline bool WaitForDefunctChildren(int count, double seconds = 10.0) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (DefunctChildren() != count) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 
 }  // namespace platform::testing

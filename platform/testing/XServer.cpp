@@ -37,6 +37,14 @@ bool MovePointer(int32_t x, int32_t y) {
   return Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
 }
 
+bool MovePointerBy(int32_t dx, int32_t dy) {
+  return Xdotool("mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy));
+}
+
+bool HoldButton(bool down, int button) {
+  return Xdotool(std::string(down ? "mousedown " : "mouseup ") + std::to_string(button));
+}
+
 bool ClickButton(int button) {
   return Xdotool("click " + std::to_string(button));
 }

@@ -24,12 +24,17 @@ namespace platform::testing {
 // False, with the reason, when there is no X display or no xdotool.
 bool CanDriveXServer(std::string* why);
 
-// The pointer to (x, y) of the screen; a press and release of a button
+// The pointer to (x, y) of the screen, placed there as a tablet or a remote
+// desktop places it; a press and release of a button
 // (1 left) where it is; keys by their X names, each pressed and released in
 // turn ("Tab", "shift+Tab", "Down", "space", "Return", "F2"). False when
 // xdotool failed.
 bool MovePointer(int32_t x, int32_t y);
 bool ClickButton(int button = 1);
+// The pointer moved by (dx, dy) as a mouse moves it; a button held down or
+// let go (1 left).
+bool MovePointerBy(int32_t dx, int32_t dy);
+bool HoldButton(bool down, int button = 1);
 bool PressKeys(const std::vector<std::string>& keys);
 
 // The window's client area on the screen, as the X server has it.

@@ -926,6 +926,51 @@ TEST(PresentTest, FullScreenLetterboxesTheGamesBackBufferThroughTheRamp) {
   EXPECT_FALSE(fixture.window().IsFullscreen());
 }
 
+// The game's brightness knob sets a ramp of entry i = i x step in every frame:
+// each new ramp shapes the very next picture, whichever ramp came before it
+// (the one next to the identity that the first run starts with included),
+// and textured drawing in between changes nothing of that.
+TEST_F(DeviceTest, EveryNewRampShowsInTheNextPresentedPicture) {
+  const std::unique_ptr<Texture> white = SolidTexture(FMT_A8R8G8B8, {0xFF, 0xFF, 0xFF, 0xFF});
+  auto presentWhiteThrough = [&](int step) {
+    GammaRamp ramp{};
+    for (int i = 0; i < 256; ++i)
+      ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * step);
+    device().SetGammaRamp(SGR_NO_CALIBRATION, ramp);
+    device().Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    SurfaceDesc desc{};
+    device().GetBackBufferDesc(&desc);
+    device().SetTexture(0, white.get());
+    DrawScreenQuad(0, 0, static_cast<float>(desc.width), static_cast<float>(desc.height),
+                   0xFFFFFFFFu);
+    device().SetTexture(0, nullptr);
+    device().CapturePresents(true);
+    EXPECT_EQ(device().Present(), S_OK);
+    std::vector<uint8_t> rgb;
+    uint32_t w = 0, h = 0;
+    if (!device().ReadPresented(&rgb, &w, &h) || w == 0) return Rgb{-1, -1, -1};
+    const uint8_t* p = rgb.data() + (size_t{h / 2} * w + w / 2) * 3;
+    return Rgb{p[0], p[1], p[2]};
+  };
+  const int steps[] = {255, 100, 200, 255, 160, 100, 100, 255, 254, 180};
+  for (const char* shape : {"windowed", "full screen, letterboxed"}) {
+    if (shape[0] == 'f') {
+      PresentParams params = device().GetPresentParams();
+      params.windowed = false;
+      params.backBufferWidth = 800;
+      params.backBufferHeight = 600;
+      ASSERT_EQ(device().Reset(&params), S_OK);
+    }
+    for (int step : steps) {
+      const int level = 255 * step / 257;  // the ramp's top entry, as 8 bits show it
+      const Rgb got = presentWhiteThrough(step);
+      EXPECT_TRUE(Near(got, Rgb{level, level, level}, 2))
+          << shape << ": white through the ramp of step " << step << " shows as " << Show(got)
+          << ", expected " << level;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/Process.h"
 #include "platform/testing/StubProgram.h"
@@ -105,6 +107,37 @@ TEST_F(ProcessTest, DiscardedOutputGoesNowhere) {
       platform::StartProgram(checker.string(), {}, nullptr, platform::ProgramOutput::DISCARDED));
   StubProgram reader{checker, out};
   EXPECT_EQ(reader.WaitForRecord(), "/dev/null /dev/null\n");
+}
+
+// A program that has ended is collected, one that still runs is left to
+// run: nothing waits for it and nothing stays behind defunct.
+TEST_F(ProcessTest, EndedProgramsAreCollectedWithoutWaitingForOneThatRuns) {
+  using platform::testing::WaitForDefunctChildren;
+  // Programs of earlier tests end and are collected first.
+  for (int i = 0; i < 1000 && platform::testing::DefunctChildren() != 0; ++i) {
+    platform::CollectEndedPrograms();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(platform::testing::DefunctChildren(), 0);
+  // It runs until told to end, and never for more than a minute.
+  const fs::path go = folder / "go";
+  const fs::path waiter = folder / "waiter";
+  std::ofstream(waiter) << "#!/bin/sh\ni=0\nwhile [ ! -e '" << go.string()
+                        << "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n";
+  fs::permissions(waiter, fs::perms::owner_all);
+  ASSERT_TRUE(platform::StartProgram(waiter.string(), {}));
+  ASSERT_TRUE(platform::StartProgram(stub.path.string(), {}));
+  ASSERT_NE(stub.WaitForRecord(), "");
+  ASSERT_TRUE(WaitForDefunctChildren(1)) << "the quick program never ended";
+  const auto before = std::chrono::steady_clock::now();
+  platform::CollectEndedPrograms();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30))
+      << "the collection waited for the running program";
+  EXPECT_EQ(platform::testing::DefunctChildren(), 0) << "the ended program was not collected";
+  std::ofstream(go) << "";
+  ASSERT_TRUE(WaitForDefunctChildren(1)) << "the waiting program never ended";
+  platform::CollectEndedPrograms();
+  EXPECT_EQ(platform::testing::DefunctChildren(), 0);
 }
 
 }  // namespace

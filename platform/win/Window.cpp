@@ -247,6 +247,17 @@ void Translate(const SDL_Event& e) {
   }
 }
 
+// The pointer's motion as SDL reports it. Read as unbounded motion, it is the
+// motion SDL's device gives, which the pointer's move on the screen will tell
+// more of; otherwise every move says where the pointer is.
+void WatchPointer(const SDL_MouseMotionEvent& e) {
+  if (SDL_GetRelativeMouseMode()) {
+    input::events::HoldMotion(e.xrel, e.yrel);
+  } else {
+    input::events::PlacePointer(e.x, e.y);
+  }
+}
+
 // Sees every event as it is queued, whoever takes it from the queue later (a
 // dialog's own loop too): what may have moved or sized a window makes it ask
 // the server again. The X server's own notices come as system events, which
@@ -254,8 +265,12 @@ void Translate(const SDL_Event& e) {
 // which a window manager may not have granted at the time.
 int SDLCALL WatchPlacement(void*, SDL_Event* e) {
   if (e->type == SDL_WINDOWEVENT) ForgetClientAreas(e->window.windowID);
+  if (e->type == SDL_MOUSEMOTION) WatchPointer(e->motion);
   if (e->type != SDL_SYSWMEVENT) return 1;
   if (IsX11PlacementEvent(e->syswm.msg)) ForgetClientAreas(0);
+  X11PointerMove move;
+  if (SDL_GetRelativeMouseMode() && ReadX11PointerMove(e->syswm.msg, &move))
+    input::events::PointerMoved(move.placed, move.windowX, move.windowY, move.rootX, move.rootY);
   return 0;
 }
 
@@ -436,7 +451,7 @@ void Window::SetPointerFree(bool free) {
   // mouse goes on from where it was, and reads none of that motion.
   if (wasFree && !free) {
     SDL_PumpEvents();
-    SDL_GetRelativeMouseState(nullptr, nullptr);
+    input::events::Forget();
   }
 }
 

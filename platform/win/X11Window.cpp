@@ -7,8 +7,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cmath>
+#include <map>
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #endif
 
 #include "platform/win/X11Window.h"
@@ -88,6 +92,57 @@ bool IsX11PlacementEvent(const SDL_SysWMmsg* message) {
   }
 }
 
+namespace {
+
+// Whether the input device's x axis gives places rather than motion, as the
+// server has it, asked once a device.
+std::map<int, bool> deviceGivesPlaces;
+
+bool GivesPlaces(Display* display, int device) {
+  const auto known = deviceGivesPlaces.find(device);
+  if (known != deviceGivesPlaces.end()) return known->second;
+  bool absolute = false;
+  int count = 0;
+  if (XIDeviceInfo* info = XIQueryDevice(display, device, &count)) {
+    for (int i = 0; i < info->num_classes; ++i) {
+      const XIAnyClassInfo* any = info->classes[i];
+      if (any->type != XIValuatorClass) continue;
+      const auto* valuator = reinterpret_cast<const XIValuatorClassInfo*>(any);
+      if (valuator->number == 0) absolute = valuator->mode == XIModeAbsolute;
+    }
+    XIFreeDeviceInfo(info);
+  }
+  deviceGivesPlaces[device] = absolute;
+  return absolute;
+}
+
+}  // namespace
+
+bool ReadX11PointerMove(const SDL_SysWMmsg* message, X11PointerMove* out) {
+  if (!message || message->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = message->msg.x11.event;
+  if (event.type != GenericEvent || !event.xcookie.data) return false;
+  const XGenericEventCookie& cookie = event.xcookie;
+  int opcode = 0, firstEvent = 0, firstError = 0;
+  if (!XQueryExtension(cookie.display, "XInputExtension", &opcode, &firstEvent, &firstError) ||
+      cookie.extension != opcode) {
+    return false;
+  }
+  // A device added or taken away may come back under a known number.
+  if (cookie.evtype == XI_HierarchyChanged) deviceGivesPlaces.clear();
+  if (cookie.evtype != XI_Motion) return false;
+  const auto* motion = static_cast<const XIDeviceEvent*>(cookie.data);
+  // Moved by the master pointer itself, no device was behind it: a program
+  // warped it.
+  out->placed =
+      motion->sourceid == motion->deviceid || GivesPlaces(cookie.display, motion->sourceid);
+  out->windowX = static_cast<int>(std::floor(motion->event_x));
+  out->windowY = static_cast<int>(std::floor(motion->event_y));
+  out->rootX = static_cast<int>(std::floor(motion->root_x));
+  out->rootY = static_cast<int>(std::floor(motion->root_y));
+  return true;
+}
+
 bool PlaceX11ClientArea(SDL_Window* window, int x, int y, int width, int height, bool raise) {
   Display* display = nullptr;
   ::Window handle = 0;
@@ -113,6 +168,10 @@ bool QueryX11WindowManager(SDL_Window*, bool*) {
 }
 
 bool IsX11PlacementEvent(const SDL_SysWMmsg*) {
+  return false;
+}
+
+bool ReadX11PointerMove(const SDL_SysWMmsg*, X11PointerMove*) {
   return false;
 }
 

@@ -17,6 +17,15 @@ bool QueryX11Pointer(SDL_Window* window, int* x, int* y);
 bool QueryX11WindowManager(SDL_Window* window, bool* running);
 // Whether the X event may have moved, sized, mapped or unmapped a window.
 bool IsX11PlacementEvent(const SDL_SysWMmsg* message);
+// A move of the pointer over a window, as an X event tells of it: where to,
+// in the window and on the screen, and whether something that gives places
+// moved it (a program putting it somewhere, a tablet, a touch screen, a
+// remote desktop's pointer) rather than a device that gives motion.
+struct X11PointerMove {
+  bool placed = false;
+  int windowX = 0, windowY = 0, rootX = 0, rootY = 0;
+};
+bool ReadX11PointerMove(const SDL_SysWMmsg* message, X11PointerMove* out);
 // Moves and sizes the client area to that place of the screen (raised above
 // the other windows when asked) and waits until the server has done it.
 bool PlaceX11ClientArea(SDL_Window* window, int x, int y, int width, int height, bool raise);

@@ -10,7 +10,9 @@
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/Process.h"
 #include "platform/Screenshot.h"
+#include "platform/testing/StubProgram.h"
 #include "platform/ui/DrawnDialog.h"
 #include "platform/win/Window.h"
 #include "shell/AppShell.h"
@@ -279,6 +281,22 @@ TEST_F(AppShellTest, AltXClosesTheWindowAndTheLoopEndsWithZero) {
   EXPECT_EQ(app.device, nullptr);
   EXPECT_EQ(app.window, nullptr);
   EXPECT_FALSE(app.active);
+}
+
+// The browser's opener that publishing starts ends at once: the loop collects
+// it, so no defunct process stays behind while the game runs on.
+TEST_F(AppShellTest, TheLoopCollectsAProgramThatEndedWithoutAnotherStart) {
+  using platform::testing::DefunctChildren;
+  for (int i = 0; i < 1000 && DefunctChildren() != 0; ++i) {
+    platform::CollectEndedPrograms();  // what earlier tests started
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(DefunctChildren(), 0);
+  ASSERT_TRUE(platform::StartProgram("/bin/true", {}));
+  ASSERT_TRUE(platform::testing::WaitForDefunctChildren(1)) << "the program never ended";
+  app.window->PostMessage(win::WM_COMMAND, win::CMD_EXIT);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(DefunctChildren(), 0) << "the ended program is left defunct";
 }
 
 TEST_F(AppShellTest, MustExitErrorInsideAResetStopsEveryCaller) {
