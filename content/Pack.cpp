@@ -54,7 +54,7 @@ int RunPack(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                                         platform::files::ReadStatus::READ;
   if (!read) {
     std::fprintf(err, "zephrin-pack: cannot read %s%s%s\n", inLabel, error ? ": " : "",
-                 error ? std::strerror(error) : "");
+                 error ? platform::files::ReadFailure(inName, error).c_str() : "");
     return 2;
   }
 

@@ -34,7 +34,8 @@ bool TableFile::ReadText(const std::string& name, std::string& text) {
   const platform::files::ReadStatus read =
       platform::files::ReadPath(path, file, &error, MAX_DATA_FILE_SIZE);
   if (read == platform::files::ReadStatus::FAILED)
-    std::fprintf(stderr, "Cannot read %s (%s).\n", path.c_str(), std::strerror(error));
+    std::fprintf(stderr, "Cannot read %s (%s).\n", path.c_str(),
+                 platform::files::ReadFailure(path, error).c_str());
   if (read == platform::files::ReadStatus::TOO_LARGE)
     std::fprintf(stderr, "%s %s and is not read; it stays until a save replaces it.\n",
                  path.c_str(), TooLarge().c_str());
@@ -57,7 +58,7 @@ bool TableFile::WriteText(const std::string& name, std::string_view text) {
   if (read == platform::files::ReadStatus::FAILED) {
     std::fprintf(stderr,
                  "Cannot save %s: the file there cannot be read (%s); it is left as it was.\n",
-                 path.c_str(), std::strerror(error));
+                 path.c_str(), platform::files::ReadFailure(path, error).c_str());
     return false;
   }
   if (!encrypt)
@@ -69,9 +70,9 @@ bool TableFile::WriteText(const std::string& name, std::string_view text) {
                  path.c_str(), text.size());
     return false;
   }
-  // A damaged old file is kept under a name of its own, by a rename as the
-  // new file replaces it, so that nothing of it is lost, nothing is copied,
-  // and a save that fails leaves it where the next start reads it.
+  // A damaged old file is kept under a name of its own as the new file
+  // replaces it, so that nothing of it is lost, and a save that fails leaves
+  // it where the next start reads it.
   std::string oldText;
   const char* damage = nullptr;
   if (read == platform::files::ReadStatus::TOO_LARGE) damage = TooLarge().c_str();

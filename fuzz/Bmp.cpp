@@ -1,5 +1,7 @@
 // The BMP decoder. A picture it gives is also written with the 24-bit writer
 // and read back: the same pixels with alpha 255.
+// Inputs as large as the file of a 2048 x 2048 texture may be.
+// MaxLen: 22020096
 #include <cstdint>
 #include <span>
 #include <string>

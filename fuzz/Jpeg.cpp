@@ -1,5 +1,7 @@
 // The JPEG decoder. A picture it gives is also written with the writer and
 // read back: JPEG loses detail, so only the size is compared.
+// Inputs as large as the file of a 2048 x 2048 texture may be.
+// MaxLen: 22020096
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,5 +1,7 @@
 // The PNG decoder. A picture it gives is also written with the writer and
 // read back: the same picture, since PNG loses nothing.
+// Inputs as large as the file of a 2048 x 2048 texture may be.
+// MaxLen: 22020096
 #include <cstdint>
 #include <cstring>
 #include <iterator>

@@ -5,7 +5,7 @@
 // its header declares, read from its first bytes, is the size decoded. The
 // texture itself needs a device and is left to the render tests.
 // Seeds: Bmp Tga Jpeg Png
-// MaxLen: 16384
+// MaxLen: 22020096
 #include <algorithm>
 #include <array>
 #include <cstdint>

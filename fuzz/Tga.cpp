@@ -1,5 +1,7 @@
 // The TGA decoder. A picture it gives is also written with the writer (32
 // bits when it has alpha) and read back: the same picture.
+// Inputs as large as the file of a 2048 x 2048 texture may be.
+// MaxLen: 22020096
 #include <cstdint>
 #include <span>
 #include <string>

@@ -73,6 +73,15 @@ void ReportOutside(const std::string& name, const std::string& folder) {
                  name.c_str(), folder.c_str());
 }
 
+// What a file of this mode is, when it is not a regular file.
+const char* NotARegularFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder, not a regular file";
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  return "it is not a regular file";
+}
+
 // Finds `component` in `dir` ignoring case; empty when there is no such entry.
 std::string MatchComponent(const fs::path& dir, const std::string& component) {
   std::error_code ec;
@@ -195,10 +204,11 @@ void ReportTooLarge(const std::string& path, const ByteLimit& limit) {
                  path.c_str(), limit.bytes, limit.what);
 }
 
-// Says on stderr why `path` was not saved; always false.
-bool SaveFailed(const std::string& path, const char* what, int error) {
-  std::fprintf(stderr, "Cannot save %s (%s: %s); the old file is kept.\n", path.c_str(), what,
-               std::strerror(error));
+// Says on stderr why `path` was not saved, and whether an old file stays
+// there; always false.
+bool SaveFailed(const std::string& path, const char* what, int error, bool oldFileThere) {
+  std::fprintf(stderr, "Cannot save %s (%s: %s); %s.\n", path.c_str(), what, std::strerror(error),
+               oldFileThere ? "the old file is kept" : "nothing is written");
   return false;
 }
 
@@ -214,18 +224,25 @@ bool FindSaveTarget(const std::string& path, SaveTarget& target) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return true;
-    return SaveFailed(path, "look-up", errno);
+    return SaveFailed(path, "look-up", errno, false);
   }
   if (S_ISLNK(st.st_mode)) {
     std::error_code ec;
     const fs::path followed = fs::canonical(path, ec);
-    if (ec) return SaveFailed(path, "a link to nothing", ec.value());
+    if (ec) {
+      std::error_code unread;
+      std::fprintf(stderr,
+                   "Cannot save %s: it is a link to %s, which is not there; nothing is "
+                   "written.\n",
+                   path.c_str(), fs::read_symlink(path, unread).c_str());
+      return false;
+    }
     target.path = followed.string();
-    if (::stat(target.path.c_str(), &st) != 0) return SaveFailed(path, "look-up", errno);
+    if (::stat(target.path.c_str(), &st) != 0) return SaveFailed(path, "look-up", errno, false);
   }
   if (!S_ISREG(st.st_mode)) {
-    std::fprintf(stderr, "Cannot save %s: it is not a regular file; it is left as it was.\n",
-                 path.c_str());
+    std::fprintf(stderr, "Cannot save %s: %s; it is left as it was.\n", path.c_str(),
+                 NotARegularFile(st.st_mode));
     return false;
   }
   target.exists = true;
@@ -312,31 +329,84 @@ std::string KeptName(const std::string& path, const char* suffix, int number) {
   return path + suffix + (number == 0 ? "" : "." + std::to_string(number));
 }
 
-// Makes the complete file `temp` the file at `path` and keeps the old one
-// under a free KeptName, `kept`. The old file gets its second name (a hard
-// link) first, so that the rename of the new one only takes its first name
-// and `path` never names nothing. Where the file system has no hard links,
-// the old file is renamed and the new one follows it at once; should that
-// fail, the old one gets its name back. False (errno set) on failure, with the
-// old file still at `path`.
-bool ReplaceKeepingOld(const std::string& temp, const std::string& path, const char* suffix,
-                       std::string& kept) {
-  for (int number = 0;; ++number) {
-    kept = KeptName(path, suffix, number);
-    if (::link(path.c_str(), kept.c_str()) == 0) {
-      if (::rename(temp.c_str(), path.c_str()) == 0) return true;
-      const int error = errno;
-      ::unlink(kept.c_str());
-      errno = error;
-      return false;
+// True when the regular file `kept` (never a link) already holds the old file
+// at `path`: its second name, or a copy of the same bytes, left by a save
+// that was killed before its new file took `path`.
+bool AlreadyKept(const std::string& kept, const std::string& path) {
+  struct stat keptStat {
+  }, pathStat{};
+  if (::lstat(kept.c_str(), &keptStat) != 0 || !S_ISREG(keptStat.st_mode) ||
+      ::stat(path.c_str(), &pathStat) != 0)
+    return false;
+  if (keptStat.st_dev == pathStat.st_dev && keptStat.st_ino == pathStat.st_ino) return true;
+  if (keptStat.st_size != pathStat.st_size) return false;
+  Descriptor a(::open(kept.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Descriptor b(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (a.get() < 0 || b.get() < 0) return false;
+  uint8_t x[65536], y[sizeof x];
+  for (;;) {
+    const ssize_t n = ::read(a.get(), x, sizeof x);
+    if (n < 0) return false;
+    if (n == 0) return ::read(b.get(), y, 1) == 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t m = ::read(b.get(), y + done, size_t(n - done));
+      if (m <= 0) return false;
+      done += m;
     }
-    if (errno != EEXIST) break;
+    if (std::memcmp(x, y, size_t(n)) != 0) return false;
   }
-  for (int number = 0; PathTaken(kept = KeptName(path, suffix, number));) ++number;
-  if (::rename(path.c_str(), kept.c_str()) != 0) return false;
+}
+
+// Copies the file at `path`, with its permission bits, under the free name
+// `kept`: into a temporary of `path` first, flushed, then renamed, so that
+// `kept` is never a part of a copy. False (errno set) on failure, with
+// nothing left behind.
+bool CopyAside(const std::string& path, mode_t mode, const std::string& kept) {
+  Descriptor from(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (from.get() < 0) return false;
+  std::string copy;
+  Descriptor to(CreateTemporary(path, copy));
+  if (to.get() < 0) return false;
+  bool copied = ::fchmod(to.get(), mode) == 0;
+  uint8_t buffer[65536];
+  while (copied) {
+    const ssize_t n = ::read(from.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      copied = n == 0;
+      break;
+    }
+    copied = WriteFully(to.get(), {buffer, size_t(n)});
+  }
+  if (copied && ::fsync(to.get()) == 0 && to.Close() && ::rename(copy.c_str(), kept.c_str()) == 0)
+    return true;
+  const int error = errno;
+  ::unlink(copy.c_str());
+  errno = error;
+  return false;
+}
+
+// Makes the complete file `temp` the file at `path` and keeps the old one
+// under a free KeptName, `kept`, or under one that already holds it. The old
+// file gets its second name first, so that the rename of the new one only
+// takes its first name and `path` never names nothing: a hard link, or where
+// the file system has none, a copy. False (errno set) on failure, with the old
+// file still at `path` and no second name made for it.
+bool ReplaceKeepingOld(const std::string& temp, const std::string& path, mode_t mode,
+                       const char* suffix, std::string& kept) {
+  bool made = false;
+  for (int number = 0; !made; ++number) {
+    kept = KeptName(path, suffix, number);
+    if (AlreadyKept(kept, path)) break;
+    if (PathTaken(kept)) continue;
+    if (::link(path.c_str(), kept.c_str()) == 0 || (errno != EEXIST && CopyAside(path, mode, kept)))
+      made = true;
+    else if (errno != EEXIST)
+      return false;
+  }
   if (::rename(temp.c_str(), path.c_str()) == 0) return true;
   const int error = errno;
-  ::rename(kept.c_str(), path.c_str());
+  if (made) ::unlink(kept.c_str());
   errno = error;
   return false;
 }
@@ -396,9 +466,9 @@ ReadStatus ReadHead(const std::string& path, size_t count, std::vector<uint8_t>&
 }
 
 ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes, const ByteLimit& limit,
-                const std::string& folder) {
+                const std::string& folder, int* error) {
   const std::string path = Resolve(name, folder);
-  const ReadStatus status = ReadPath(path, bytes, nullptr, limit.bytes);
+  const ReadStatus status = ReadPath(path, bytes, error, limit.bytes);
   if (status == ReadStatus::TOO_LARGE) ReportTooLarge(path, limit);
   return status;
 }
@@ -429,11 +499,11 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes, const 
   RemoveStaleTemporaries(target.path);
   std::string temp;
   Descriptor file(CreateTemporary(target.path, temp));
-  if (file.get() < 0) return SaveFailed(path, "create", errno);
+  if (file.get() < 0) return SaveFailed(path, "create", errno, target.exists);
   auto fail = [&](const char* what) {
     const int error = errno;
     ::unlink(temp.c_str());
-    return SaveFailed(path, what, error);
+    return SaveFailed(path, what, error, target.exists);
   };
   if (target.exists && ::fchmod(file.get(), target.mode) != 0) return fail("permissions");
   if (!WriteFully(file.get(), bytes)) return fail("write");
@@ -441,7 +511,7 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes, const 
   if (!file.Close()) return fail("close");
   if (keepSuffix && target.exists) {
     std::string kept;
-    if (!ReplaceKeepingOld(temp, target.path, keepSuffix, kept)) return fail("rename");
+    if (!ReplaceKeepingOld(temp, target.path, target.mode, keepSuffix, kept)) return fail("rename");
     if (keptAs) *keptAs = kept;
   } else if (::rename(temp.c_str(), target.path.c_str()) != 0) {
     return fail("rename");
@@ -457,6 +527,13 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes, const 
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,
                     const std::string& folder) {
   return ReplacePath(Resolve(name, folder), {bytes, size});
+}
+
+std::string ReadFailure(const std::string& path, int error) {
+  if (path.empty()) return "its name leads out of the folder it is read from";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return NotARegularFile(st.st_mode);
+  return std::strerror(error);
 }
 
 void FailReadsForTesting(const std::string& path, int error) {

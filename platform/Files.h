@@ -60,6 +60,13 @@ ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* e
 ReadStatus ReadHead(const std::string& path, size_t count, std::vector<uint8_t>& bytes,
                     int* error = nullptr, size_t maxSize = SIZE_MAX);
 
+// What a read of `path` that was MISSING or FAILED with `error` found, for a
+// message that has already named the file: "it is a FIFO, not a regular
+// file" (or a folder, a device), else the text of `error`; for the empty path
+// a refused name resolves to, "its name leads out of the folder it is read
+// from".
+std::string ReadFailure(const std::string& path, int error);
+
 // The most bytes a kind of data file may hold, which follows from the counts
 // its reader takes, and the kind's name for the message ("a point file").
 struct ByteLimit {
@@ -71,7 +78,7 @@ struct ByteLimit {
 // and a line on stderr says so (once for each path): "PATH is larger than
 // the N bytes a point file may hold: it is not read."
 ReadStatus Read(const std::string& name, std::vector<uint8_t>& bytes, const ByteLimit& limit,
-                const std::string& folder = "");
+                const std::string& folder = "", int* error = nullptr);
 
 // True when the resolved name could be read whole into `bytes` (Read).
 bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const ByteLimit& limit,
@@ -99,9 +106,12 @@ bool PathTaken(const std::string& path);
 // With `keepSuffix`, the old file is not lost but kept beside it as NAME
 // followed by the suffix, or by the suffix and ".1", ".2" ... when that is
 // taken (nothing is replaced), and `keptAs` (when given) receives that path.
-// It is set aside only as the complete new file replaces it, so that at every
-// moment NAME is the old file or the new one: when the save fails, the old
-// file is still NAME, as it was.
+// A kept name that already holds the old file (the same file, or the same
+// bytes, left by a save that was killed) is used again. The old file gets its
+// kept name as a second name (a hard link), or as a copy where the file
+// system has no hard links, before the complete new file replaces it, so
+// that at every moment NAME is the old file or the new one: when the save
+// fails, the old file is still NAME, as it was, and has no kept name made.
 bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes,
                  const char* keepSuffix = nullptr, std::string* keptAs = nullptr);
 

@@ -93,11 +93,17 @@ void StaticMesh::LoadXFile(const std::string& name, gfx::Device* device) {
   std::vector<uint8_t> bytes;
   XMeshData data;
   std::string why;
+  int error = 0;
   const platform::files::ReadStatus read =
-      platform::files::Read(name, bytes, {MAX_X_FILE_SIZE, "a .x file"}, "xfiles");
+      platform::files::Read(name, bytes, {MAX_X_FILE_SIZE, "a .x file"}, "xfiles", &error);
   if (read == platform::files::ReadStatus::TOO_LARGE)
     FailToLoad(name, "larger than a .x file may hold");
-  if (read != platform::files::ReadStatus::READ) FailToLoad(name, "no such file in xfiles");
+  if (read != platform::files::ReadStatus::READ) {
+    const std::string path = platform::files::Resolve(name, "xfiles");
+    FailToLoad(name, read == platform::files::ReadStatus::MISSING && !path.empty()
+                         ? "no such file in xfiles"
+                         : platform::files::ReadFailure(path, error));
+  }
   if (!ReadXFile(bytes, data, why)) FailToLoad(name, why);
 
   auto list = std::make_shared<std::vector<XMaterial>>(data.materials);

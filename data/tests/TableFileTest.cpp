@@ -183,8 +183,9 @@ ino_t InodeOf(const std::string& path) {
 
 TEST_F(TableFileTest, RenamesADamagedFileAsideBeforeReplacingIt) {
   const std::string path = PathOf("table.dat");
-  const std::vector<uint8_t> damaged = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  std::vector<uint8_t> damaged = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
   for (const char* kept : {".corrupt", ".corrupt.1"}) {
+    ++damaged[0];  // damaged otherwise than the file kept before
     ASSERT_TRUE(platform::files::WriteAllAtomic(path, damaged.data(), damaged.size()));
     const ino_t inode = InodeOf(path);
     testing::internal::CaptureStderr();

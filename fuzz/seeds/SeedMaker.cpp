@@ -237,20 +237,63 @@ Bytes RunLengthTga(const Bytes& plain) {
   return b;
 }
 
-// A PNG with a text chunk after its header, where the ancillary chunks go.
-Bytes PngWithText(const Bytes& png) {
-  const size_t afterHeader = 8 + 8 + 13 + 4;
-  const std::string body = std::string("tEXt") + "Comment" + '\0' + "made for the fuzzer";
+// A PNG chunk: length, type, data and the check value over type and data.
+Bytes PngChunk(std::string_view type, const Bytes& data) {
   Bytes chunk;
-  const uint32_t length = uint32_t(body.size() - 4);
-  for (int i = 3; i >= 0; --i) chunk.push_back(uint8_t(length >> (8 * i)));
-  chunk.insert(chunk.end(), body.begin(), body.end());
-  const uint32_t crc =
-      uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
-  for (int i = 3; i >= 0; --i) chunk.push_back(uint8_t(crc >> (8 * i)));
+  const auto putBigEndian = [&](uint32_t v) {
+    for (int i = 3; i >= 0; --i) chunk.push_back(uint8_t(v >> (8 * i)));
+  };
+  putBigEndian(uint32_t(data.size()));
+  chunk.insert(chunk.end(), type.begin(), type.end());
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  putBigEndian(uint32_t(crc32(0, chunk.data() + 4, uInt(chunk.size() - 4))));
+  return chunk;
+}
+
+// A PNG with `chunks`, each `count` times, after its header, where the
+// ancillary chunks go.
+Bytes PngWithChunks(const Bytes& png, const std::vector<Bytes>& chunks, int count) {
+  const size_t afterHeader = 8 + 8 + 13 + 4;
   Bytes out(png.begin(), png.begin() + afterHeader);
-  out.insert(out.end(), chunk.begin(), chunk.end());
+  for (int i = 0; i < count; ++i)
+    for (const Bytes& chunk : chunks) out.insert(out.end(), chunk.begin(), chunk.end());
   out.insert(out.end(), png.begin() + afterHeader, png.end());
+  return out;
+}
+
+Bytes Text(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+// `head` followed by `size` zeros deflated, as compressed text and profile
+// chunks hold them.
+Bytes WithZeros(Bytes head, size_t size) {
+  const Bytes zeros(size, 0);
+  uLongf packed = compressBound(uLong(size));
+  const size_t at = head.size();
+  head.resize(at + packed);
+  compress2(head.data() + at, &packed, zeros.data(), uLong(size), 9);
+  head.resize(at + packed);
+  return head;
+}
+
+// The compressed chunks a PNG may carry, each a keyword and its flags, then
+// deflated zeros: text, international text and a colour profile.
+std::vector<Bytes> CompressedChunks(size_t inflated) {
+  return {PngChunk("zTXt", WithZeros(Text(std::string_view("Comment\0\0", 9)), inflated)),
+          PngChunk("iTXt", WithZeros(Text(std::string_view("Comment\0\1\0\0\0", 12)), inflated)),
+          PngChunk("iCCP", WithZeros(Text(std::string_view("icc\0\0", 5)), inflated))};
+}
+
+// A JPEG with `count` comment segments of `size` bytes after its start.
+Bytes JpegWithComments(const Bytes& jpeg, int count, uint16_t size) {
+  Bytes out(jpeg.begin(), jpeg.begin() + 2);
+  for (int i = 0; i < count; ++i) {
+    const uint16_t length = uint16_t(size + 2);
+    out.insert(out.end(), {0xFF, 0xFE, uint8_t(length >> 8), uint8_t(length)});
+    out.insert(out.end(), size, 'c');
+  }
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
   return out;
 }
 
@@ -297,8 +340,21 @@ void PictureSeeds() {
   put("Png", "tiny.png", EncodePng(tiny, file, error));
   put("Png", "alpha.png", EncodePng(clear, file, error));
   put("Png", "square.png", EncodePng(square, file, error));
-  file = PngWithText(file);
+  const Bytes squarePng = file;
+  file = PngWithChunks(
+      squarePng, {PngChunk("tEXt", Text(std::string_view("Comment\0made for the fuzzer", 27)))}, 1);
   put("Png", "text-chunk.png", true);
+  // Files of one picture packed with chunks that inflate beside it: every
+  // kind a few hundred times, and as many compressed text chunks of 7.9 MB of
+  // zeros each as libpng keeps (999, 7.7 MB in all), which took minutes.
+  file = PngWithChunks(squarePng, CompressedChunks(1 << 16), 300);
+  put("Png", "compressed-chunks.png", true);
+  EncodePng(tiny, file, error);
+  file = PngWithChunks(file, {CompressedChunks(7'900'000)[0]}, 999);
+  put("Png", "packed-text.png", true);
+  EncodeJpeg(tiny, 75, file, error);
+  file = JpegWithComments(file, 1000, 1000);
+  put("Jpeg", "comments.jpg", true);
 }
 
 Bytes Chunk(const char* id, const Bytes& body) {

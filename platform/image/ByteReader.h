@@ -11,6 +11,11 @@
 
 namespace platform::image {
 
+// A big-endian field, as PNG and JPEG store them.
+inline uint32_t BigEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
 // Little-endian fields read at offsets into a file's bytes. Every read checks
 // its range first; a read out of range yields false and leaves the value alone.
 class ByteReader {

@@ -45,10 +45,6 @@ const char* KindName(PictureKind kind) {
   return "picture";
 }
 
-uint32_t BigEndian32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 // Either info header: 16-bit sizes in the old core header of 12 bytes, 32-bit
 // ones (a negative height for rows from the top) in the others.
 bool BmpSize(const ByteReader& r, int64_t& width, int64_t& height) {
@@ -162,7 +158,8 @@ bool DeclaredSize(std::span<const uint8_t> head, uint64_t& width, uint64_t& heig
 files::ReadStatus ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes,
                                   const SizeLimit& limit, std::string& error) {
   const size_t most = MaxPictureFileSize(limit);
-  files::ReadStatus status = files::ReadHead(path, PICTURE_HEAD_BYTES, bytes, nullptr, most);
+  int why = 0;
+  files::ReadStatus status = files::ReadHead(path, PICTURE_HEAD_BYTES, bytes, &why, most);
   uint64_t width = 0, height = 0;
   if (status == files::ReadStatus::READ && DeclaredSize(bytes, width, height) &&
       !SizeAllowed(width, height, limit, error)) {
@@ -172,12 +169,12 @@ files::ReadStatus ReadPictureFile(const std::string& path, std::vector<uint8_t>&
   }
   // A head that fills its bytes may be followed by the rest of the file.
   if (status == files::ReadStatus::READ && bytes.size() == PICTURE_HEAD_BYTES)
-    status = files::ReadPath(path, bytes, nullptr, most);
+    status = files::ReadPath(path, bytes, &why, most);
   if (status == files::ReadStatus::TOO_LARGE)
     error = "the file is larger than the " + std::to_string(most) + " bytes a picture of " +
             std::to_string(limit.width) + " x " + std::to_string(limit.height) + " may take";
   else if (status != files::ReadStatus::READ)
-    error = "cannot read the file";
+    error = files::ReadFailure(path, why);
   return status;
 }
 

@@ -64,7 +64,7 @@ constexpr size_t PICTURE_HEAD_BYTES = 64 * 1024;
 // decoding within `limit`. A file of more than MaxPictureFileSize(limit)
 // bytes is not read, and the header, read first, is checked against `limit`
 // before the rest of the file is read: both give TOO_LARGE with `error`
-// saying why. MISSING and FAILED: `error` says that it cannot be read.
+// saying why. MISSING and FAILED: `error` says what was found (ReadFailure).
 files::ReadStatus ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes,
                                   const SizeLimit& limit, std::string& error);
 

@@ -134,7 +134,9 @@ Status CreateTextureFromFile(gfx::Device* device, const std::string& path, uint3
   std::string error;
   const files::ReadStatus read = ReadPictureFile(path, bytes, TextureLimit(device), error);
   if (read == files::ReadStatus::TOO_LARGE) return Fail(why, D3DXERR_INVALIDDATA, error);
-  if (read != files::ReadStatus::READ) return Fail(why, D3DERR_NOTAVAILABLE, "cannot read " + path);
+  if (read != files::ReadStatus::READ)
+    return Fail(why, D3DERR_NOTAVAILABLE,
+                path.empty() ? error : "cannot read " + path + ": " + error);
   return CreateTextureFromMemory(device, bytes, levels, format, pool, out, why);
 }
 

@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -15,6 +20,42 @@
 
 namespace fs = std::filesystem;
 using namespace platform::files;
+
+// The calls of a save that make its file durable or change its folder, as
+// this test program sees them: hard links refused as exFAT refuses them, and
+// the process killed just before the n-th of them. Defined here, they stand
+// in for the C library's; they pass every call on unless a test asks.
+namespace {
+struct SaveCalls {
+  bool refuseLinks = false;
+  int killBefore = 0;  // 0: never
+  int made = 0;
+};
+SaveCalls saveCalls;
+
+void BeforeSaveCall() {
+  if (saveCalls.killBefore > 0 && ++saveCalls.made == saveCalls.killBefore) ::raise(SIGKILL);
+}
+}  // namespace
+
+extern "C" int link(const char* from, const char* to) noexcept {
+  BeforeSaveCall();
+  if (saveCalls.refuseLinks) {
+    errno = EPERM;
+    return -1;
+  }
+  return int(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  BeforeSaveCall();
+  return int(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+}
+
+extern "C" int fsync(int fd) {
+  BeforeSaveCall();
+  return int(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -196,6 +237,28 @@ TEST_F(FilesTest, ReadTellsAMissingFileFromOneThatCannotBeRead) {
   EXPECT_EQ(Contents(root / "state0.dat"), "state");
 }
 
+TEST_F(FilesTest, AFailedReadSaysWhatIsThere) {
+  ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
+  struct Case {
+    std::string path;
+    int error;
+    const char* said;
+  };
+  const Case cases[] = {
+      {(root / "none.dat").string(), ENOENT, "No such file or directory"},
+      {(root / "state0.dat/inside").string(), ENOTDIR, "Not a directory"},
+      {(root / "CFG").string(), EISDIR, "it is a folder, not a regular file"},
+      {(root / "fifo").string(), EINVAL, "it is a FIFO, not a regular file"},
+      {"/dev/null", EINVAL, "it is a device, not a regular file"},
+      {(root / "state0.dat").string(), EIO, "Input/output error"},
+      {Resolve("..\\state0.dat", (root / "CFG").string()), ENOENT,
+       "its name leads out of the folder it is read from"},
+  };
+  testing::internal::CaptureStderr();
+  for (const Case& c : cases) EXPECT_EQ(ReadFailure(c.path, c.error), c.said) << c.path;
+  Captured();
+}
+
 TEST_F(FilesTest, ReadGetsAFileOfAnySizeWhole) {
   for (size_t size : {size_t{0}, size_t{1}, size_t{4096}, size_t{3 * 65536 + 7}}) {
     std::string text(size, '\0');
@@ -300,6 +363,55 @@ TEST_F(FilesTest, ASaveKeepsTheOldFileUnderAFreeNameAsItReplacesIt) {
                                               "state0.dat.corrupt", "state0.dat.corrupt.1"}));
 }
 
+// A save that keeps a damaged old file, killed before each of its calls in
+// turn, with hard links and without: the file is always the old one or the
+// new one, and the next save, which keeps the old one if it is still there,
+// leaves it kept once, under the first name, beside the newest file.
+TEST_F(FilesTest, AKillAtAnyStepOfAKeepingSaveLeavesTheFileWhole) {
+  const fs::path path = root / "state0.dat";
+  const std::set<std::string> after{"CFG", "state0.dat", "state0.dat.corrupt"};
+  auto save = [&](const char* text, const char* keep) {
+    return ReplacePath(path.string(), {reinterpret_cast<const uint8_t*>(text), std::strlen(text)},
+                       keep);
+  };
+  for (bool refuseLinks : {false, true}) {
+    int steps = 0;
+    for (int kill = 1;; ++kill) {
+      for (const std::string& entry : Entries())
+        if (entry != "CFG") fs::remove(root / entry);
+      std::ofstream(path) << "damaged";
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        saveCalls = {refuseLinks, kill, 0};
+        ::_exit(save("new", ".corrupt") ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      const std::string what = std::string(refuseLinks ? "without" : "with") +
+                               " hard links, killed before call " + std::to_string(kill);
+      if (!killed) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what;
+      }
+      const std::string left = Contents(path);
+      EXPECT_TRUE(left == "damaged" || left == "new") << what << ": the file holds " << left;
+
+      saveCalls = {refuseLinks, 0, 0};
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(save("newer", left == "damaged" ? ".corrupt" : nullptr)) << what;
+      saveCalls = {};
+      Captured();
+      EXPECT_EQ(Contents(path), "newer") << what;
+      EXPECT_EQ(Entries(), after) << what;
+      EXPECT_EQ(Contents(root / "state0.dat.corrupt"), "damaged") << what;
+      if (!killed) break;
+      steps = kill;
+    }
+    EXPECT_GE(steps, 3) << (refuseLinks ? "without" : "with") << " hard links";
+  }
+}
+
 TEST_F(FilesTest, ASaveThatFailsLeavesTheOldFileWhereItWasAndKeepsNothing) {
   const std::set<std::string> before = Entries();
   const ino_t old = InodeOf(root / "state0.dat");
@@ -348,10 +460,25 @@ TEST_F(FilesTest, SaveRemovesOnlyItsOwnStaleTemporaries) {
 TEST_F(FilesTest, SaveRefusesToReplaceAnythingButARegularFile) {
   ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
   fs::create_symlink(root / "nothing", root / "broken");
-  for (const char* name : {"fifo", "CFG", "broken"}) {
+  struct Case {
+    const char* name;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"fifo", "it is a FIFO, not a regular file; it is left as it was."},
+      {"CFG", "it is a folder, not a regular file; it is left as it was."},
+      {"broken", "it is a link to " + (root / "nothing").string() +
+                     ", which is not there; nothing is written."},
+      // A folder that is not there: there was no old file to keep either.
+      {"none/new.dat", "No such file or directory); nothing is written."},
+  };
+  for (const Case& c : cases) {
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(Save(root / name, "new")) << name;
-    EXPECT_NE(Captured().find(name), std::string::npos) << name << ": the refusal was not said";
+    EXPECT_FALSE(Save(root / c.name, "new")) << c.name;
+    const std::string said = Captured();
+    EXPECT_NE(said.find("Cannot save " + (root / c.name).string()), std::string::npos) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(said.find("old file is kept"), std::string::npos) << said;
   }
   EXPECT_TRUE(fs::is_fifo(root / "fifo"));
   EXPECT_TRUE(fs::is_directory(root / "CFG"));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,27 @@ Bytes MakeTga(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint
   b.insert(b.end(), idLength, 'x');
   b.insert(b.end(), data.begin(), data.end());
   return b;
+}
+
+// A PNG chunk: length, type, data and the check value over type and data.
+Bytes PngChunk(const char* type, const Bytes& data) {
+  Bytes b;
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(data.size() >> shift));
+  b.insert(b.end(), type, type + 4);
+  b.insert(b.end(), data.begin(), data.end());
+  const uint32_t check = uint32_t(
+      crc32(crc32(0, reinterpret_cast<const Bytef*>(type), 4), data.data(), uInt(data.size())));
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(check >> shift));
+  return b;
+}
+
+// `text` deflated, as the compressed chunks hold it.
+Bytes Deflated(const Bytes& text) {
+  uLongf size = compressBound(uLong(text.size()));
+  Bytes out(size);
+  compress2(out.data(), &size, text.data(), uLong(text.size()), 9);
+  out.resize(size);
+  return out;
 }
 
 void ExpectPixels(const Image& img, uint32_t w, uint32_t h, const std::vector<uint32_t>& want,
@@ -282,6 +304,15 @@ TEST(ImageDecode, RefusesHostileFilesWithAClearError) {
     return b;
   };
 
+  // One pixel, filter byte and three bytes, and 4 MiB of zeros more in its
+  // image data: 4 KiB in the file.
+  Bytes pixelAndZeros{0, 1, 2, 3};
+  pixelAndZeros.resize(4 << 20);
+  const Bytes idatHeader(pngBytes.begin(), pngBytes.begin() + 8 + 12 + 13);
+  Bytes packedData = idatHeader;
+  for (const Bytes& chunk : {PngChunk("IDAT", Deflated(pixelAndZeros)), PngChunk("IEND", {})})
+    packedData.insert(packedData.end(), chunk.begin(), chunk.end());
+
   Bytes idPastEnd = MakeTga(2, 1, 1, 24, 0, {});
   idPastEnd[0] = 200;
 
@@ -321,6 +352,8 @@ TEST(ImageDecode, RefusesHostileFilesWithAClearError) {
       {"png zTXt chunk of 2 GiB", hugeChunk("zTXt"), "more than the file holds"},
       {"png iTXt chunk of 2 GiB", hugeChunk("iTXt"), "more than the file holds"},
       {"png cut inside a chunk header", Bytes(pngBytes.begin(), pngBytes.begin() + 37), "PNG:"},
+      {"png whose image data holds far more than its pixel", packedData,
+       "the image data inflates to more than its 1 x 1 pixels hold"},
       {"jpeg cut in half", Bytes(jpegBytes.begin(), jpegBytes.begin() + jpegBytes.size() / 2),
        "JPEG:"},
       {"jpeg of huge size", hugeJpeg, "larger than a picture may be"},
@@ -335,6 +368,40 @@ TEST(ImageDecode, RefusesHostileFilesWithAClearError) {
         << c.what << ": error \"" << why << "\" does not mention \"" << c.errorPart << "\"";
     EXPECT_TRUE(img.pixels.empty()) << c.what;
   }
+}
+
+TEST(ImageDecode, ReadsThePixelsOfAPngPackedWithCompressedChunks) {
+  Image tiny;
+  tiny.width = 2;
+  tiny.height = 1;
+  tiny.pixels = {0xFF102030u, 0xFF405060u};
+  Bytes plain;
+  std::string error;
+  ASSERT_TRUE(EncodePng(tiny, plain, error)) << error;
+  // Compressed text and profiles that inflate to a megabyte of zeros each,
+  // one whose data is not deflate at all, and a plain text chunk, which stays.
+  const Bytes zeros = Deflated(Bytes(1 << 20, 0));
+  auto with = [](Bytes head, const Bytes& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const Bytes chunks[] = {
+      PngChunk("zTXt", with({'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0}, zeros)),
+      PngChunk("iTXt", with({'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 1, 0, 0, 0}, zeros)),
+      PngChunk("iCCP", with({'i', 'c', 'c', 0, 0}, zeros)),
+      PngChunk("zTXt", {'B', 'a', 'd', 0, 0, 0x78, 0x9C, 0xFF, 0xFF, 0xFF}),
+      PngChunk("tEXt", {'T', 'i', 't', 'l', 'e', 0, 'a'}),
+  };
+  // After the header chunk, where ancillary chunks go, each kind many times.
+  const size_t afterHeader = 8 + 12 + 13;
+  Bytes packed(plain.begin(), plain.begin() + afterHeader);
+  for (int i = 0; i < 40; ++i)
+    for (const Bytes& chunk : chunks) packed.insert(packed.end(), chunk.begin(), chunk.end());
+  packed.insert(packed.end(), plain.begin() + afterHeader, plain.end());
+
+  Image got;
+  ASSERT_TRUE(Decode(packed, got, error)) << error;
+  ExpectPixels(got, 2, 1, tiny.pixels, "PNG with compressed chunks");
 }
 
 // Each format's file of a picture `width` wide and one high.

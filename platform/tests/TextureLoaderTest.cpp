@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,9 +93,25 @@ TEST_F(TextureLoaderTest, BadPicturesAndUnknownResourcesFailCleanly) {
             D3DXERR_INVALIDDATA);
   EXPECT_NE(why.find("BMP"), std::string::npos) << why;
   EXPECT_FALSE(texture);
-  EXPECT_EQ(CreateTextureFromFile(device(), "no/such/picture.bmp", 0, FMT_UNKNOWN, POOL_MANAGED,
-                                  &texture, &why),
-            D3DERR_NOTAVAILABLE);
+  // What a file that cannot be read is, said once; a name refused for leading
+  // out of its folder resolves to no path.
+  const std::filesystem::path folder = platform::testing::FreshTestFolder("unread_pictures_");
+  ASSERT_EQ(::mkfifo((folder / "fifo.bmp").c_str(), 0644), 0);
+  const struct {
+    std::string path;
+    std::string said;
+  } unread[] = {
+      {"no/such/picture.bmp", "cannot read no/such/picture.bmp: No such file or directory"},
+      {(folder / "fifo.bmp").string(),
+       "cannot read " + (folder / "fifo.bmp").string() + ": it is a FIFO, not a regular file"},
+      {"", "its name leads out of the folder it is read from"},
+  };
+  for (const auto& c : unread) {
+    EXPECT_EQ(CreateTextureFromFile(device(), c.path, 0, FMT_UNKNOWN, POOL_MANAGED, &texture, &why),
+              D3DERR_NOTAVAILABLE)
+        << c.path;
+    EXPECT_EQ(why, c.said);
+  }
   EXPECT_EQ(CreateTextureFromResource(device(), 18000, &texture, &why), D3DERR_NOTAVAILABLE);
   EXPECT_NE(why.find("18000"), std::string::npos) << why;
   EXPECT_FALSE(texture);

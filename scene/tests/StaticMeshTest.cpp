@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -146,14 +148,36 @@ using StaticMeshDeathTest = StaticMeshTest;
 TEST_F(StaticMeshDeathTest, AMissingOrBrokenFileShowsItsNameAndEndsWithCodeOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Write("broken.x", "xof 0302txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,7;; }");
-  for (const char* name : {"missing.x", "broken.x"}) {
+  fs::create_directory(fs::path("xfiles") / "folder.x");
+  ASSERT_EQ(::mkfifo("xfiles/fifo.x", 0644), 0);
+  ::symlink("/dev/null", "xfiles/device.x");
+  struct Case {
+    const char* name;
+    const char* said;  // after "Cannot read the mesh "NAME": "
+  };
+  const Case cases[] = {
+      {"missing.x", "no such file in xfiles"},
+      {"broken.x", ""},
+      {"folder.x", "it is a folder, not a regular file"},
+      {"fifo.x", "it is a FIFO, not a regular file"},
+      {"device.x", "it is a device, not a regular file"},
+      {"..\\plate.x", "its name leads out of the folder it is read from"},
+  };
+  for (const Case& c : cases) {
+    // The name as a pattern: its dots and backslashes stand for themselves.
+    std::string quoted;
+    for (const char ch : std::string(c.name)) {
+      if (ch == '.' || ch == '\\') quoted += '\\';
+      quoted += ch;
+    }
     EXPECT_EXIT(
         {
           StaticMesh mesh;
-          mesh.Load(name, gameApp.device.get());
+          mesh.Load(c.name, gameApp.device.get());
         },
-        testing::ExitedWithCode(1), std::string("Error read X file   ") + name)
-        << name;
+        testing::ExitedWithCode(1),
+        "Cannot read the mesh \"" + quoted + "\": " + c.said + ".*Error read X file   " + quoted)
+        << c.name;
   }
 }
 
