@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hub/testing/Globals.h"
 #include "hub/testing/InProcessGame.h"
 #include "menus/TrackChoice.h"
 #include "menus/widgets/MenuScreen.h"
@@ -51,6 +52,8 @@ class RaceEscapeTest : public platform::testing::WorkingFolderTest {
   void TearDown() override {
     if (workingFolder.Left().empty()) return;
     shell_testing::EndInProcessGame(created);
+    // The race and the menus it leaves behind are no sibling's start.
+    shell_testing::ResetGlobals();
   }
 
   static void PumpWindowEvents() {
