@@ -653,7 +653,8 @@ std::span<const PlayCommandHelp> PlayCommandHelps() {
       {"`key KEY [N]`",
        "KEY held for N updates (1 by default): a decimal virtual-key code, or `ESC`, "
        "`ENTER`, `SHIFT`, `SPACE`, `BACK`, `LEFT`, `RIGHT`, `UP`, `DOWN`, `F1`, `F2`. "
-       "ESC acts again only after 5 updates at 1/16 s"},
+       "A key going down is one press, whatever N: `key ESC 3` leaves a race once, in its "
+       "first update"},
       {"`type \"Text\"`",
        "letters, digits and spaces, each key pressed and held one update (with `SHIFT` for "
        "capitals) and then two with none"},

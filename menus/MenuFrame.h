@@ -17,7 +17,8 @@ extern int32_t shownBroom;
 constexpr int32_t CURSOR_MIN_X = 10, CURSOR_MAX_X = 990;
 constexpr int32_t CURSOR_MIN_Y = 10, CURSOR_MAX_Y = 740;
 
-// Seconds before ESC is read again once it has acted.
+// The key delay an ESC sets: the race reads its held digit keys again only
+// after it.
 constexpr float ESC_KEY_DELAY = 0.3f;
 
 namespace platform::gfx {

@@ -68,9 +68,11 @@ bool RacingPlayerFinished() {
 
 // ESC off the main menu shows it; on the main menu it returns to a paused
 // race, unless that is a championship race the player has finished. True
-// when the rest of the menu update is to be skipped.
+// when the rest of the menu update is to be skipped. Each press acts once,
+// however short or long: a press that left the race was taken there, and one
+// held on is no new press.
 bool HandleEscape() {
-  if (!IsKeyDown(platform::input::VK_ESCAPE) || keyDelay > 0.0f) return false;
+  if (!platform::input::TakeKeyDown(platform::input::VK_ESCAPE)) return false;
   if (currentScreen != SCREEN_MAIN_MENU) {
     ShowMainMenu();
     keyDelay = ESC_KEY_DELAY;

@@ -135,8 +135,8 @@ bool Contains(const std::vector<int>& keys, int key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-void QueuePress(int virtualKey, bool shift) {
-  if (keyPresses.size() < MOST_WAITING_PRESSES) keyPresses.push_back({virtualKey, shift});
+void QueuePress(int virtualKey, bool shift, bool repeat) {
+  if (keyPresses.size() < MOST_WAITING_PRESSES) keyPresses.push_back({virtualKey, shift, repeat});
 }
 
 // The scripted keys gone down since the last look are pressed now.
@@ -144,7 +144,7 @@ void NoticeScriptedPresses() {
   if (scriptedKeys == scriptedKeysNoticed) return;
   const bool shift = IsKeyDown(VK_SHIFT);
   for (int key : scriptedKeys)
-    if (!Contains(scriptedKeysNoticed, key)) QueuePress(key, shift);
+    if (!Contains(scriptedKeysNoticed, key)) QueuePress(key, shift, false);
   scriptedKeysNoticed = scriptedKeys;
 }
 
@@ -191,13 +191,23 @@ bool TakeKeyPress(KeyPress* out) {
   return true;
 }
 
+bool TakeKeyDown(int virtualKey) {
+  NoticeScriptedPresses();
+  const auto press = std::find_if(keyPresses.begin(), keyPresses.end(), [&](const KeyPress& p) {
+    return p.virtualKey == virtualKey && !p.repeat;
+  });
+  if (press == keyPresses.end()) return false;
+  keyPresses.erase(press);
+  return true;
+}
+
 void DropKeyPresses() {
   NoticeScriptedPresses();
   keyPresses.clear();
 }
 
-void AddKeyPress(int scancode, bool shift) {
-  if (const int virtualKey = VirtualKeyOf(scancode)) QueuePress(virtualKey, shift);
+void AddKeyPress(int scancode, bool shift, bool repeat) {
+  if (const int virtualKey = VirtualKeyOf(scancode)) QueuePress(virtualKey, shift, repeat);
 }
 
 void scripted::HoldKey(int virtualKey, bool down) {

@@ -74,19 +74,26 @@ bool IsKeyDown(int virtualKey);
 struct KeyPress {
   int virtualKey;
   bool shift;
+  bool repeat;
 };
 
 // Text entry takes the presses one by one, oldest first, however short or
 // quick they were; false when none waits. A press not taken by the end of
 // its update is dropped there (DropKeyPresses), so it never reaches a box
-// that gets the focus later. Presses come from the window's key events and
-// from scripted keys going down.
+// that gets the focus later, nor a screen shown after the one it was meant
+// for. Presses come from the window's key events and from scripted keys
+// going down.
 bool TakeKeyPress(KeyPress* out);
+// A key that acts once for each press, however short or long it is held
+// (ESC, the race's digit keys): takes the oldest waiting press of that key
+// that is its going down, not a repeat; false when none waits. The other
+// presses stay waiting in their order.
+bool TakeKeyDown(int virtualKey);
 // Forgets the presses not taken; the game calls it at the end of every update.
 void DropKeyPresses();
 // Called by the message pump for each key-down event, repeats included, with
 // SDL's scancode of the key.
-void AddKeyPress(int scancode, bool shift);
+void AddKeyPress(int scancode, bool shift, bool repeat);
 
 // Scripted input: keys held and mouse motion that a driver of the game (the
 // play script, the key script, a test) feeds in place of the devices.

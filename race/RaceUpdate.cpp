@@ -30,6 +30,7 @@
 
 namespace {
 
+using platform::input::TakeKeyDown;
 using platform::input::VK_DOWN;
 using platform::input::VK_ESCAPE;
 using platform::input::VK_LEFT;
@@ -58,9 +59,11 @@ void ChooseRivalDetail() {
 // ESC leaves the race for the menus, keeping the camera as it found it. Which
 // menu shows, and whether the race can be continued, waits for the finish of
 // the same update (ShowMenusAfterRace): an ESC on the update that finishes
-// the race leaves a finished race.
+// the race leaves a finished race. Each press leaves once, however short or
+// long: the press is the key going down, taken here, so the menus that this
+// update goes on to never see it.
 bool LeaveRace() {
-  if (!(IsKeyDown(VK_ESCAPE) && keyDelay <= 0.0f)) return false;
+  if (!TakeKeyDown(VK_ESCAPE)) return false;
   gameState = STATE_MENUS;
   keyDelay = 0.3f;
   savedRaceCamera = camera;
@@ -131,16 +134,24 @@ void Roll(ObjectFrame& frame, float dt) {
   if (IsKeyDown(VK_RIGHT)) frame.RotateAboutAxis(frame.right, rate);
 }
 
+// A digit key steps its state once when it goes down, however short the
+// press; held, it is read again whenever the key delay has run out, which
+// every reading and every press set to 0.15 s.
 void StepTranslucentStates() {
-  auto step = [](int& value, int top, int restart) {
-    if (++value > top) value = restart;
+  const bool readHeld = keyDelay <= 0.0f;
+  bool read = readHeld;
+  auto step = [&](int key, int& value, int top, int restart) {
+    const bool pressed = TakeKeyDown(key);
+    read |= pressed;
+    if (pressed || (readHeld && IsKeyDown(key)))
+      if (++value > top) value = restart;
   };
-  if (IsKeyDown('1')) step(translucentAlphaOp, 26, 0);
-  if (IsKeyDown('2')) step(translucentColorOp, 26, 0);
-  if (IsKeyDown('3')) step(translucentSrcBlend, 26, 0);
-  if (IsKeyDown('4')) step(translucentDestBlend, 26, 0);
-  if (IsKeyDown('5')) step(translucentAlphaFunc, 8, 1);
-  keyDelay = 0.15f;
+  step('1', translucentAlphaOp, 26, 0);
+  step('2', translucentColorOp, 26, 0);
+  step('3', translucentSrcBlend, 26, 0);
+  step('4', translucentDestBlend, 26, 0);
+  step('5', translucentAlphaFunc, 8, 1);
+  if (read) keyDelay = 0.15f;
 }
 
 void TakeRings(const Vec3& player) {
@@ -272,7 +283,7 @@ void GameApp::UpdateRace() {
     Pitch(frame, dt);
     Roll(frame, dt);
   }
-  if (keyDelay <= 0.0f) StepTranslucentStates();
+  StepTranslucentStates();
   keyDelay -= dt;
   UpdateRaceCamera();
   TakeRings(frame.position);

@@ -5,8 +5,9 @@
 #include "platform/Input.h"
 
 // True while the key with this Windows virtual-key code is held down at the
-// moment of the call. The race and the menus poll their keys; only text
-// entry takes the key presses themselves (platform::input::TakeKeyPress).
+// moment of the call. The race polls its steering keys; text entry takes the
+// key presses themselves (platform::input::TakeKeyPress), and ESC and the
+// race's digit keys their going down (platform::input::TakeKeyDown).
 bool IsKeyDown(int virtualKey);
 
 // The system mouse, acquired at start-up, and the state that the race and

@@ -168,23 +168,28 @@ class PlayScriptRunnerTest : public MenuTest {
   }
 
   // What one update sees: the step, then the cursor moved as the menus move
-  // it and the button events, which the menu frame then clears.
+  // it and the button events, which the menu frame then clears; the watched
+  // keys held, and those that went down (the presses the update drops).
   struct Update {
     int code;
     int32_t x, y;
     uint8_t down, up;
     std::vector<int> keys;
+    std::vector<int> pressed;
   };
   Update Step(PlayScriptRunner& runner, const std::vector<int>& watched = {}) {
-    Update u{runner.Step(), 0, 0, mouseButtonDown, mouseButtonUp, {}};
+    Update u{runner.Step(), 0, 0, mouseButtonDown, mouseButtonUp, {}, {}};
     input::MouseState motion{};
     mouseDevice.GetState(&motion);
     mouseCursor.x += motion.x;
     mouseCursor.y += motion.y;
     u.x = mouseCursor.x;
     u.y = mouseCursor.y;
-    for (const int key : watched)
+    for (const int key : watched) {
       if (input::IsKeyDown(key)) u.keys.push_back(key);
+      if (input::TakeKeyDown(key)) u.pressed.push_back(key);
+    }
+    input::DropKeyPresses();
     mouseButtonDown = mouseButtonUp = 0;
     return u;
   }
@@ -223,8 +228,12 @@ TEST_F(PlayScriptRunnerTest, TheCursorClickAndDragTakeTheirUpdates) {
 TEST_F(PlayScriptRunnerTest, KeysAreHeldTheirUpdatesAndTypingUsesShiftForCapitals) {
   const std::vector<int> watched{input::VK_ESCAPE, input::VK_SHIFT, 'A', 'B'};
   PlayScriptRunner runner(Script("key ESC 2\ntype \"Ab\"\nwait 1\n"));
-  EXPECT_EQ(Step(runner, watched).keys, std::vector<int>{input::VK_ESCAPE});
-  EXPECT_EQ(Step(runner, watched).keys, std::vector<int>{input::VK_ESCAPE});
+  Update u = Step(runner, watched);
+  EXPECT_EQ(u.keys, std::vector<int>{input::VK_ESCAPE});
+  EXPECT_EQ(u.pressed, std::vector<int>{input::VK_ESCAPE}) << "one press, in its first update";
+  u = Step(runner, watched);
+  EXPECT_EQ(u.keys, std::vector<int>{input::VK_ESCAPE});
+  EXPECT_TRUE(u.pressed.empty()) << "held on";
   EXPECT_EQ(Step(runner, watched).keys, (std::vector<int>{input::VK_SHIFT, 'A'}));
   EXPECT_TRUE(Step(runner, watched).keys.empty());
   EXPECT_TRUE(Step(runner, watched).keys.empty());

@@ -44,8 +44,8 @@ constexpr int SHORT_TRACK = 8;   // the shortest course: a lap of the steering r
 constexpr int LONGER_TRACK = 5;  // a lap takes ~65 s
 constexpr int32_t RICH = 100;
 
-// Pieces of the scripts. A race is left with ESC held for three updates:
-// the race reads it only every 0.15 s.
+// Pieces of the scripts. A race is left with ESC held for three updates, one
+// press.
 const std::string PAUSE = "wait state race\nwait 40\nkey ESC 3\nwait state menus\nwait 2\n";
 const std::string CHANGE_PLAYER = "cursor \"Change player\"\nclick\nwait screen 14\n";
 const std::string OK = "cursor \"Ok\"\nclick\n";

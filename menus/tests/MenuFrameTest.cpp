@@ -72,7 +72,8 @@ class MenuFrameTest : public MenuTest {
   }
 };
 
-TEST_F(MenuFrameTest, HeldEscShowsTheMainMenuOnceThenReturnsToThePausedRace) {
+// However long ESC is held, it acts once; the next press acts again, at once.
+TEST_F(MenuFrameTest, HeldEscShowsTheMainMenuOnceAndTheNextPressReturnsToThePausedRace) {
   BeginScreenBuild(SCREEN_OPTIONS_MENU, ScreenActivation::AFTER_CLEARING);
   racePaused = 1;
   savedRaceCamera.position.Set(1, 2, 3);
@@ -80,11 +81,13 @@ TEST_F(MenuFrameTest, HeldEscShowsTheMainMenuOnceThenReturnsToThePausedRace) {
   Frame();
   EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
   EXPECT_EQ(keyDelay, 0.3f);
-  // 0.3 s at 1/16 s a frame: the fifth frame after is the first to read ESC.
-  for (int frame = 2; frame <= 5; ++frame) {
+  for (int frame = 2; frame <= 16; ++frame) {
     Frame();
-    EXPECT_EQ(gameState, STATE_MENUS) << "frame " << frame;
+    EXPECT_EQ(gameState, STATE_MENUS) << "frame " << frame << ", ESC held on";
   }
+  input::scripted::HoldKey(input::VK_ESCAPE, false);
+  Frame();
+  input::scripted::HoldKey(input::VK_ESCAPE, true);
   Frame();
   EXPECT_EQ(gameState, STATE_RACE);
   EXPECT_EQ(currentScreen, SCREEN_NONE);
@@ -105,8 +108,9 @@ TEST_F(MenuFrameTest, EscOnTheMainMenuReturnsOnlyToARaceThatCanGoOn) {
       {"a championship race under way", 1, MODE_CHAMPIONSHIP, 2, true},
       {"a single race, finished or not", 1, MODE_SINGLE_RACE, 3, true},
   };
-  input::scripted::HoldKey(input::VK_ESCAPE, true);
   for (const Case& c : cases) {
+    input::scripted::ReleaseKeys();
+    input::scripted::HoldKey(input::VK_ESCAPE, true);
     gameState = STATE_MENUS;
     keyDelay = 0.0f;
     BeginScreenBuild(SCREEN_MAIN_MENU, ScreenActivation::AFTER_CLEARING);

@@ -319,6 +319,45 @@ TEST_F(WindowTest, EveryKeyPressWaitsForTextEntryWithItsShiftUntilTheUpdateEnds)
   input::scripted::ReleaseKeys();
 }
 
+// ESC acts once for each press: its going down is taken alone, however short
+// the press, and the system's repeats while it is held are none.
+TEST_F(WindowTest, AKeyDownIsTakenAloneOncePerPressAndTheOtherPressesWait) {
+  input::DropKeyPresses();
+  inject::PushKey(*window, true, 'A');
+  inject::PushKey(*window, true, input::VK_ESCAPE);
+  inject::PushKey(*window, true, input::VK_ESCAPE, true);
+  inject::PushKey(*window, false, input::VK_ESCAPE);
+  inject::PushKey(*window, true, 'B');
+  Pump();
+  EXPECT_TRUE(input::TakeKeyDown(input::VK_ESCAPE)) << "a press let go before the update";
+  EXPECT_FALSE(input::TakeKeyDown(input::VK_ESCAPE)) << "the system's repeat is no new press";
+  std::vector<std::pair<int, bool>> left;
+  input::KeyPress press{};
+  while (input::TakeKeyPress(&press)) left.emplace_back(press.virtualKey, press.repeat);
+  const std::vector<std::pair<int, bool>> expected = {
+      {'A', false}, {input::VK_ESCAPE, true}, {'B', false}};
+  EXPECT_EQ(left, expected) << "text entry still gets the rest, in order";
+
+  for (int tap = 0; tap < 2; ++tap) {
+    inject::PushKey(*window, true, input::VK_ESCAPE);
+    inject::PushKey(*window, false, input::VK_ESCAPE);
+  }
+  Pump();
+  EXPECT_TRUE(input::TakeKeyDown(input::VK_ESCAPE));
+  EXPECT_TRUE(input::TakeKeyDown(input::VK_ESCAPE)) << "two taps before one update";
+  EXPECT_FALSE(input::TakeKeyDown(input::VK_ESCAPE));
+
+  input::scripted::HoldKey(input::VK_ESCAPE, true);
+  EXPECT_TRUE(input::TakeKeyDown(input::VK_ESCAPE));
+  input::DropKeyPresses();
+  EXPECT_FALSE(input::TakeKeyDown(input::VK_ESCAPE)) << "a scripted key held on";
+  input::scripted::HoldKey(input::VK_ESCAPE, false);
+  input::DropKeyPresses();
+  input::scripted::HoldKey(input::VK_ESCAPE, true);
+  EXPECT_TRUE(input::TakeKeyDown(input::VK_ESCAPE)) << "let go for an update and held again";
+  input::scripted::ReleaseKeys();
+}
+
 TEST(MessageBoxTest, HeadlessBoxWritesToStderrWithoutBlocking) {
   platform::win::SetHeadless(true);
   ::testing::internal::CaptureStderr();

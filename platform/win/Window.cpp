@@ -217,8 +217,10 @@ void Translate(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN: {
       TrackKeyboardMenu(e);
-      // Text entry types every press, the system's repeats of a held key too.
-      input::AddKeyPress(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+      // Text entry types every press, the system's repeats of a held key too;
+      // ESC and the race's digit keys take only the key going down.
+      input::AddKeyPress(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0,
+                         e.key.repeat != 0);
       if (e.key.repeat) break;
       const uint32_t command = AcceleratorCommand(e.key.keysym.sym, e.key.keysym.mod);
       if (command) Post(FindWindow(e.key.windowID), WM_COMMAND, command, 0);
@@ -621,15 +623,46 @@ void ResizeClientArea(Window& window, int32_t width, int32_t height) {
   ForgetClientAreas(window.Id());
 }
 
-void PushKey(Window& window, bool down, int virtualKey) {
+namespace {
+
+// SDL's key code of the virtual keys the injected key events give.
+SDL_Keycode KeycodeOf(int virtualKey) {
+  if (virtualKey >= 'A' && virtualKey <= 'Z') return SDLK_a + (virtualKey - 'A');
+  if (virtualKey >= '0' && virtualKey <= '9') return SDLK_0 + (virtualKey - '0');
+  if (virtualKey >= input::VK_F1 && virtualKey <= input::VK_F12)
+    return SDLK_F1 + (virtualKey - input::VK_F1);
+  switch (virtualKey) {
+    case input::VK_MENU:
+      return SDLK_LALT;
+    case input::VK_RETURN:
+      return SDLK_RETURN;
+    case input::VK_ESCAPE:
+      return SDLK_ESCAPE;
+    case input::VK_SPACE:
+      return SDLK_SPACE;
+    case input::VK_UP:
+      return SDLK_UP;
+    case input::VK_DOWN:
+      return SDLK_DOWN;
+    case input::VK_LEFT:
+      return SDLK_LEFT;
+    case input::VK_RIGHT:
+      return SDLK_RIGHT;
+    case input::VK_TAB:
+      return SDLK_TAB;
+  }
+  return SDLK_UNKNOWN;
+}
+
+}  // namespace
+
+void PushKey(Window& window, bool down, int virtualKey, bool repeat) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.windowID = window.Id();
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = virtualKey == input::VK_MENU ? SDLK_LALT
-                     : virtualKey >= input::VK_F1 && virtualKey <= input::VK_F12
-                         ? SDLK_F1 + (virtualKey - input::VK_F1)
-                         : SDLK_a + (virtualKey - 'A');
+  e.key.repeat = down && repeat ? 1 : 0;
+  e.key.keysym.sym = KeycodeOf(virtualKey);
   e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
   SDL_PushEvent(&e);
 }
@@ -640,20 +673,7 @@ bool HitTestIsClientArea(Window& window, int32_t x, int32_t y) {
 }
 
 void PushKeyPress(Window& window, int virtualKey, uint32_t modifiers) {
-  SDL_Keycode key = SDLK_UNKNOWN;
-  if (virtualKey >= 'A' && virtualKey <= 'Z') key = SDLK_a + (virtualKey - 'A');
-  if (virtualKey >= '0' && virtualKey <= '9') key = SDLK_0 + (virtualKey - '0');
-  if (virtualKey >= input::VK_F1 && virtualKey <= input::VK_F12) {
-    key = SDLK_F1 + (virtualKey - input::VK_F1);
-  }
-  if (virtualKey == input::VK_RETURN) key = SDLK_RETURN;
-  if (virtualKey == input::VK_ESCAPE) key = SDLK_ESCAPE;
-  if (virtualKey == input::VK_SPACE) key = SDLK_SPACE;
-  if (virtualKey == input::VK_UP) key = SDLK_UP;
-  if (virtualKey == input::VK_DOWN) key = SDLK_DOWN;
-  if (virtualKey == input::VK_LEFT) key = SDLK_LEFT;
-  if (virtualKey == input::VK_RIGHT) key = SDLK_RIGHT;
-  if (virtualKey == input::VK_TAB) key = SDLK_TAB;
+  const SDL_Keycode key = KeycodeOf(virtualKey);
   Uint16 mods = KMOD_NONE;
   if (modifiers & MOD_CTRL) mods |= KMOD_LCTRL;
   if (modifiers & MOD_ALT) mods |= KMOD_LALT;

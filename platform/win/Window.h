@@ -139,13 +139,15 @@ void PushSessionEvent(bool suspending);
 void PushMouseMotion(Window& window, int32_t x, int32_t y);
 // Sizes the client area as the window manager would; its events follow.
 void ResizeClientArea(Window& window, int32_t width, int32_t height);
-// A press or release alone: 'A' to 'Z', VK_MENU (Alt) or VK_F1 to VK_F12.
-void PushKey(Window& window, bool down, int virtualKey);
+// A press or release alone, or the system's repeat of a held key: the keys
+// PushKeyPress takes, and VK_MENU (Alt).
+void PushKey(Window& window, bool down, int virtualKey, bool repeat = false);
 // What the window manager would be told at a press of a button at (x, y) of
 // the client area: true when the point is the window's own, false when it
 // moves or sizes the window.
 bool HitTestIsClientArea(Window& window, int32_t x, int32_t y);
-// A key press with modifiers (bit 1 Ctrl, bit 2 Alt, bit 4 Shift).
+// A key press with modifiers (bit 1 Ctrl, bit 2 Alt, bit 4 Shift): 'A' to
+// 'Z', '0' to '9', VK_F1 to VK_F12, Enter, Esc, Space, Tab and the arrows.
 constexpr uint32_t MOD_CTRL = 1, MOD_ALT = 2, MOD_SHIFT = 4;
 void PushKeyPress(Window& window, int virtualKey, uint32_t modifiers);
 // Button 1 left, 2 middle, 3 right, at client coordinates.

@@ -76,17 +76,27 @@ class RaceUpdateTest : public RiderWorld {
     RiderWorld::TearDown();
   }
 
-  // One race frame of `dt` with `keys` held.
-  static void Frame(float dt, const std::vector<int>& keys = {}) {
-    input::scripted::ReleaseKeys();
+  // One race frame of `dt` with `keys` held, as the game's update runs it: a
+  // key held in the frame before too is held on, not pressed again, and the
+  // presses the frame did not take are dropped at its end.
+  void Frame(float dt, const std::vector<int>& keys = {}) {
+    for (const int key : held_) input::scripted::HoldKey(key, false);
     for (const int key : keys) input::scripted::HoldKey(key, true);
+    held_ = keys;
     gameApp.elapsedTime = dt;
     gameApp.UpdateRace();
-    input::scripted::ReleaseKeys();
+    input::DropKeyPresses();
+  }
+  // Lets go of the keys between two frames: one held in the next is pressed anew.
+  void LetGo() {
+    for (const int key : held_) input::scripted::HoldKey(key, false);
+    held_.clear();
+    input::DropKeyPresses();
   }
 
   // The racing player, owned by playerRiders.
   PlayerRider* rider_ = nullptr;
+  std::vector<int> held_;
 };
 
 TEST_F(RaceUpdateTest, TheFirstFrameAfterAResetStandsTheClocksAndTimersAndLaterOnesRunThem) {
@@ -255,8 +265,29 @@ TEST_F(RaceUpdateTest, AHeldDigitKeyStepsItsStateEveryTenthAndAHalfAndWraps) {
     // 10 frames of 1/16 s: read at 0, 3/16, 6/16 and 9/16 s.
     for (int frame = 0; frame < 10; ++frame) Frame(DT, {c.key});
     EXPECT_EQ(*c.state, c.after) << "key " << char(c.key);
+    Frame(DT);
     *c.state = kept;
   }
+}
+
+// A press shorter than the reading of the held keys still steps, once, and
+// so does each press after it.
+TEST_F(RaceUpdateTest, EachPressOfADigitKeyStepsItsStateWhateverTheKeyDelay) {
+  const int kept = translucentAlphaOp;
+  translucentAlphaOp = 3;
+  keyDelay = 0.1f;
+  Frame(DT, {'1'});
+  EXPECT_EQ(translucentAlphaOp, 4) << "pressed while the held keys wait";
+  Frame(DT);
+  Frame(DT, {'1'});
+  EXPECT_EQ(translucentAlphaOp, 5) << "pressed again one frame later";
+  Frame(DT, {'1'});
+  Frame(DT, {'1'});
+  EXPECT_EQ(translucentAlphaOp, 5) << "held on: not read again within 0.15 s of the press";
+  Frame(DT, {'1'});
+  EXPECT_EQ(translucentAlphaOp, 6) << "held on: read again once 0.15 s have passed";
+  Frame(DT);
+  translucentAlphaOp = kept;
 }
 
 TEST_F(RaceUpdateTest, EscapeLeavesForTheMainMenuOnceAndTheFrameRunsOn) {
@@ -266,6 +297,7 @@ TEST_F(RaceUpdateTest, EscapeLeavesForTheMainMenuOnceAndTheFrameRunsOn) {
     uint8_t paused;
   };
   for (const Case& c : {Case{"racing", NO_INDEX, 1}, Case{"finished single race", 2, 0}}) {
+    LetGo();
     gameMode = MODE_SINGLE_RACE;
     gameState = STATE_RACE;
     finalPlace = c.finalPlace;
@@ -276,12 +308,15 @@ TEST_F(RaceUpdateTest, EscapeLeavesForTheMainMenuOnceAndTheFrameRunsOn) {
     Frame(DT, {input::VK_ESCAPE});
     EXPECT_EQ(gameState, STATE_MENUS) << c.what;
     EXPECT_EQ(racePaused, c.paused) << c.what;
-    EXPECT_FLOAT_EQ(keyDelay, 0.3f - DT) << c.what << ": ESC is read again after 0.3 s";
+    EXPECT_FLOAT_EQ(keyDelay, 0.3f - DT) << c.what << ": the digit keys wait 0.3 s";
     EXPECT_GT(rider_->riderModel.frame.position.x, x) << c.what << ": the frame ran on";
     EXPECT_EQ(savedRaceCamera.position.x, 1.0f) << c.what << ": the camera as ESC found it";
     gameState = STATE_RACE;
-    Frame(DT, {input::VK_ESCAPE});
+    for (int frame = 0; frame < 10; ++frame) Frame(DT, {input::VK_ESCAPE});
     EXPECT_EQ(gameState, STATE_RACE) << c.what << ": held, it leaves once";
+    LetGo();
+    Frame(DT, {input::VK_ESCAPE});
+    EXPECT_EQ(gameState, STATE_MENUS) << c.what << ": pressed again, it leaves again";
   }
   gameMode = MODE_NONE;
   gameState = STATE_RACE;
@@ -298,6 +333,7 @@ TEST_F(RaceUpdateTest, EscapeOnTheFinishingUpdateLeavesAFinishedRace) {
   };
   for (const Case& c : {Case{"single race", MODE_SINGLE_RACE, SCREEN_MAIN_MENU},
                         Case{"championship", MODE_CHAMPIONSHIP, SCREEN_TRACK_CHOICE}}) {
+    LetGo();
     gameMode = c.mode;
     gameState = STATE_RACE;
     finalPlace = NO_INDEX;
