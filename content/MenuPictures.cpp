@@ -222,11 +222,12 @@ Image GiltFramePicture() {
   });
 }
 
-// A translucent night-blue panel inside a silver rim.
+// A night-black panel inside a silver rim: the broom's status, in orange
+// red, stands on it.
 Image PanelPicture() {
   return Painted(256, 72, true, [](float x, float y) {
     const float outer = RoundedBoxDistance(x, y, 128, 36, 126, 34, 10);
-    Paint result = WithCoverage(Of(Blend({20, 26, 70}, {8, 10, 30}, y / 72), 0.65f), Inside(outer));
+    Paint result = WithCoverage(Of(Blend({6, 8, 22}, {2, 3, 10}, y / 72)), Inside(outer));
     const Colour silver = Blend({235, 238, 250}, {120, 126, 150}, y / 72);
     return Over(WithCoverage(Of(silver), Inside(std::abs(outer + 2) - 2)), result);
   });
@@ -242,8 +243,9 @@ Image EditPicture(bool empty) {
     const Colour fill = empty ? Blend(parchment, {150, 150, 160}, 0.6f) : parchment;
     Paint result = WithCoverage(
         Of({fill.r + grain, fill.g + grain, fill.b + grain}, empty ? 0.55f : 1), Inside(outer));
+    // A thin rim, clear of the text's ascenders.
     const Colour rim = empty ? Colour{90, 90, 100} : DARK_GOLD;
-    return Over(WithCoverage(Of(rim), Inside(std::abs(outer + 1.5f) - 1.5f)), result);
+    return Over(WithCoverage(Of(rim), Inside(std::abs(outer + 0.75f) - 0.75f)), result);
   });
 }
 
@@ -266,51 +268,93 @@ Image CursorPicture() {
 
 // ---- The background ----
 
-// A night sky over a school's towers, with ribbons of magic light: opaque, 4:3.
+// Where the texts of the screens stand, in pixels of the 800 x 600 picture:
+// the dark brown of the help pages, the track and broom figures and the
+// player's school on a light parchment page in the middle; the titles, the
+// player box and the bright buttons of the bottom row on a night sky so dark
+// that their colours stand out. The page's top-right corner stays sky, for
+// the player box.
+constexpr float PAGE_LEFT = 108, PAGE_TOP = 94, PAGE_RIGHT = 606, PAGE_BOTTOM = 476;
+constexpr float PAGE_TAB_RIGHT = 500, PAGE_BODY_TOP = 146;
+// The ground the school stands on; the bottom row's buttons lie on it.
+constexpr float GROUND = 480;
+
+// Distance to the page: a tall body and a tab above its left part.
+float PageDistance(float x, float y) {
+  const float body =
+      RoundedBoxDistance(x, y, (PAGE_LEFT + PAGE_RIGHT) / 2, (PAGE_BODY_TOP + PAGE_BOTTOM) / 2,
+                         (PAGE_RIGHT - PAGE_LEFT) / 2, (PAGE_BOTTOM - PAGE_BODY_TOP) / 2, 10);
+  const float tab = RoundedBoxDistance(
+      x, y, (PAGE_LEFT + PAGE_TAB_RIGHT) / 2, (PAGE_TOP + PAGE_BODY_TOP + 20) / 2,
+      (PAGE_TAB_RIGHT - PAGE_LEFT) / 2, (PAGE_BODY_TOP + 20 - PAGE_TOP) / 2, 8);
+  return std::min(body, tab);
+}
+
+// The sky: near black where texts stand (above the page and along the
+// ground), deep blue on the two sides, with ribbons of magic light there.
+Colour SkyColour(float x, float y) {
+  const Colour black{3, 4, 12};
+  const float side = std::clamp(std::max(PAGE_LEFT - 12 - x, x - PAGE_RIGHT - 12) / 60, 0.0f, 1.0f);
+  const float band =
+      std::clamp((y - 150) / 80, 0.0f, 1.0f) * std::clamp((GROUND - 30 - y) / 60, 0.0f, 1.0f);
+  Colour c = Blend(black, Blend({12, 16, 52}, {40, 24, 78}, y / 600), side * band);
+  for (int k = 0; k < 2; ++k) {
+    const float centre = 250 + 120 * k + 30 * std::sin(x * 0.02f + k * 2.1f);
+    const float glow = std::exp(-std::pow((y - centre) / 22, 2.0f)) * side * band;
+    c = Blend(c, k == 0 ? Colour{90, 200, 170} : Colour{150, 110, 230}, 0.4f * glow);
+  }
+  // The moon, on the right.
+  const float moon = std::hypot(x - 712, y - 235);
+  c = Blend(c, {250, 246, 220}, std::exp(-moon / 30.0f) * 0.5f * side);
+  if (moon < 30 && side >= 1)
+    c = Blend({250, 246, 222}, {214, 208, 186}, std::hypot(x - 720, y - 228) / 40);
+  return c;
+}
+
+// The towers of the school on both sides and its wall along the ground.
+bool InSchool(float x, float y) {
+  if (y > GROUND + 4 * std::sin(x * 0.05f)) return true;
+  const float towers[][3] = {{50, 300, 24}, {660, 350, 18}, {765, 310, 22}};
+  for (const auto& t : towers) {
+    if (std::abs(x - t[0]) < t[2] && y > t[1]) return true;
+    const float roof = t[1] - 56;  // a pointed roof above each tower
+    if (y > roof && y <= t[1] && std::abs(x - t[0]) < (y - roof) / 56 * (t[2] + 6)) return true;
+  }
+  return false;
+}
+
+// The page: light parchment, its grain too faint to darken any text, inside
+// a thin rim of older parchment.
+Colour PageColour(float x, float y, float distance) {
+  const float grain = 1.5f * std::sin(x * 0.13f + std::sin(y * 0.07f) * 3) * std::sin(y * 0.11f);
+  const Colour paper{252 + grain, 248 + grain, 236 + grain};
+  const float rim = std::clamp(1.0f - std::abs(distance + 1.0f), 0.0f, 1.0f);
+  return Blend(paper, {222, 198, 150}, rim);
+}
+
+// A light parchment page over a night sky with the school's towers: opaque, 4:3.
 Image BackgroundPicture() {
   constexpr uint32_t W = 800, H = 600;
   Image img = Painted(W, H, false, [](float x, float y) {
-    const Colour top{10, 12, 40}, low{62, 34, 92};
-    Colour c = Blend(top, low, std::pow(y / H, 1.4f));
-    // Ribbons of light drifting across the sky.
-    for (int k = 0; k < 3; ++k) {
-      const float centre = 150 + 90 * k + 40 * std::sin(x * (0.006f + 0.002f * k) + k * 2.1f);
-      const float glow = std::exp(-std::pow((y - centre) / (18 + 8 * k), 2.0f));
-      const Colour ribbon = k == 1 ? Colour{90, 200, 170} : Colour{150, 110, 230};
-      c = Blend(c, ribbon, 0.35f * glow);
-    }
-    // The moon.
-    const float moon = std::hypot(x - 640, y - 120);
-    c = Blend(c, {250, 246, 220}, std::exp(-moon / 60.0f) * 0.35f);
-    if (moon < 38) c = Blend({250, 246, 222}, {214, 208, 186}, std::hypot(x - 652, y - 110) / 50);
-    // The towers and the wall of the school, dark against the sky.
-    const float wall = 500 + 6 * std::sin(x * 0.05f);
-    bool building = y > wall;
-    const float towers[][3] = {{120, 330, 26}, {250, 390, 20}, {560, 360, 30}, {700, 410, 18}};
-    for (const auto& t : towers) {
-      if (std::abs(x - t[0]) < t[2] && y > t[1]) building = true;
-      const float roof = t[1] - 60;  // a pointed roof above each tower
-      if (y > roof && y <= t[1] && std::abs(x - t[0]) < (y - roof) / 60 * (t[2] + 6))
-        building = true;
-    }
-    if (building) c = Blend({18, 14, 32}, {8, 6, 16}, (y - 330) / 270);
+    Colour c = InSchool(x, y) ? Colour{2, 2, 6} : SkyColour(x, y);
+    const float page = PageDistance(x, y);
+    c = Blend(c, PageColour(x, y, page), Inside(page));
     return Paint{c.r, c.g, c.b, 1};
   });
-  // Stars, from a fixed sequence so that every build draws the same sky, and
-  // a few lit windows in the towers.
+  // Stars, from a fixed sequence so that every build draws the same sky,
+  // where no text stands: above the titles and on the two sides.
   uint32_t state = 20250611u;
   auto next = [&state] {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
   };
-  for (uint32_t i = 0; i < 220; ++i) {
-    const uint32_t x = next() % W, y = next() % 320, v = 150 + next() % 100;
-    const uint32_t p = img.pixels[y * W + x];
-    if ((p & 0xFF) > 60) continue;  // not over the ribbons' brightest parts or the moon
+  for (uint32_t i = 0; i < 400; ++i) {
+    const uint32_t x = next() % W, y = next() % 470, v = 130 + next() % 110;
+    const bool free = y < 56 || ((x < PAGE_LEFT - 16 || x > PAGE_RIGHT + 16) && y > 150);
+    if (!free || InSchool(float(x), float(y)) || std::hypot(x - 712.0f, y - 235.0f) < 50) continue;
     img.pixels[y * W + x] = 0xFF000000u | v << 16 | v << 8 | std::min(255u, v + 20);
   }
-  const uint32_t windows[][2] = {{118, 360}, {124, 400}, {248, 420}, {556, 380},
-                                 {566, 430}, {700, 440}, {300, 530}, {420, 540}};
+  const uint32_t windows[][2] = {{46, 330}, {54, 380}, {656, 380}, {762, 340}, {768, 400}};
   for (const auto& w : windows)
     for (uint32_t dy = 0; dy < 8; ++dy)
       for (uint32_t dx = 0; dx < 4; ++dx) img.pixels[(w[1] + dy) * W + w[0] + dx] = 0xFFF0C060u;

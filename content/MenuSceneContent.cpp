@@ -17,12 +17,12 @@ constexpr int PART_COUNT = 25;
 
 std::string MenuSceneText() {
   const std::vector<PrimitiveDefinition> definitions = {
-      ScaledDefinition("menu_ring", "ring.x", 1.4f),
-      ScaledDefinition("menu_arch", "arch.x", 1.2f),
-      ScaledDefinition("menu_blade", "blade.x", 0.6f),
-      ScaledDefinition("menu_drum", "cylinder.x", 1.2f),
-      ScaledDefinition("menu_crate", "box.x", 1.5f),
-      ScaledDefinition("menu_pole", "post.x", 0.8f),
+      ScaledDefinition("menu_ring", "menu_ring.x", 1.4f),
+      ScaledDefinition("menu_arch", "menu_arch.x", 1.2f),
+      ScaledDefinition("menu_blade", "menu_blade.x", 0.6f),
+      ScaledDefinition("menu_drum", "menu_cylinder.x", 1.2f),
+      ScaledDefinition("menu_crate", "menu_box.x", 1.5f),
+      ScaledDefinition("menu_pole", "menu_post.x", 0.8f),
       ScaledDefinition("menu_pebble", "box.x", 0.3f),
   };
   // The parts the backdrop moves, by index; the others are small crates

@@ -264,6 +264,29 @@ Image BannerPicture() {
   });
 }
 
+// The menus' floating pieces: copies of six shapes that add only a faint
+// cool glow (their material's alpha) to the screen, so that the texts they
+// drift over stay legible. The blade's copy is painted on black, which adds
+// nothing, instead of being cut out by its alpha.
+constexpr float MENU_PIECE_GLOW = 0.015f;
+
+void AddMenuPieces(std::vector<SampleMesh>& meshes) {
+  const std::vector<SampleMesh> shapes = meshes;
+  for (const char* file : {"box.x", "cylinder.x", "post.x", "ring.x", "arch.x", "blade.x"})
+    for (const SampleMesh& shape : shapes) {
+      if (shape.file != file) continue;
+      SampleMesh piece = shape;
+      piece.file = std::string("menu_") + file;
+      for (std::string& picture : piece.pictures)
+        if (picture == "blade.tga") picture = "menu_blade.bmp";
+      for (XMaterial& m : piece.mesh.materials) {
+        if (m.textureFilename == "blade.tga") m.textureFilename = "menu_blade.bmp";
+        m.material.diffuse = {0.45f, 0.6f, 1.0f, MENU_PIECE_GLOW};
+      }
+      meshes.push_back(piece);
+    }
+}
+
 }  // namespace
 
 std::vector<SampleMesh> SampleMeshes() {
@@ -308,15 +331,16 @@ std::vector<SampleMesh> SampleMeshes() {
                       {"placard1.bmp", "post.bmp"},
                       s.Finish({Textured("placard1.bmp"), Textured("post.bmp")})});
   }
+  AddMenuPieces(meshes);
   return meshes;
 }
 
 int WriteMeshes(const std::string& folder) {
   const std::pair<const char*, Image> pictures[] = {
-      {"box.bmp", CratePicture()},      {"cylinder.bmp", DrumPicture()},
-      {"post.bmp", PolePicture()},      {"ring.bmp", GoldPicture()},
-      {"arch.bmp", BrickPicture()},     {"blade.tga", BladePicture()},
-      {"placard1.bmp", BannerPicture()}};
+      {"box.bmp", CratePicture()},        {"cylinder.bmp", DrumPicture()},
+      {"post.bmp", PolePicture()},        {"ring.bmp", GoldPicture()},
+      {"arch.bmp", BrickPicture()},       {"blade.tga", BladePicture()},
+      {"menu_blade.bmp", BladePicture()}, {"placard1.bmp", BannerPicture()}};
   for (const auto& [name, picture] : pictures)
     if (!WriteWorldPicture(folder, std::string("xfiles/") + name, picture)) return -1;
   for (const SampleMesh& m : SampleMeshes()) {

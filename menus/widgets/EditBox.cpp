@@ -70,7 +70,6 @@ bool ShiftHolds(Shift condition, bool shift) {
 
 // Typed text is measured and drawn in the small font at four thirds of its size.
 constexpr float TEXT_SCALE = 0.75f;
-constexpr uint32_t TEXT_COLOR = 0xFF643C0F;
 
 TextureFont* BoxFont() {
   return fontList.size() > 1 ? fontList[1] : nullptr;

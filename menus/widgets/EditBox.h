@@ -13,6 +13,8 @@
 class EditBox : public Widget {
  public:
   static constexpr size_t TEXT_BUFFER_SIZE = 200;
+  // The typed text is dark brown.
+  static constexpr uint32_t TEXT_COLOR = 0xFF643C0F;
 
   EditBox() { visible = 1; }
 
