@@ -114,3 +114,19 @@ function(zephrin_add_tests)
     zephrin_discover_tests(${label} "*XServer*" TIMEOUT 600 RUN_SERIAL TRUE)
   endforeach()
 endfunction()
+
+# zephrin_walk_driver_frames(target...): programs that load the GL driver and
+# unload it again before they end. In the sanitized build their leak checker
+# records stacks with the unwinder that reads the unwind tables, so that a
+# block the driver keeps is named (cmake/SlowUnwind.cpp says why).
+function(zephrin_walk_driver_frames)
+  if(NOT ZEPHRIN_SANITIZE)
+    return()
+  endif()
+  if(NOT TARGET slow_unwind)
+    add_library(slow_unwind OBJECT ${PROJECT_SOURCE_DIR}/cmake/SlowUnwind.cpp)
+  endif()
+  foreach(target IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE slow_unwind)
+  endforeach()
+endfunction()
