@@ -114,3 +114,48 @@ function(zephrin_add_tests)
     zephrin_discover_tests(${label} "*XServer*" TIMEOUT 600 RUN_SERIAL TRUE)
   endforeach()
 endfunction()
+
+# zephrin_walk_driver_frames(target...): programs that load the GL driver and
+# unload it again before they end. In the sanitized build their leak checker
+# records stacks with the unwinder that reads the unwind tables, so that a
+# block the driver keeps is named (cmake/SlowUnwind.cpp says why).
+function(zephrin_walk_driver_frames)
+  if(NOT ZEPHRIN_SANITIZE)
+    return()
+  endif()
+  if(NOT TARGET slow_unwind)
+    add_library(slow_unwind OBJECT ${PROJECT_SOURCE_DIR}/cmake/SlowUnwind.cpp)
+  endif()
+  foreach(target IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE slow_unwind)
+  endforeach()
+endfunction()
+
+# zephrin_check_sources_once(): stops the configuration when a source file is
+# compiled into two targets; a target that needs another's code links its
+# library, so that each file is compiled once a build.
+function(zephrin_check_sources_once)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.(c|cc|cpp)$" OR source MATCHES "^\\$<")
+          continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
+        string(MAKE_C_IDENTIFIER "${source}" key)
+        if(DEFINED owner_${key})
+          message(FATAL_ERROR "${source} is compiled into both ${owner_${key}} and ${target}: "
+            "let one of them link the other's library")
+        endif()
+        set(owner_${key} ${target})
+      endforeach()
+    endforeach()
+  endwhile()
+endfunction()
