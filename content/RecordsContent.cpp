@@ -1,10 +1,15 @@
 #include "content/RecordsContent.h"
 
+#include <cstdio>
+#include <cstring>
+#include <deque>
 #include <string>
 
 #include "data/BroomInfo.h"
+#include "data/TableFile.h"
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
+#include "platform/Files.h"
 
 namespace content {
 
@@ -60,6 +65,54 @@ void SetTime(int32_t (&time)[3], int hundredths) {
   time[2] = hundredths % 100;
 }
 
+// The name the sample world's first player goes by.
+constexpr char FIRST_PLAYER_NAME[] = "Player";
+
+// What a world holds where a file of the game's is written.
+enum class OldFile { MISSING, READ, UNREADABLE };
+
+OldFile ReadOldTrackFile(const std::string& name, TrackInfo& old) {
+  if (!platform::files::PathTaken(platform::files::Resolve(name))) return OldFile::MISSING;
+  std::string text;
+  if (!TableFile().ReadText(name, text)) return OldFile::UNREADABLE;
+  old.Load(name);
+  return OldFile::READ;
+}
+
+// The track's own facts, which the builder gives; the records are the race's.
+bool SameTrackFacts(const TrackInfo& a, const TrackInfo& b) {
+  return std::strcmp(a.trackName, b.trackName) == 0 &&
+         std::strcmp(a.countryName, b.countryName) == 0 && a.trackLength == b.trackLength &&
+         a.openingYear == b.openingYear;
+}
+
+void KeepRecords(const TrackInfo& old, TrackInfo& info) {
+  std::memcpy(info.bestTime3, old.bestTime3, sizeof info.bestTime3);
+  std::memcpy(info.bestTime4, old.bestTime4, sizeof info.bestTime4);
+  std::memcpy(info.bestTime5, old.bestTime5, sizeof info.bestTime5);
+  std::memcpy(info.bestName3, old.bestName3, sizeof info.bestName3);
+  std::memcpy(info.bestName4, old.bestName4, sizeof info.bestName4);
+  std::memcpy(info.bestName5, old.bestName5, sizeof info.bestName5);
+}
+
+// Writes the track file `name`, keeping the records of one already there.
+bool WriteTrackFile(const std::string& name, TrackInfo& info) {
+  TrackInfo old;
+  switch (ReadOldTrackFile(name, old)) {
+    case OldFile::MISSING:
+      break;
+    case OldFile::READ:
+      if (SameTrackFacts(old, info)) return true;
+      KeepRecords(old, info);
+      break;
+    case OldFile::UNREADABLE:
+      std::fprintf(stderr, "zephrin-content: %s cannot be read whole; it is left as it stands\n",
+                   name.c_str());
+      return true;
+  }
+  return info.Save(name);
+}
+
 }  // namespace
 
 int WriteTrackAndBroomInfo(const std::string& folder) {
@@ -80,7 +133,7 @@ int WriteTrackAndBroomInfo(const std::string& folder) {
     SetTextField(info.bestName3, HOLDERS[(track * 3) % HOLDER_COUNT]);
     SetTextField(info.bestName4, HOLDERS[(track * 7 + 1) % HOLDER_COUNT]);
     SetTextField(info.bestName5, HOLDERS[(track * 11 + 2) % HOLDER_COUNT]);
-    if (!info.Save(cfg + "track" + std::to_string(track) + ".inf")) return -1;
+    if (!WriteTrackFile(cfg + "track" + std::to_string(track) + ".inf", info)) return -1;
     ++track;
   }
   int broom = 1;
@@ -96,6 +149,21 @@ int WriteTrackAndBroomInfo(const std::string& folder) {
     ++broom;
   }
   return 0;
+}
+
+PlayerProfile FirstPlayer() {
+  PlayerProfile player;
+  SetTextField(player.playerName, FIRST_PLAYER_NAME);
+  // A new player's championship flies the tracks in an order of its own.
+  player.ShuffleTrackOrder();
+  return player;
+}
+
+int WriteFirstPlayer(const std::string& folder) {
+  if (platform::files::PathTaken(platform::files::Resolve(PLAYERS_FILE, folder))) return 0;
+  return WritePlayerProfiles(folder + "/" + PLAYERS_FILE, std::deque<PlayerProfile>{FirstPlayer()})
+             ? 0
+             : -1;
 }
 
 }  // namespace content

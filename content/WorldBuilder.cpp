@@ -48,6 +48,7 @@ int BuildWorld(const std::string& folder) {
   if (WriteModels(folder) < 0) return -1;
   if (WriteParticlePictures(folder) < 0) return -1;
   if (WriteHudPictures(folder) < 0) return -1;
+  if (WriteFirstPlayer(folder) < 0) return -1;
   return 0;
 }
 

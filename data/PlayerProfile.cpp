@@ -8,13 +8,10 @@
 #include <utility>
 
 #include "core/Random.h"
-#include "data/GameSettings.h"
 #include "data/TableFile.h"
 #include "data/TextFields.h"
 
 namespace {
-
-constexpr char PLAYERS_FILE[] = "players.dat";
 
 void AppendProfile(std::string& text, const PlayerProfile& p) {
   text += CleanField(FieldText(p.playerName));
@@ -72,14 +69,14 @@ void PlayerProfile::ShuffleTrackOrder() {
   }
 }
 
-void LoadPlayerProfiles() {
-  playerProfiles.clear();
+void ReadPlayerProfiles(const std::string& name, std::deque<PlayerProfile>& profiles) {
+  profiles.clear();
   TableFile file;
   std::string text;
-  file.ReadText(PLAYERS_FILE, text);
+  file.ReadText(name, text);
   FieldReader fields(text);
   while (!fields.AtEnd()) {
-    PlayerProfile& p = playerProfiles.emplace_back();
+    PlayerProfile& p = profiles.emplace_back();
     fields.ReadText(p.playerName);
     fields.ReadInt(p.stagesDone);
     fields.ReadInt(p.riderSkin);
@@ -92,20 +89,13 @@ void LoadPlayerProfiles() {
     const std::string_view time = fields.Next();
     if (!time.empty()) p.championshipTime = static_cast<float>(TextToInt(time));
     for (int32_t& track : p.trackOrder) fields.ReadInt(track);
-    CheckLoadedProfile(p, playerProfiles.size() - 1);
+    CheckLoadedProfile(p, profiles.size() - 1);
   }
-  ClampCurrentPlayer();
 }
 
-bool SavePlayerProfiles() {
+bool WritePlayerProfiles(const std::string& name, const std::deque<PlayerProfile>& profiles) {
   std::string text;
-  for (const PlayerProfile& p : playerProfiles) AppendProfile(text, p);
+  for (const PlayerProfile& p : profiles) AppendProfile(text, p);
   TableFile file;
-  return file.WriteText(PLAYERS_FILE, text);
-}
-
-PlayerProfile* CurrentPlayerProfile() {
-  const int32_t index = gameSettings.currentPlayer;
-  if (index < 0 || static_cast<size_t>(index) >= playerProfiles.size()) return nullptr;
-  return &playerProfiles[static_cast<size_t>(index)];
+  return file.WriteText(name, text);
 }

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 constexpr int TRACK_COUNT = 17;
 constexpr int BROOM_COUNT = 4;
+// The file of every player's profile, in the working directory.
+constexpr char PLAYERS_FILE[] = "players.dat";
 
 // One player's record: name, school, money, brooms, skill and championship
 // progress. A new record holds the defaults the loader and the new-player
@@ -37,6 +40,11 @@ void LoadPlayerProfiles();
 // Writes every profile to "players.dat". False (reported on stderr) when the
 // file could not be written; the old file then stays.
 bool SavePlayerProfiles();
+// The file behind both: `profiles` read from, or written as, the data file
+// `name` in the layout of "players.dat". A record's field outside its range
+// takes the default (said on stderr).
+void ReadPlayerProfiles(const std::string& name, std::deque<PlayerProfile>& profiles);
+bool WritePlayerProfiles(const std::string& name, const std::deque<PlayerProfile>& profiles);
 
 // The profile `currentPlayer` of the settings names, or null when it names
 // none (a lost or shortened "players.dat"): every reader must check.

@@ -2,8 +2,10 @@
 
 // Test support: a folder that is the sample world the build made, without
 // the files a game run saves there. Someone who played from build/<preset>/world
-// leaves "state0.dat", "players.dat" and "table.dat" behind; a test reads the
-// world as the content builder wrote it and writes its own records.
+// leaves "state0.dat", "players.dat" and "table.dat" behind, and later builds
+// keep them (and the first player the builder wrote); a test's world starts
+// with no settings, no players and no TOP 10, and writes its own. The track
+// files may hold records set in play.
 
 #include <filesystem>
 #include <string>
