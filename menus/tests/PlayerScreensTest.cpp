@@ -151,6 +151,15 @@ TEST_F(PlayerScreensTest, WithAnEmptyListATypedNameBecomesTheFirstRecord) {
   EXPECT_EQ(gameSettings.currentPlayer, 2);
 }
 
+TEST_F(PlayerScreensTest, OkWithoutAProfileWritesBothFilesAndAnEmptyList) {
+  OnChangePlayer(nullptr);
+  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Ok"));
+  EXPECT_TRUE(std::filesystem::exists(world / "state0.dat"));
+  ASSERT_TRUE(std::filesystem::exists(world / "players.dat"));
+  LoadPlayerProfiles();
+  EXPECT_TRUE(playerProfiles.empty());
+}
+
 TEST_F(PlayerScreensTest, NameRowsNeverKeepTheFocus) {
   SaveList("AB", 0);
   OnChangePlayer(nullptr);
