@@ -180,6 +180,7 @@ void ResetGlobalObjects() {
   std::memset(schoolNames, 0, sizeof schoolNames);
   effectDrawList = {};
   stagedSettings = GameSettings();
+  ResetCommittedPlayer();
   SeedRandom(startRandomState);
   RunControls::Get() = RunControls();
 

@@ -75,6 +75,8 @@ void ShowHelpPage(int32_t id, WidgetCallback upAction, WidgetCallback downAction
 }  // namespace
 
 void ShowMainMenu() {
+  // Every way out of the player screens leads here.
+  SettlePlayerChoice();
   MenuScreen& screen = BeginScreenBuild(SCREEN_MAIN_MENU, ScreenActivation::AFTER_CLEARING);
   AddBackground(screen);
   AddTitle(screen, "Main menu");

@@ -73,14 +73,18 @@ int32_t AddSlider(MenuScreen& screen, int32_t knobY, int32_t trackY, uint32_t ar
   return knobX;
 }
 
+// A new level ends what was begun at the old one: a paused race and the
+// failed championship attempts.
 void CommitAndLeave(void (*changeProfile)(PlayerProfile&)) {
-  if (stagedSettings.skillLevel != gameSettings.skillLevel) EndPausedRace();
-  gameSettings = stagedSettings;
-  // Without a profile (a first run) there is none to change or save.
-  if (PlayerProfile* profile = CurrentPlayerProfile()) {
-    changeProfile(*profile);
-    SavePlayerProfiles();
+  if (stagedSettings.skillLevel != gameSettings.skillLevel) {
+    EndPausedRace();
+    failedAttempts = 0;
   }
+  gameSettings = stagedSettings;
+  // Without a profile (a first run) there is none to change; the empty list
+  // is written all the same.
+  if (PlayerProfile* profile = CurrentPlayerProfile()) changeProfile(*profile);
+  SavePlayerProfiles();
   SaveSettings();
   ShowMainMenu();
 }

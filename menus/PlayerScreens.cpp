@@ -36,26 +36,58 @@ int32_t ProfileCount() {
   return static_cast<int32_t>(playerProfiles.size());
 }
 
-// The current player the Cancel actions return to: the one current when the
-// change player screen was opened, which the new player's Ok moves behind
-// the record it adds in front. The menus hold it; the settings file may lag.
-int32_t committedPlayer = 0;
+// The player current when the change player screen was opened: the one the
+// Cancel actions return to and the settings saved before any Ok name. The
+// index follows its record as New inserts in front of it and Delete removes
+// records before it; when the record itself is deleted, the selection the
+// deletion leaves takes its place. That player also owns whatever was begun
+// before the screens opened (a paused race, the failed championship
+// attempts) at the level of that moment: they end only when the screens are
+// left under another player or level, not as the selection passes by.
+constexpr int32_t NO_PLAYER = -1;
+struct CommittedPlayer {
+  bool screensOpen = false;
+  int32_t index = NO_PLAYER;  // NO_PLAYER: the list held no record
+  int32_t skillLevel = 0;
+  bool ownerDeleted = false;
+};
+CommittedPlayer committedPlayer;
 
-// Whenever the current player changes, the settings' level follows it. What
-// was set up for the player or the level before ends with them: a paused
-// race with either, the failed championship attempts with the player.
-void FollowCurrentPlayer(bool playerChanged) {
-  const bool levelChanged = TakeCurrentPlayersSkill();
-  if (playerChanged || levelChanged) EndPausedRace();
-  if (playerChanged) failedAttempts = 0;
+int32_t SelectedRecord() {
+  return CurrentPlayerProfile() ? gameSettings.currentPlayer : NO_PLAYER;
 }
 
-// Cancel: the selection of before, with its level.
+void FollowInsertionInFront() {
+  if (committedPlayer.index != NO_PLAYER) ++committedPlayer.index;
+}
+
+// After record `removed` is gone and the selection has moved past the gap.
+void FollowDeletion(int32_t removed) {
+  if (committedPlayer.index == removed) {
+    committedPlayer.ownerDeleted = true;
+    committedPlayer.index = SelectedRecord();
+  } else if (committedPlayer.index > removed) {
+    --committedPlayer.index;
+  }
+}
+
+// Cancel: the selection of before, with its level. Without a record of
+// before the selection stays where it is.
 void ReturnToCommittedPlayer() {
-  const bool changed = gameSettings.currentPlayer != committedPlayer;
-  gameSettings.currentPlayer = committedPlayer;
+  if (committedPlayer.index != NO_PLAYER) gameSettings.currentPlayer = committedPlayer.index;
   ClampCurrentPlayer();
-  FollowCurrentPlayer(changed);
+  TakeCurrentPlayersSkill();
+}
+
+// The settings file names the committed player, at that player's level,
+// whatever the selection: what New and Delete save before any Ok, so that
+// "state0.dat" and "players.dat" agree on who plays.
+void SaveCommittedSettings() {
+  const GameSettings selection = gameSettings;
+  gameSettings.currentPlayer = committedPlayer.index != NO_PLAYER ? committedPlayer.index : 0;
+  TakeCurrentPlayersSkill();
+  SaveSettings();
+  gameSettings = selection;
 }
 
 constexpr char OWN_MONEY_NAME[] = "Velvet mild owl";
@@ -119,13 +151,14 @@ void MoveSelection(int32_t step) {
   if (middle.textBuffer[0] != '\0') {
     if (playerProfiles.empty()) {
       SetName(playerProfiles.emplace_front(), middle.textBuffer);
-      FollowCurrentPlayer(true);
+      FollowInsertionInFront();
+      TakeCurrentPlayersSkill();
       return;
     }
     if (PlayerProfile* selected = CurrentPlayerProfile()) SetName(*selected, middle.textBuffer);
   }
   gameSettings.currentPlayer += step;
-  FollowCurrentPlayer(true);
+  TakeCurrentPlayersSkill();
   FillNameRows(screen);
   SetArrows(screen);
 }
@@ -229,17 +262,31 @@ void LockPlayerNames(MenuScreen* screen) {
     screen->editBoxes[r]->focused = 0;
 }
 
+void ResetCommittedPlayer() {
+  committedPlayer = CommittedPlayer();
+}
+
+void SettlePlayerChoice() {
+  if (!committedPlayer.screensOpen) return;
+  const bool ownerLeft = committedPlayer.ownerDeleted ||
+                         SelectedRecord() != committedPlayer.index ||
+                         gameSettings.skillLevel != committedPlayer.skillLevel;
+  committedPlayer.screensOpen = false;
+  if (!ownerLeft) return;
+  EndPausedRace();
+  failedAttempts = 0;
+}
+
 void OnChangePlayer(void*) {
-  committedPlayer = gameSettings.currentPlayer;
+  committedPlayer = {true, SelectedRecord(), gameSettings.skillLevel, false};
   ShowChangePlayerMenu();
   ChangePlayerScreen().SetFrameHook(LockPlayerNames);
 }
 
 void OnChangePlayerOk(void*) {
-  FollowCurrentPlayer(false);
+  TakeCurrentPlayersSkill();
   SaveSettings();
-  // A first run has no profiles to write.
-  if (!playerProfiles.empty()) SavePlayerProfiles();
+  SavePlayerProfiles();
   ShowMainMenu();
 }
 
@@ -294,15 +341,11 @@ void OnNewPlayerOk(void*) {
       if (MoneyName() == player.playerName) player.balance = 999999;
     }
   }
-  // The settings are saved with the selection of before, which follows its
-  // record behind the new one, so that Cancel returns to that player.
-  if (created && playerProfiles.size() > 1) ++gameSettings.currentPlayer;
-  SaveSettings();
+  if (created) FollowInsertionInFront();
+  SaveCommittedSettings();
   SavePlayerProfiles();
-  committedPlayer = gameSettings.currentPlayer;
-  const bool changed = created || gameSettings.currentPlayer != 0;
   gameSettings.currentPlayer = 0;
-  FollowCurrentPlayer(changed);
+  TakeCurrentPlayersSkill();
   ShowChangePlayerMenu();
 }
 
@@ -318,8 +361,10 @@ void OnDeletePlayerYes(void*) {
   // The selection moves back only when it falls past the end.
   if (gameSettings.currentPlayer >= ProfileCount())
     gameSettings.currentPlayer = ProfileCount() > 0 ? ProfileCount() - 1 : 0;
-  if (deleted) FollowCurrentPlayer(true);
+  if (deleted) FollowDeletion(selected);
+  TakeCurrentPlayersSkill();
   SavePlayerProfiles();
+  SaveCommittedSettings();
   ShowChangePlayerMenu();
 }
 

@@ -180,18 +180,19 @@ Status Terrain::BuildMesh(gfx::Device* device) {
     if (platform::Failed(status) || !buffer) return platform::E_FAIL;
     void* data = nullptr;
     status = buffer->Lock(0, 0, &data, 0);
-    if (platform::Failed(status) || !data) return platform::E_FAIL;
+    if (platform::Failed(status) || !data) {
+      buffer.reset();  // never drawn unfilled
+      return platform::E_FAIL;
+    }
     std::memcpy(data, &vertices[size_t(firstTriangle) * 3], bytes);
     buffer->Unlock();
     return platform::S_OK;
   };
-  if (platform::Failed(make(0, first, firstBuffer)) ||
-      platform::Failed(make(first, triangleCount - first, secondBuffer))) {
-    firstBuffer.reset();
-    secondBuffer.reset();
-    return platform::E_FAIL;
-  }
-  return platform::S_OK;
+  // A buffer that fails leaves the other one: the terrain is drawn with what
+  // was built, and hit-tested whole from the vertex array.
+  const Status firstMade = make(0, first, firstBuffer);
+  const Status secondMade = make(first, triangleCount - first, secondBuffer);
+  return platform::Failed(firstMade) ? firstMade : secondMade;
 }
 
 void Terrain::WorldToCell(const Vec3& position, int& cellX, int& cellZ) const {
@@ -231,7 +232,7 @@ void Terrain::VisibleCells(const ObjectFrame& camera, int& firstRow, int& lastRo
 }
 
 void Terrain::Render(const ObjectFrame& camera, gfx::Device* device, BoundTextureMemo& memo) {
-  if (!device || !firstBuffer || !secondBuffer) return;
+  if (!device || (!firstBuffer && !secondBuffer)) return;
   device->SetTexture(0, terrainTextureNames.FindTexture(pictureName, terrainTextures));
   device->SetTexture(1, terrainTextureNames.FindTexture(DETAIL_PICTURE, terrainTextures));
   device->SetVertexShader(TERRAIN_VERTEX_FVF);
@@ -264,8 +265,8 @@ void Terrain::Render(const ObjectFrame& camera, gfx::Device* device, BoundTextur
   for (int r = firstRow; r <= lastRow && count > 0; ++r) {
     const int start = ((sizeZ - 1) * r + firstColumn) * 6;  // rows of sizeZ - 1 cells
     if (start < 3 * first) {
-      DrawRowPart(device, firstBuffer.get(), start, count, first);
-    } else {
+      if (firstBuffer) DrawRowPart(device, firstBuffer.get(), start, count, first);
+    } else if (secondBuffer) {
       DrawRowPart(device, secondBuffer.get(), start - 3 * first, count, second);
     }
   }

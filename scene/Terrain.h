@@ -60,10 +60,11 @@ class Terrain {
   // a texture under that name.
   platform::Status LoadHeightMap(const std::string& name, platform::gfx::Device* device);
   // Fills the vertex array and the two vertex buffers; a failure status
-  // when a buffer cannot be made or filled, and then no buffers.
+  // when a buffer cannot be made or filled, and then that buffer alone is
+  // missing.
   platform::Status BuildMesh(platform::gfx::Device* device);
-  // Draws the cells around the camera, those behind it cut off; nothing
-  // without buffers or with the camera off the field.
+  // Draws the cells around the camera, those behind it cut off, from the
+  // buffers there are; nothing with the camera off the field.
   void Render(const ObjectFrame& camera, platform::gfx::Device* device, BoundTextureMemo& memo);
   // The cells Render draws: rows firstRow..lastRow, columns firstColumn up
   // to but not including lastColumn, within 40 cells of the camera's cell and

@@ -150,6 +150,7 @@ struct SeamRow {
   // The tracks whose information files the row may rewrite with a new record.
   std::vector<int> racedTracks;
   std::function<void(const Outcome&)> check;
+  int exitCode = 1;  // Exit answered Yes; Alt+X ends with 0
 };
 
 void SaveFixture(const GameSettings& settings, std::deque<PlayerProfile> profiles) {
@@ -565,6 +566,106 @@ std::vector<SeamRow> Rows() {
         EXPECT_EQ(o.profiles[0].championshipTime, 0.0f);
       },
   });
+  // The player screens keep who plays: the arrows only look, and Cancel
+  // and the saves before any Ok follow the player of before through New and
+  // Delete.
+  const auto annAndBobAnnCurrent = [] {
+    SaveFixture(FixtureSettings(0), {Player("Ann"), Player("Bob", RICH)});
+  };
+  const auto cidBobAnnBobCurrent = [] {
+    SaveFixture(FixtureSettings(1), {Player("Cid"), Player("Bob", RICH), Player("Ann")});
+  };
+  const std::string upThenDown =
+      CHANGE_PLAYER + "cursor widget arrow_up.int\nclick\ncursor widget arrow_down.int\nclick\n";
+  const std::string downDeleteCid =
+      CHANGE_PLAYER +
+      "cursor widget arrow_down.int\nclick\ncursor \"Delete\"\n"
+      "click\nwait screen 18\ncursor \"Yes\"\nclick\nwait screen 14\n";
+  const std::string upNewCid = CHANGE_PLAYER +
+                               "cursor widget arrow_up.int\nclick\ncursor \"New\"\nclick\n"
+                               "wait screen 16\ncursor widget edit.int\nclick\ntype \"Cid\"\n" +
+                               OK + "wait screen 14\n";
+  const auto annsRaceGoesOn = [](const Outcome& o) {
+    EXPECT_TRUE(Shows(o.mainMenu, "label \"Ann\"")) << o.mainMenu;
+    EXPECT_TRUE(Shows(o.mainMenu, "\"Continue\"")) << "neither player nor level changed\n"
+                                                   << o.mainMenu;
+    EXPECT_EQ(o.settings.currentPlayer, 0) << "Ann";
+    ASSERT_EQ(o.profiles.size(), 2u);
+    EXPECT_EQ(o.Named("Bob").balance, RICH);
+  };
+  rows.push_back({"AnnsPausedRaceThroughTheArrowsAndCancel",
+                  "Ann's paused race, then Change player, up, down and Cancel",
+                  annAndBobAnnCurrent,
+                  "1,8",
+                  PAUSE + upThenDown + "cursor \"Cancel\"\nclick\n" + MAIN_MENU_SHOT + EXIT,
+                  false,
+                  {},
+                  annsRaceGoesOn});
+  rows.push_back({"AnnsPausedRaceThroughTheArrowsAndEsc",
+                  "Ann's paused race, then Change player, up, down and ESC",
+                  annAndBobAnnCurrent,
+                  "1,8",
+                  PAUSE + upThenDown + "key ESC 3\n" + MAIN_MENU_SHOT + EXIT,
+                  false,
+                  {},
+                  annsRaceGoesOn});
+  rows.push_back(
+      {"CancelAfterDeleteReturnsToBob",
+       "Cid, Bob, Ann with Bob current: down, Delete Cid, Yes, Cancel",
+       cidBobAnnBobCurrent,
+       "",
+       "wait screen 1\n" + downDeleteCid + "cursor \"Cancel\"\nclick\n" + MAIN_MENU_SHOT + EXIT,
+       false,
+       {},
+       [](const Outcome& o) {
+         EXPECT_TRUE(Shows(o.mainMenu, "label \"Bob\"")) << o.mainMenu;
+         ASSERT_EQ(o.profiles.size(), 2u);
+         EXPECT_STREQ(o.profiles[0].playerName, "Bob");
+         EXPECT_STREQ(o.profiles[1].playerName, "Ann");
+         EXPECT_EQ(o.settings.currentPlayer, 0) << "Bob";
+       }});
+  rows.push_back(
+      {"DeleteThenEscAndAltXRestartsWithBob",
+       "Cid, Bob, Ann with Bob current: down, Delete Cid, Yes, ESC, Alt+X",
+       cidBobAnnBobCurrent,
+       "",
+       "wait screen 1\n" + downDeleteCid + "key ESC 3\n" + MAIN_MENU_SHOT + "command ALT+X\n",
+       false,
+       {},
+       [](const Outcome& o) {
+         EXPECT_TRUE(Shows(o.mainMenu, "label \"Bob\"")) << o.mainMenu;
+         ASSERT_EQ(o.profiles.size(), 2u);
+         EXPECT_STREQ(o.profiles[0].playerName, "Bob");
+         EXPECT_EQ(o.settings.currentPlayer, 0) << "the files agree on Bob";
+       },
+       0});
+  rows.push_back(
+      {"CancelAfterNewReturnsToAnn",
+       "Ann current, Bob too: up, New Cid, Ok, Cancel",
+       annAndBobAnnCurrent,
+       "",
+       "wait screen 1\n" + upNewCid + "cursor \"Cancel\"\nclick\n" + MAIN_MENU_SHOT + EXIT,
+       false,
+       {},
+       [](const Outcome& o) {
+         EXPECT_TRUE(Shows(o.mainMenu, "label \"Ann\"")) << o.mainMenu;
+         ASSERT_EQ(o.profiles.size(), 3u);
+         EXPECT_STREQ(o.profiles[0].playerName, "Cid");
+         EXPECT_EQ(o.settings.currentPlayer, 1) << "Ann, behind Cid";
+       }});
+  rows.push_back({"NewSavesTheSettingsOfThePlayerOfBefore",
+                  "Ann current, Bob too: up, New Cid, Ok, Alt+X",
+                  annAndBobAnnCurrent,
+                  "",
+                  "wait screen 1\n" + upNewCid + "command ALT+X\n",
+                  false,
+                  {},
+                  [](const Outcome& o) {
+                    ASSERT_EQ(o.profiles.size(), 3u);
+                    EXPECT_STREQ(o.profiles[0].playerName, "Cid");
+                    EXPECT_EQ(o.settings.currentPlayer, 1) << "Ann, not the arrowed Bob";
+                  },
+                  0});
   return rows;
 }
 
@@ -643,7 +744,7 @@ TEST_P(MenuRaceSeamsTest, NoPathCorruptsAProfileARecordOrTheTopTen) {
   const fs::path world = MakeWorld(row, before);
   Play(world, row);
   const Outcome o = ReadOutcome(world, before);
-  EXPECT_EQ(o.exitCode, 1) << "the script ends with Exit answered Yes; stderr:\n" << o.errors;
+  EXPECT_EQ(o.exitCode, row.exitCode) << "the script's way out; stderr:\n" << o.errors;
   // Only a raced track's file changes, and then only by the player's record.
   for (int track = 1; track <= 17; ++track) {
     const TrackInfo& was = o.tracksBefore.at(track);

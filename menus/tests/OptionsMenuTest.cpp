@@ -225,7 +225,9 @@ TEST_F(OptionsMenuTest, ANewLevelAtStakeAsksAndYesTakesTheChampionshipAndMoney) 
   EXPECT_EQ(gameSettings.skillLevel, 2);
 }
 
-TEST_F(OptionsMenuTest, ACommittedNewSkillLevelEndsThePausedRace) {
+// What was begun at the old level ends with it, also the failed attempts
+// that would let the third one at the new level qualify at any place.
+TEST_F(OptionsMenuTest, ACommittedNewSkillLevelEndsThePausedRaceAndTheFailedAttempts) {
   const struct {
     int32_t stages, balance, newSkill;
     const char* answer;  // on the confirmation, when it asks
@@ -240,6 +242,7 @@ TEST_F(OptionsMenuTest, ACommittedNewSkillLevelEndsThePausedRace) {
     playerProfiles.clear();
     SavedSettingsAndPlayer(0, c.stages, c.balance);
     racePaused = 1;
+    failedAttempts = 2;
     ShowOptionsMenu();
     stagedSettings.skillLevel = c.newSkill;
     stagedSettings.soundVolume = 60;
@@ -247,16 +250,19 @@ TEST_F(OptionsMenuTest, ACommittedNewSkillLevelEndsThePausedRace) {
     if (c.answer) Press(Button(SCREEN_SAVE_CHANGES_CONFIRM, c.answer));
     EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
     EXPECT_EQ(racePaused, c.paused) << "level " << c.newSkill << " " << (c.answer ? c.answer : "");
+    EXPECT_EQ(failedAttempts, c.paused ? 2 : 0)
+        << "level " << c.newSkill << " " << (c.answer ? c.answer : "");
   }
 }
 
-TEST_F(OptionsMenuTest, WithoutAProfileOkSavesTheSettingsOnly) {
+TEST_F(OptionsMenuTest, WithoutAProfileOkSavesTheSettingsAndAnEmptyList) {
   ShowOptionsMenu();
   OnSkillExpert(nullptr);
   Press(Button(SCREEN_OPTIONS_MENU, "Ok"));
   EXPECT_EQ(gameSettings.skillLevel, 1);
   EXPECT_TRUE(std::filesystem::exists(world / "state0.dat"));
-  EXPECT_FALSE(std::filesystem::exists(world / "players.dat"));
+  ASSERT_TRUE(std::filesystem::exists(world / "players.dat"));
+  LoadPlayerProfiles();
   EXPECT_TRUE(playerProfiles.empty());
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,8 +10,10 @@
 
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
+#include "menus/MainMenu.h"
 #include "menus/MenuFrame.h"
 #include "menus/PlayerScreens.h"
+#include "menus/ScreenKit.h"
 #include "menus/tests/ScreenTestSupport.h"
 #include "race/RaceFinish.h"
 #include "race/RaceState.h"
@@ -47,6 +51,19 @@ class PlayerScreensTest : public ScreenTest {
   }
   static bool DownShown() {
     return Change().widgets[DOWN]->visible && Change().widgets[DOWN - 1]->visible;
+  }
+  // One step on the player screens: "up" or "down" (the arrows), "ESC" or
+  // "reset" (both show the main menu), "=Name" typed into the name entry,
+  // or the text button of that text.
+  static void Act(const std::string& press) {
+    if (press == "up" || press == "down")
+      Press(Change().widgets[press == "up" ? UP : DOWN].get());
+    else if (press == "ESC" || press == "reset")
+      ShowMainMenu();
+    else if (press[0] == '=')
+      Screen(SCREEN_NEW_PLAYER_MENU).editBoxes[0]->SetText(press.substr(1).c_str());
+    else
+      Press(Button(currentScreen, press.c_str()));
   }
   static std::string Names() {
     std::string names;
@@ -132,6 +149,15 @@ TEST_F(PlayerScreensTest, WithAnEmptyListATypedNameBecomesTheFirstRecord) {
   OnPlayerListDown(nullptr);
   EXPECT_EQ(Names(), "Zed");
   EXPECT_EQ(gameSettings.currentPlayer, 2);
+}
+
+TEST_F(PlayerScreensTest, OkWithoutAProfileWritesBothFilesAndAnEmptyList) {
+  OnChangePlayer(nullptr);
+  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Ok"));
+  EXPECT_TRUE(std::filesystem::exists(world / "state0.dat"));
+  ASSERT_TRUE(std::filesystem::exists(world / "players.dat"));
+  LoadPlayerProfiles();
+  EXPECT_TRUE(playerProfiles.empty());
 }
 
 TEST_F(PlayerScreensTest, NameRowsNeverKeepTheFocus) {
@@ -229,40 +255,53 @@ TEST_F(PlayerScreensTest, NewThenCancelOrAnEmptyNameCreatesNothing) {
 }
 
 // A paused race and the failed championship attempts belong to the player
-// current when they began.
-TEST_F(PlayerScreensTest, EveryChangeOfTheCurrentPlayerEndsItsPausedRaceAndItsFailedAttempts) {
+// current when the screens were opened: they end when the screens are left
+// under another player (or level), never as the selection passes by.
+TEST_F(PlayerScreensTest, WhatThePlayerOfBeforeBeganEndsOnlyWhenTheScreensAreLeftUnderAnother) {
   const struct {
     const char* what;
-    int32_t selected;
-    std::vector<const char*> presses;  // buttons of the change player screen, then of the next
-    const char* name;                  // typed on the new player screen
-    uint8_t paused;
+    std::vector<const char*> presses;  // steps, as Act takes them
+    bool kept;
   } cases[] = {
-      {"up", 1, {}, nullptr, 0},
-      {"down", 1, {}, nullptr, 0},
-      {"New, named", 0, {"New", "Ok"}, "Dee", 0},
-      {"New, unnamed, from B", 1, {"New", "Ok"}, "", 0},
-      {"New, unnamed, from A", 0, {"New", "Ok"}, "", 1},
-      {"New, cancelled", 1, {"New", "Cancel"}, "Dee", 1},
-      {"Delete", 1, {"Delete", "Yes"}, nullptr, 0},
-      {"Delete, no", 1, {"Delete", "No"}, nullptr, 1},
-      {"Ok, unchanged", 1, {"Ok"}, nullptr, 1},
-      {"Cancel", 1, {"Cancel"}, nullptr, 1},
+      {"up, down, Cancel", {"up", "down", "Cancel"}, true},
+      {"up, down, ESC", {"up", "down", "ESC"}, true},
+      {"up, down, Ok", {"up", "down", "Ok"}, true},
+      {"up, Cancel", {"up", "Cancel"}, true},
+      {"up, ESC", {"up", "ESC"}, false},
+      {"down, Ok", {"down", "Ok"}, false},
+      {"New, named, Ok, ESC", {"New", "=Dee", "Ok", "ESC"}, false},
+      {"New, named, Ok, Cancel", {"New", "=Dee", "Ok", "Cancel"}, true},
+      {"New, unnamed, Ok, ESC", {"New", "Ok", "ESC"}, false},
+      {"New, cancelled, ESC", {"New", "Cancel", "ESC"}, true},
+      {"up, New, Cancel, Ok", {"up", "New", "Cancel", "Ok"}, true},
+      {"Delete the selected, Cancel", {"Delete", "Yes", "Cancel"}, false},
+      {"down, Delete the one before, Cancel", {"down", "Delete", "Yes", "Cancel"}, true},
+      {"Delete, No, ESC", {"Delete", "No", "ESC"}, true},
+      {"Ok", {"Ok"}, true},
+      {"a device reset", {"up", "reset"}, false},
   };
   for (const auto& c : cases) {
-    SaveList("ABC", c.selected);
+    SaveList("ABC", 1);
     OnChangePlayer(nullptr);
     racePaused = 1;
     failedAttempts = 2;
-    const std::string what = c.what;
-    if (what == "up") Press(Change().widgets[UP].get());
-    if (what == "down") Press(Change().widgets[DOWN].get());
-    for (size_t i = 0; i < c.presses.size(); ++i) {
-      if (i == 1 && c.name) Screen(SCREEN_NEW_PLAYER_MENU).editBoxes[0]->SetText(c.name);
-      Press(Button(currentScreen, c.presses[i]));
+    for (const std::string press : c.presses) {
+      Act(press);
+      if (currentScreen != SCREEN_MAIN_MENU) {
+        EXPECT_EQ(racePaused, 1) << c.what << ", " << press << ": looking is not choosing";
+      }
     }
-    EXPECT_EQ(racePaused, c.paused) << c.what;
-    EXPECT_EQ(failedAttempts, c.paused ? 2 : 0) << c.what;
+    ASSERT_EQ(currentScreen, SCREEN_MAIN_MENU) << c.what;
+    EXPECT_EQ(racePaused, c.kept ? 1 : 0) << c.what;
+    EXPECT_EQ(failedAttempts, c.kept ? 2 : 0) << c.what;
+    const std::vector<std::string> mainMenu = LabelTexts(SCREEN_MAIN_MENU);
+    EXPECT_EQ(std::count(mainMenu.begin(), mainMenu.end(), "Continue") > 0, c.kept) << c.what;
+    // Another visit that only looks keeps what the last one left.
+    racePaused = 1;
+    failedAttempts = 2;
+    OnChangePlayer(nullptr);
+    Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Cancel"));
+    EXPECT_EQ(racePaused, 1) << c.what << ", then Cancel";
   }
   // Ok with the same player, whose own level the settings take: a new level.
   SaveList("ABC", 1);
@@ -272,6 +311,59 @@ TEST_F(PlayerScreensTest, EveryChangeOfTheCurrentPlayerEndsItsPausedRaceAndItsFa
   racePaused = 1;
   Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Ok"));
   EXPECT_EQ(racePaused, 0) << "Ok with another skill level";
+  // Nothing is settled by a main menu shown while the screens are not open.
+  racePaused = 1;
+  gameSettings.currentPlayer = 0;
+  ShowMainMenu();
+  EXPECT_EQ(racePaused, 1);
+}
+
+// The Cancel of the change player screen returns to the player of before,
+// and each save before any Ok names that player: the settings file and the
+// list agree on who plays.
+TEST_F(PlayerScreensTest, CancelAndTheSavedSettingsFollowThePlayerOfBeforeThroughNewAndDelete) {
+  const struct {
+    const char* what;
+    const char* names;
+    int32_t selected;
+    std::vector<const char*> presses;  // steps up to the leaving
+    const char* leave;                 // "Cancel" or "ESC"
+    const char* listAfter;
+    const char* savedBeforeLeaving;  // the player "state0.dat" names before the leaving
+    const char* currentAfter;        // the current player after the leaving
+  } cases[] = {
+      // Cid, Bob, Ann with Bob current: Cid deleted.
+      {"Delete the one before", "CBA", 1, {"down", "Delete", "Yes"}, "Cancel", "BA", "B", "B"},
+      {"Delete the one before, ESC", "CBA", 1, {"down", "Delete", "Yes"}, "ESC", "BA", "B", "B"},
+      {"Delete the one after", "CBA", 1, {"up", "Delete", "Yes"}, "Cancel", "CB", "B", "B"},
+      {"Delete the player of before", "CBA", 1, {"Delete", "Yes"}, "Cancel", "CA", "A", "A"},
+      // Ann current, Bob too: Bob arrowed, then New Cid.
+      {"New after an arrow", "AB", 0, {"up", "New", "=C", "Ok"}, "Cancel", "CAB", "A", "A"},
+      {"New after an arrow, ESC", "AB", 0, {"up", "New", "=C", "Ok"}, "ESC", "CAB", "A", "C"},
+      {"New, unnamed", "AB", 1, {"New", "Ok"}, "Cancel", "AB", "B", "B"},
+      {"New into an empty list", "", 0, {"New", "=C", "Ok"}, "Cancel", "C", "C", "C"},
+  };
+  for (const auto& c : cases) {
+    SaveList(c.names, c.selected);
+    OnChangePlayer(nullptr);
+    for (const char* press : c.presses) Act(press);
+    ASSERT_EQ(currentScreen, SCREEN_CHANGE_PLAYER_MENU) << c.what;
+    // The files as a restart would read them.
+    const GameSettings inMemory = gameSettings;
+    const std::deque<PlayerProfile> listInMemory = playerProfiles;
+    gameSettings = GameSettings{};
+    LoadPlayerProfiles();
+    LoadSettings();
+    EXPECT_EQ(Names(), c.listAfter) << c.what;
+    ASSERT_NE(CurrentPlayerProfile(), nullptr) << c.what;
+    EXPECT_STREQ(CurrentPlayerProfile()->playerName, c.savedBeforeLeaving) << c.what;
+    gameSettings = inMemory;
+    playerProfiles = listInMemory;
+    Act(c.leave);
+    ASSERT_NE(CurrentPlayerProfile(), nullptr) << c.what;
+    EXPECT_STREQ(CurrentPlayerProfile()->playerName, c.currentAfter) << c.what;
+    EXPECT_STREQ(ShownProfile().playerName, c.currentAfter) << c.what << ": the main menu's";
+  }
 }
 
 TEST_F(PlayerScreensTest, TheLevelFollowsTheCurrentPlayerWhereverItChanges) {

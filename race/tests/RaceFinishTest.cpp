@@ -229,6 +229,7 @@ TEST_F(FinishTest, TheLastStageWritesTheTopTenLineWithTheWholeTotalThenClearsIt)
   table.Load("table.dat");
   ASSERT_EQ(table.entries.size(), 1u);
   EXPECT_EQ(table.entries.begin()->first, 5000 + 372000) << "the hour counts";
+  EXPECT_EQ(table.entries.begin()->second.column1, "2000-Feb-21") << "whatever the day";
   EXPECT_EQ(table.entries.begin()->second.column2, "Ann");
   EXPECT_EQ(table.entries.begin()->second.column3, "1");
 }

@@ -127,6 +127,27 @@ TEST_F(TerrainRenderTest, ATerrainWithoutBuffersDrawsNothing) {
   EXPECT_EQ(lit, 0);
 }
 
+// The view from the middle along +x spans rows 59 to 100: the near ones in
+// the first buffer (rows 0..62), the far ones in the second.
+TEST_F(TerrainRenderTest, AMissingBufferLeavesTheOtherOnesCellsDrawn) {
+  for (const std::string missing : {"first", "second"}) {
+    ASSERT_EQ(terrain.BuildMesh(&device.device()), platform::S_OK);
+    (missing == "first" ? terrain.firstBuffer : terrain.secondBuffer).reset();
+    DrawFromMiddle();
+    int lit = 0;
+    for (uint32_t y = 0; y < 240; y += 4)
+      for (uint32_t x = 0; x < 320; x += 8) lit += device.Pixel(x, y).g != 0;
+    EXPECT_GT(lit, 20) << "without the " << missing << " buffer";
+    if (HasFailure()) SaveAs("terrain_without_" + missing);
+  }
+  // Two rows of samples give the first buffer no triangles: it cannot be
+  // made, the second is made all the same.
+  ASSERT_EQ(terrain.Init(2, 128, 300, 300, 5, "grass.bmp", 6, &device.device()), platform::S_OK);
+  EXPECT_TRUE(platform::Failed(terrain.BuildMesh(&device.device())));
+  EXPECT_FALSE(terrain.firstBuffer);
+  EXPECT_TRUE(terrain.secondBuffer);
+}
+
 TEST_F(TerrainRenderTest, RenderLeavesTheStatesTheRaceExpectsAfterIt) {
   ASSERT_EQ(terrain.BuildMesh(&device.device()), platform::S_OK);
   DrawFromMiddle();
