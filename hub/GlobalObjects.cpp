@@ -23,12 +23,14 @@
 #include "data/SkillFactors.h"
 #include "data/TableFile.h"
 #include "data/TrackInfo.h"
+#include "menus/BroomShop.h"
 #include "menus/MenuBackdrop.h"
 #include "menus/MenuFrame.h"
 #include "menus/OptionsMenu.h"
 #include "menus/PlayerScreens.h"
 #include "menus/widgets/MenuScreen.h"
 #include "menus/widgets/Widget.h"
+#include "platform/Process.h"
 #include "race/Fireball.h"
 #include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
@@ -41,6 +43,7 @@
 #include "scene/SpriteParticle.h"
 #include "shell/Input.h"
 #include "shell/RunControls.h"
+#include "shell/ShellTimer.h"
 #include "shell/SoundBank.h"
 #include "shell/TextureFont.h"
 #include "shell/TextureNameList.h"
@@ -180,10 +183,15 @@ void ResetGlobalObjects() {
   std::memset(schoolNames, 0, sizeof schoolNames);
   effectDrawList = {};
   stagedSettings = GameSettings();
-  ResetCommittedPlayer();
   SeedRandom(startRandomState);
   RunControls::Get() = RunControls();
 
   // The file-scope state of every library, each reset beside its definition.
+  platform::ForgetStartedPrograms();
+  ResetShellTimer();
+  ResetRaceStandIn();
   ResetMenuScreenUpdates();
+  ResetCommittedPlayer();
+  ResetShownBroom();
+  ResetOptionsSliderStarts();
 }

@@ -22,6 +22,15 @@ BroomInfo shownBroomInfo;
 // price is negative.
 bool shownBroomForSale = false;
 
+}  // namespace
+
+void ResetShownBroom() {
+  shownBroomInfo = BroomInfo();
+  shownBroomForSale = false;
+}
+
+namespace {
+
 // Labels of the screen: the title twice and the player box, then the Ok,
 // Cancel and Buy broom pairs, the status and the six broom lines.
 constexpr size_t OK_PAIR = 14, BUY_PAIR = 18, STATUS_LABEL = 20, FIRST_BROOM_LINE = 21;

@@ -12,3 +12,5 @@ void OnNextBroom(void* element);
 void OnBroomOk(void* element);
 void OnBroomCancel(void* element);
 void OnBuyBroom(void* element);
+// The shop's record of the broom it shows, as a fresh process holds it.
+void ResetShownBroom();

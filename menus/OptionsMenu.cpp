@@ -31,6 +31,14 @@ struct SliderStart {
 };
 SliderStart volumeStart, brightnessStart;
 
+}  // namespace
+
+void ResetOptionsSliderStarts() {
+  volumeStart = brightnessStart = SliderStart();
+}
+
+namespace {
+
 // True once the knob has left the place the screen put it at.
 bool Moved(SliderStart& start, const Slider& slider) {
   if (slider.knob.x != start.knobX) start.moved = true;

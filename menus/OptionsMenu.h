@@ -28,3 +28,5 @@ void OnCancelToMainMenu(void* element);
 // Commits, takes the current player's championship and money, saves.
 void OnSaveChangesYes(void* element);
 void OnSaveChangesNo(void* element);
+// The sliders' starting values, as a fresh process holds them.
+void ResetOptionsSliderStarts();

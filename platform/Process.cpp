@@ -72,6 +72,11 @@ void CollectEndedPrograms() {
   });
 }
 
+void ForgetStartedPrograms() {
+  CollectEndedPrograms();
+  startedPrograms.clear();
+}
+
 bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
                   std::string* error, ProgramOutput output) {
   CollectEndedPrograms();

@@ -23,5 +23,8 @@ bool StartProgram(const std::string& path, const std::vector<std::string>& argum
 // any that still runs, so none is left over as a defunct process. The shell
 // runs it at every turn of its message loop.
 void CollectEndedPrograms();
+// Collects the programs that have ended and forgets the others, as a fresh
+// process knows of none: for the reset of the global objects.
+void ForgetStartedPrograms();
 
 }  // namespace platform

@@ -38,7 +38,16 @@ double FrameTimer::Command(int command) {
   }
 }
 
+namespace {
+
+FrameTimer shellTimer;
+
+}  // namespace
+
 double ShellTimer(int command) {
-  static FrameTimer timer;
-  return timer.Command(command);
+  return shellTimer.Command(command);
+}
+
+void ResetShellTimer() {
+  shellTimer = FrameTimer();
 }

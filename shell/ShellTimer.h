@@ -11,6 +11,8 @@ enum TimerCommand { TIMER_START, TIMER_STOP, TIMER_APP_TIME, TIMER_ELAPSED_TIME 
 // since the previous elapsed-time reading (or start or stop). While stopped
 // the clock stands still. Unknown commands answer -1.
 double ShellTimer(int command);
+// The frame timer as a fresh process holds it: stopped at time 0.
+void ResetShellTimer();
 
 // The timer's state, so that a test can run a timer of its own.
 class FrameTimer {
