@@ -10,16 +10,17 @@ namespace {
 
 constexpr EnvironmentSetting SETTINGS[] = {
     {"ZEPHRIN_RESULTS_ADDRESS", "https://host[:port]",
-     "the results service's base address; only `http` or `https` with a host of "
-     "letters, digits, dots and hyphens and an optional port is opened. Empty (the "
+     "the results service's base address; only `http` or `https` with a host name "
+     "(labels of 1 to 63 letters, digits and inner hyphens, joined by dots, at most "
+     "253 characters) and an optional port is opened. Empty (the "
      "default): Publish sends nothing and says so on stderr",
      "empty: nothing is sent"},
     {"ZEPHRIN_RESULT_MIX_TABLE", "\"n,n,...,n\"",
-     "the encoding's ten mixing bytes (0..255 each), as the service expects them",
+     "the encoding's ten mixing bytes (0..255 each, in decimal), as the service expects them",
      "the built-in table"},
-    {"ZEPHRIN_RESULT_SUM_MASK", "n", "the encoding's check-byte mask (0..255)",
+    {"ZEPHRIN_RESULT_SUM_MASK", "n", "the encoding's check-byte mask (0..255, in decimal)",
      "the built-in mask"},
-    {"ZEPHRIN_RESULT_CHAIN_START", "n", "the encoding's chain start byte (0..255)",
+    {"ZEPHRIN_RESULT_CHAIN_START", "n", "the encoding's chain start byte (0..255, in decimal)",
      "the built-in start byte"},
     {"ZEPHRIN_MONEY_NAME", "text",
      "the name that gives a new player 999999 money (the game's own by default)",
