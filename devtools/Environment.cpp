@@ -64,7 +64,9 @@ constexpr EnvironmentSetting SETTINGS[] = {
     {"ZEPHRIN_KEY_SCRIPT", "file",
      "the keys held in each update, a line per update: Windows virtual-key codes in "
      "decimal between blanks (`38` up, `37` left, `39` right, `40` down, `65` A); an "
-     "empty line holds none, and so does every update after the last line",
+     "empty line holds none, and so does every update after the last line. A "
+     "file that cannot be read (not a regular file, or past 4 MiB) is said on "
+     "stderr and holds none",
      "none"},
     {"ZEPHRIN_RACE_REPORT", "file",
      "the finish writes the race's outcome there: the place, the laps, the race, lap "
@@ -78,7 +80,8 @@ constexpr EnvironmentSetting SETTINGS[] = {
     {"ZEPHRIN_SCRIPT", "file",
      "a play script drives the game, one command a line (the rows below); every line "
      "is checked first, and a bad one ends the run with code 2 and its number on "
-     "stderr. A wait that times out ends it with 3, an element the screen lacks with "
+     "stderr, as does a file that cannot be read (not a regular file, or past 1 "
+     "MiB). A wait that times out ends it with 3, an element the screen lacks with "
      "4, and a game still running 64 updates after the last line with 5. Use it with "
      "`ZEPHRIN_FRAME_TIME=0.0625`",
      "none"},
