@@ -98,7 +98,9 @@ function(zephrin_add_tests)
     get_property(tests GLOBAL PROPERTY ZEPHRIN_TESTS_${label})
     get_property(links GLOBAL PROPERTY ZEPHRIN_TEST_LINKS_${label})
     add_executable(${label}_tests ${tests})
-    target_link_libraries(${label}_tests PRIVATE ${links} platform_testing platform_test_main
+    # The entry first: it calls into platform, which a program's own links may
+    # name before the test support.
+    target_link_libraries(${label}_tests PRIVATE platform_test_main ${links} platform_testing
       GTest::gtest GTest::gmock)
     target_compile_definitions(${label}_tests PRIVATE
       ZEPHRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEPHRIN_BINARY_DIR="${CMAKE_BINARY_DIR}")

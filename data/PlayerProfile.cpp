@@ -10,6 +10,7 @@
 #include "core/Random.h"
 #include "data/TableFile.h"
 #include "data/TextFields.h"
+#include "platform/Report.h"
 
 namespace {
 
@@ -22,12 +23,16 @@ void AppendProfile(std::string& text, const PlayerProfile& p) {
   for (int32_t track : p.trackOrder) AppendFormatted(text, "%d\t", track);
 }
 
-// A field outside its range takes the default, said on stderr.
+// A field outside its range takes the default, said on stderr once a run:
+// the profiles are read again at several screens, and the file keeps the
+// value until a save.
 void CheckRange(int32_t& field, int32_t low, int32_t high, int32_t fallback, const char* what,
                 size_t record) {
   if (field >= low && field <= high) return;
-  std::fprintf(stderr, "%s: record %zu: %s %d is not %d..%d; %d is used.\n", PLAYERS_FILE,
-               record + 1, what, field, low, high, fallback);
+  std::string line;
+  AppendFormatted(line, "%s: record %zu: %s %d is not %d..%d; %d is used.", PLAYERS_FILE,
+                  record + 1, what, field, low, high, fallback);
+  platform::ReportOnce(line);
   field = fallback;
 }
 
@@ -49,9 +54,10 @@ void CheckLoadedProfile(PlayerProfile& p, size_t record) {
     seen[track] = true;
   }
   if (!permutation) {
-    std::fprintf(stderr,
-                 "%s: record %zu: the track order is not the tracks 1..%d; 1..%d is used.\n",
-                 PLAYERS_FILE, record + 1, TRACK_COUNT, TRACK_COUNT);
+    std::string line;
+    AppendFormatted(line, "%s: record %zu: the track order is not the tracks 1..%d; 1..%d is used.",
+                    PLAYERS_FILE, record + 1, TRACK_COUNT, TRACK_COUNT);
+    platform::ReportOnce(line);
     std::copy(std::begin(defaults.trackOrder), std::end(defaults.trackOrder), p.trackOrder);
   }
 }

@@ -8,6 +8,7 @@
 #include "data/EncryptedContainer.h"
 #include "data/TextFields.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 
 namespace {
 
@@ -33,12 +34,15 @@ bool TableFile::ReadText(const std::string& name, std::string& text) {
   int error = 0;
   const platform::files::ReadStatus read =
       platform::files::ReadPath(path, file, &error, MAX_DATA_FILE_SIZE);
+  // The game reads its files again at many screens: each fault is said once.
+  std::string line;
   if (read == platform::files::ReadStatus::FAILED)
-    std::fprintf(stderr, "Cannot read %s (%s).\n", path.c_str(),
-                 platform::files::ReadFailure(path, error).c_str());
+    AppendFormatted(line, "Cannot read %s (%s).", path.c_str(),
+                    platform::files::ReadFailure(path, error).c_str());
   if (read == platform::files::ReadStatus::TOO_LARGE)
-    std::fprintf(stderr, "%s %s and is not read; it stays until a save replaces it.\n",
-                 path.c_str(), TooLarge().c_str());
+    AppendFormatted(line, "%s %s and is not read; it stays until a save replaces it.", path.c_str(),
+                    TooLarge().c_str());
+  if (!line.empty()) platform::ReportOnce(line);
   if (read != platform::files::ReadStatus::READ) return false;
   if (!encrypt) {
     text.assign(file.begin(), file.end());
@@ -56,9 +60,11 @@ bool TableFile::WriteText(const std::string& name, std::string_view text) {
   const platform::files::ReadStatus read =
       platform::files::ReadPath(path, old, &error, MAX_DATA_FILE_SIZE);
   if (read == platform::files::ReadStatus::FAILED) {
-    std::fprintf(stderr,
-                 "Cannot save %s: the file there cannot be read (%s); it is left as it was.\n",
-                 path.c_str(), platform::files::ReadFailure(path, error).c_str());
+    std::string line;
+    AppendFormatted(line,
+                    "Cannot save %s: the file there cannot be read (%s); it is left as it was.",
+                    path.c_str(), platform::files::ReadFailure(path, error).c_str());
+    platform::ReportOnce(line);
     return false;
   }
   if (!encrypt)

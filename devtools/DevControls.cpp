@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -13,14 +12,21 @@
 #include "menus/PlayerScreens.h"
 #include "menus/ResultsPublishing.h"
 #include "platform/Input.h"
+#include "platform/Report.h"
+#include "shell/DataFileRead.h"
 #include "shell/DeviceDialog.h"
 #include "shell/RunControls.h"
 
 namespace {
 
+// A line per update, each a dozen bytes at most: 4 MiB last far longer
+// than any run.
+constexpr platform::files::ByteLimit KEY_SCRIPT_LIMIT = {size_t(4) << 20, "a key script"};
+
 struct KeyScript {
   bool loaded = false;
-  std::ifstream file;
+  std::string text;  // empty when it could not be read
+  size_t next = 0;   // where its next line starts
   std::vector<int> held;
   long lineNumber = 0;
 };
@@ -37,13 +43,15 @@ void StepKeyScript(const std::string& path) {
   KeyScript& script = Script();
   if (!script.loaded) {
     script.loaded = true;
-    script.file.open(path);
-    if (!script.file) std::fprintf(stderr, "The key script %s cannot be read\n", path.c_str());
+    ReadScriptFile("ZEPHRIN_KEY_SCRIPT", path, KEY_SCRIPT_LIMIT, script.text);
   }
   for (int key : script.held) platform::input::scripted::HoldKey(key, false);
   script.held.clear();
-  std::string line;
-  if (!script.file || !std::getline(script.file, line)) return;
+  if (script.next >= script.text.size()) return;
+  size_t end = script.text.find('\n', script.next);
+  if (end == std::string::npos) end = script.text.size();
+  const std::string line = script.text.substr(script.next, end - script.next);
+  script.next = end + 1;
   ++script.lineNumber;
   if (!ParseKeyScriptLine(line, script.held))
     std::fprintf(stderr, "Key script line %ld is not a list of key codes: no keys held\n",
@@ -79,6 +87,22 @@ void ApplyRunControls() {
 }
 
 }  // namespace
+
+bool ReadScriptFile(const char* setting, const std::string& path,
+                    const platform::files::ByteLimit& limit, std::string& text) {
+  text.clear();
+  std::vector<uint8_t> bytes;
+  int error = 0;
+  const platform::files::ReadStatus read =
+      platform::files::ReadPath(path, bytes, &error, limit.bytes);
+  if (read != platform::files::ReadStatus::READ) {
+    std::fprintf(stderr, "%s: %s cannot be read: %s.\n", setting, platform::ShownText(path).c_str(),
+                 ReadFailureText(read, error, limit).c_str());
+    return false;
+  }
+  text.assign(bytes.begin(), bytes.end());
+  return true;
+}
 
 DevControls& DevControls::Get() {
   static DevControls controls;

@@ -10,16 +10,17 @@ namespace {
 
 constexpr EnvironmentSetting SETTINGS[] = {
     {"ZEPHRIN_RESULTS_ADDRESS", "https://host[:port]",
-     "the results service's base address; only `http` or `https` with a host of "
-     "letters, digits, dots and hyphens and an optional port is opened. Empty (the "
+     "the results service's base address; only `http` or `https` with a host name "
+     "(labels of 1 to 63 letters, digits and inner hyphens, joined by dots, at most "
+     "253 characters) and an optional port is opened. Empty (the "
      "default): Publish sends nothing and says so on stderr",
      "empty: nothing is sent"},
     {"ZEPHRIN_RESULT_MIX_TABLE", "\"n,n,...,n\"",
-     "the encoding's ten mixing bytes (0..255 each), as the service expects them",
+     "the encoding's ten mixing bytes (0..255 each, in decimal), as the service expects them",
      "the built-in table"},
-    {"ZEPHRIN_RESULT_SUM_MASK", "n", "the encoding's check-byte mask (0..255)",
+    {"ZEPHRIN_RESULT_SUM_MASK", "n", "the encoding's check-byte mask (0..255, in decimal)",
      "the built-in mask"},
-    {"ZEPHRIN_RESULT_CHAIN_START", "n", "the encoding's chain start byte (0..255)",
+    {"ZEPHRIN_RESULT_CHAIN_START", "n", "the encoding's chain start byte (0..255, in decimal)",
      "the built-in start byte"},
     {"ZEPHRIN_MONEY_NAME", "text",
      "the name that gives a new player 999999 money (the game's own by default)",
@@ -63,7 +64,9 @@ constexpr EnvironmentSetting SETTINGS[] = {
     {"ZEPHRIN_KEY_SCRIPT", "file",
      "the keys held in each update, a line per update: Windows virtual-key codes in "
      "decimal between blanks (`38` up, `37` left, `39` right, `40` down, `65` A); an "
-     "empty line holds none, and so does every update after the last line",
+     "empty line holds none, and so does every update after the last line. A "
+     "file that cannot be read (not a regular file, or past 4 MiB) is said on "
+     "stderr and holds none",
      "none"},
     {"ZEPHRIN_RACE_REPORT", "file",
      "the finish writes the race's outcome there: the place, the laps, the race, lap "
@@ -77,7 +80,8 @@ constexpr EnvironmentSetting SETTINGS[] = {
     {"ZEPHRIN_SCRIPT", "file",
      "a play script drives the game, one command a line (the rows below); every line "
      "is checked first, and a bad one ends the run with code 2 and its number on "
-     "stderr. A wait that times out ends it with 3, an element the screen lacks with "
+     "stderr, as does a file that cannot be read (not a regular file, or past 1 "
+     "MiB). A wait that times out ends it with 3, an element the screen lacks with "
      "4, and a game still running 64 updates after the last line with 5. Use it with "
      "`ZEPHRIN_FRAME_TIME=0.0625`",
      "none"},

@@ -13,6 +13,7 @@
 #include "menus/widgets/MenuScreen.h"
 #include "menus/widgets/Widget.h"
 #include "platform/Input.h"
+#include "platform/Report.h"
 #include "platform/gfx/Device.h"
 #include "platform/win/Window.h"
 #include "race/GameApp.h"
@@ -36,6 +37,8 @@ constexpr int32_t DEFAULT_WAIT_LIMIT = 320;
 constexpr int32_t DEFAULT_FLY_LIMIT = 8000;
 constexpr int32_t MOST_UPDATES = 1000000;
 constexpr int32_t UPDATES_AFTER_END = 64;
+// A command a line of some dozen bytes: far more lines than any run takes.
+constexpr platform::files::ByteLimit PLAY_SCRIPT_LIMIT = {size_t(1) << 20, "a play script"};
 // Typing holds a key for one update, then none for two: every key goes down
 // anew, also a letter typed twice, at a typist's pace of about five a second
 // at 1/16 s an update.
@@ -422,7 +425,7 @@ PlayScriptRunner::PlayScriptRunner(std::vector<PlayCommand> newCommands)
 
 int PlayScriptRunner::Fail(int code, const std::string& why) const {
   const int32_t line = next < commands.size() ? commands[next].line : 0;
-  std::fprintf(stderr, "ZEPHRIN_SCRIPT line %d: %s\n", line, why.c_str());
+  std::fprintf(stderr, "ZEPHRIN_SCRIPT line %d: %s\n", line, platform::ShownText(why).c_str());
   return code;
 }
 
@@ -455,7 +458,9 @@ bool PlayScriptRunner::AfterDraw(platform::gfx::Device* device) {
   std::ofstream out(text);
   out << DescribeScreen();
   saved = saved && bool(out);
-  if (!saved) std::fprintf(stderr, "ZEPHRIN_SCRIPT: %s was not saved\n", pendingShot.c_str());
+  if (!saved)
+    std::fprintf(stderr, "ZEPHRIN_SCRIPT: %s was not saved\n",
+                 platform::ShownText(pendingShot).c_str());
   pendingShot.clear();
   return saved;
 }
@@ -623,18 +628,15 @@ std::string DescribeScreen() {
 int StartPlayScriptFromEnvironment() {
   const DevControls& controls = DevControls::Get();
   if (controls.playScriptPath.empty()) return 0;
-  std::ifstream file(controls.playScriptPath, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  if (!file) {
-    std::fprintf(stderr, "ZEPHRIN_SCRIPT %s cannot be read\n", controls.playScriptPath.c_str());
+  std::string text;
+  if (!ReadScriptFile("ZEPHRIN_SCRIPT", controls.playScriptPath, PLAY_SCRIPT_LIMIT, text))
     return PLAY_SCRIPT_BAD;
-  }
   std::vector<PlayCommand> commands;
   int32_t badLine = 0;
   std::string error;
-  if (!ParsePlayScript(text.str(), commands, badLine, error)) {
-    std::fprintf(stderr, "ZEPHRIN_SCRIPT line %d: %s\n", badLine, error.c_str());
+  if (!ParsePlayScript(text, commands, badLine, error)) {
+    std::fprintf(stderr, "ZEPHRIN_SCRIPT line %d: %s\n", badLine,
+                 platform::ShownText(error).c_str());
     return PLAY_SCRIPT_BAD;
   }
   installedRunner = std::make_unique<PlayScriptRunner>(std::move(commands));

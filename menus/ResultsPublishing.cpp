@@ -21,14 +21,15 @@ constexpr uint8_t RESULT_CHAIN_START = 0xC3;
 constexpr char REQUEST_PATH[] = "/cgi-bin/gameres.pl?g=vrx&e=";
 constexpr char DESKTOP_OPENER[] = "/usr/bin/xdg-open";
 
-// A number 0..255 from the text at `*text`, moving past it; false when there
-// is none or it is out of range.
+// A number 0..255 in decimal digits from the text at `*text`, moving past it;
+// false when there is none or it is out of range. Leading zeros are decimal
+// too: "010" is 10.
 bool ReadByte(const char** text, uint8_t& value) {
   while (**text == ' ' || **text == ',') ++*text;
   if (!std::isdigit(static_cast<unsigned char>(**text))) return false;
   char* end = nullptr;
   errno = 0;
-  const long number = std::strtol(*text, &end, 0);
+  const long number = std::strtol(*text, &end, 10);
   if (errno || number < 0 || number > 255) return false;
   *text = end;
   value = static_cast<uint8_t>(number);
@@ -57,18 +58,27 @@ bool TableSetting(const char* text, std::array<uint8_t, 10>& table) {
   return true;
 }
 
-// Labels of letters, digits and hyphens joined by dots, none of them empty;
-// the first does not begin with a hyphen, so the host can never pass for an
-// option.
+// A name's longest host and label, as the domain name system takes them.
+constexpr size_t HOST_NAME_MAX_LENGTH = 253;
+constexpr size_t HOST_LABEL_MAX_LENGTH = 63;
+
+// 1 to 63 letters, digits and hyphens, a hyphen neither first nor last.
+bool IsHostLabel(std::string_view label) {
+  if (label.empty() || label.size() > HOST_LABEL_MAX_LENGTH) return false;
+  if (label.front() == '-' || label.back() == '-') return false;
+  for (char c : label)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+  return true;
+}
+
+// Labels joined by single dots, at most 253 characters in all; no label
+// begins with a hyphen, so the host can never pass for an option.
 bool IsHostName(std::string_view host) {
-  if (host.empty() || host[0] == '-') return false;
+  if (host.empty() || host.size() > HOST_NAME_MAX_LENGTH) return false;
   for (size_t start = 0; start <= host.size();) {
     size_t dot = host.find('.', start);
     if (dot == std::string_view::npos) dot = host.size();
-    const std::string_view label = host.substr(start, dot - start);
-    if (label.empty()) return false;
-    for (char c : label)
-      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+    if (!IsHostLabel(host.substr(start, dot - start))) return false;
     start = dot + 1;
   }
   return true;

@@ -19,7 +19,8 @@ struct ResultsCode {
 // The code the game shares with the results service.
 const ResultsCode& ResultsServiceCode();
 // The code from the texts of its mixing table (ten numbers 0..255), its sum
-// mask and its chain start (a number 0..255 each); one that is nullptr or
+// mask and its chain start (a number 0..255 each), all in decimal digits
+// ("010" is 10, "0x10" is refused); one that is nullptr or
 // empty keeps the built-in value, as does a bad one, which is named in the
 // answer.
 struct ResultsCodeErrors {
@@ -41,9 +42,10 @@ std::string ResultsRecord(int32_t total, int32_t skillLevel, const std::string& 
 void EncodeResultsText(const std::string& record, std::string& encoded,
                        const ResultsCode& code = ResultsServiceCode());
 
-// A base address the game will open: "http://" or "https://", a host of
-// labels (letters, digits and hyphens, the first not beginning with a hyphen)
-// joined by single dots, an optional port from 1 to 65535, and nothing more.
+// A base address the game will open: "http://" or "https://", a host of at
+// most 253 characters, labels of 1 to 63 letters, digits and hyphens (none
+// first or last in a label) joined by single dots, an optional port from 1
+// to 65535, and nothing more.
 bool IsResultsServiceBase(const std::string& base);
 
 // The request: base, "/cgi-bin/gameres.pl?g=vrx&e=", the encoded record.

@@ -16,6 +16,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/Report.h"
+
 namespace platform::files {
 
 namespace fs = std::filesystem;
@@ -70,7 +72,7 @@ void ReportOutside(const std::string& name, const std::string& folder) {
     std::fprintf(stderr,
                  "The name \"%s\" leads out of the folder \"%s\" it is joined to: it is not "
                  "opened.\n",
-                 name.c_str(), folder.c_str());
+                 ShownText(name).c_str(), folder.c_str());
 }
 
 // What a file of this mode is, when it is not a regular file.
@@ -201,7 +203,7 @@ void ReportTooLarge(const std::string& path, const ByteLimit& limit) {
   static std::set<std::string> reported;
   if (reported.insert(path).second)
     std::fprintf(stderr, "%s is larger than the %zu bytes %s may hold: it is not read.\n",
-                 path.c_str(), limit.bytes, limit.what);
+                 ShownText(path).c_str(), limit.bytes, limit.what);
 }
 
 // Says on stderr why `path` was not saved, and whether an old file stays

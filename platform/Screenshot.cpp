@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/Report.h"
+
 namespace platform {
 
 namespace {
@@ -17,12 +19,12 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 bool WritePng(const std::string& path, uint32_t width, uint32_t height,
               const std::vector<uint8_t>& rgb) {
   if (width == 0 || height == 0 || rgb.size() < size_t{width} * height * 3) {
-    std::fprintf(stderr, "No picture to write to %s\n", path.c_str());
+    std::fprintf(stderr, "No picture to write to %s\n", ShownText(path).c_str());
     return false;
   }
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) {
-    std::fprintf(stderr, "Cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "Cannot write %s\n", ShownText(path).c_str());
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -37,7 +39,7 @@ bool WritePng(const std::string& path, uint32_t width, uint32_t height,
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fprintf(stderr, "Failed to encode %s\n", path.c_str());
+    std::fprintf(stderr, "Failed to encode %s\n", ShownText(path).c_str());
     return false;
   }
   png_init_io(png, file.get());

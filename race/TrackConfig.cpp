@@ -6,6 +6,7 @@
 #include "data/ConfigTree.h"
 #include "data/EncryptedContainer.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "race/TrackLimits.h"
 #include "shell/EndGame.h"
 
@@ -44,7 +45,7 @@ void ParseTrackFile(const std::string& fileName, ConfigTree& tree) {
   tree.Parse(ReadTrackFile(fileName));
   if (!tree.refusal.empty())
     std::fprintf(stderr, "zephrin: the track file %s is refused at %s; what comes before is used\n",
-                 fileName.c_str(), tree.refusal.c_str());
+                 platform::ShownText(fileName).c_str(), platform::ShownText(tree.refusal).c_str());
 }
 
 void LoadTrackConfig(const std::string& fileName) {

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "data/ConfigTree.h"
-#include "platform/Files.h"
 #include "race/GameApp.h"
 #include "race/LightsFile.h"
 #include "race/PointFile.h"
@@ -15,6 +14,7 @@
 #include "race/TrackLimits.h"
 #include "scene/Figure.h"
 #include "scene/Primitive.h"
+#include "shell/DataFileRead.h"
 
 uint32_t ambientLight = 0;
 
@@ -24,7 +24,8 @@ void LoadLights(const std::string& fileName) {
 
 void LoadLights(const std::string& fileName, platform::gfx::Device* device) {
   std::vector<uint8_t> bytes;
-  platform::files::ReadAll(fileName, bytes, {MAX_LIGHTS_FILE_SIZE, "the lights file"});
+  ReadDataFile(fileName, "", {MAX_LIGHTS_FILE_SIZE, "the lights file"}, "the track has no lights",
+               bytes);
   const LightsFile file =
       ParseLightsFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (file.overLimit) ReportOverLimit(fileName, MAX_TRACK_LIGHTS, "lights");

@@ -10,6 +10,7 @@
 
 #include "core/Random.h"
 #include "data/ConfigTree.h"
+#include "platform/Report.h"
 #include "scene/Figure.h"
 #include "shell/EndGame.h"
 
@@ -197,7 +198,7 @@ void LayOutWall(Figure& figure, const std::string& prefix, ConfigTree& tree) {
       cells.Move(p, *free);
     } else if (!reported) {
       std::fprintf(stderr, "The wall %s has more parts than free cells: the rest stay in place\n",
-                   prefix.c_str());
+                   platform::ShownText(prefix).c_str());
       reported = true;
     }
   }

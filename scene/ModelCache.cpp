@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "scene/ModelCheck.h"
 #include "shell/EndGame.h"
 
@@ -126,8 +127,8 @@ void AnimatedModel::LoadFromCache(const std::string& name, platform::gfx::Device
     if (modelCacheCount >= MODEL_CACHE_SLOTS) {
       // Every slot holds another file: the model stays without one and
       // draws nothing.
-      std::printf("no slot left in the model cache for %s (it holds %d files)\n", name.c_str(),
-                  MODEL_CACHE_SLOTS);
+      std::printf("no slot left in the model cache for %s (it holds %d files)\n",
+                  platform::ShownText(name).c_str(), MODEL_CACHE_SLOTS);
       std::fflush(stdout);
       modelData.reset();
       textureData.reset();

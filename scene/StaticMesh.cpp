@@ -8,6 +8,7 @@
 
 #include "core/Geometry.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/MatrixMath.h"
 #include "scene/NearestCrossing.h"
@@ -25,7 +26,8 @@ namespace {
 // A .x file the game cannot do without: the message, the game's shutdown and
 // exit code 1.
 [[noreturn]] void FailToLoad(const std::string& name, const std::string& why) {
-  std::fprintf(stderr, "Cannot read the mesh \"%s\": %s\n", name.c_str(), why.c_str());
+  std::fprintf(stderr, "Cannot read the mesh \"%s\": %s\n", platform::ShownText(name).c_str(),
+               platform::ShownText(why).c_str());
   EndGame(1, "Error read X file   " + name, EndMessage::BOX);
 }
 
@@ -71,7 +73,7 @@ void StaticMesh::Load(const std::string& name, gfx::Device* device) {
     if (meshCacheCount >= MESH_CACHE_SLOTS) {
       std::fprintf(stderr,
                    "The mesh \"%s\" is not loaded: a race world holds at most %d .x files\n",
-                   name.c_str(), MESH_CACHE_SLOTS);
+                   platform::ShownText(name).c_str(), MESH_CACHE_SLOTS);
       DropData();
       return;
     }
@@ -119,7 +121,8 @@ void StaticMesh::LoadXFile(const std::string& name, gfx::Device* device) {
     if (platform::Failed(
             LoadTextureFile(device, picture, &(*pictures)[i], gfx::FMT_UNKNOWN, "xfiles", &reason)))
       std::fprintf(stderr, "Cannot load the picture \"%s\" of the mesh \"%s\": %s\n",
-                   picture.c_str(), name.c_str(), reason.c_str());
+                   platform::ShownText(picture).c_str(), platform::ShownText(name).c_str(),
+                   platform::ShownText(reason).c_str());
   }
 
   auto loaded = std::make_shared<XMesh>();

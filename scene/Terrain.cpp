@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/ObjectFrame.h"
+#include "platform/Report.h"
 #include "platform/Resources.h"
 #include "platform/gfx/Device.h"
 #include "platform/image/Image.h"
@@ -116,8 +117,9 @@ Status Terrain::LoadHeightMap(const std::string& name, gfx::Device* device) {
   platform::image::Image map;
   std::string why;
   if (!platform::image::Decode(platform::FindResource(resource), map, why)) {
-    std::fprintf(stderr, "The height map \"%s\" (resource %u) cannot be read: %s\n", name.c_str(),
-                 resource, why.empty() ? "the program lacks it" : why.c_str());
+    std::fprintf(stderr, "The height map \"%s\" (resource %u) cannot be read: %s\n",
+                 platform::ShownText(name).c_str(), resource,
+                 why.empty() ? "the program lacks it" : platform::ShownText(why).c_str());
     return platform::E_FAIL;
   }
   for (int i = 0; i < sizeX; ++i)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Report.h"
 #include "platform/win/MessageBox.h"
 
 namespace {
@@ -16,15 +17,17 @@ void SetGameShutdown(void (*shutdown)()) {
 }
 
 void EndGame(int code, const std::string& message, EndMessage where, bool shutDown) {
+  // The message may quote a name from a data file.
+  const std::string shown = platform::ShownLines(message);
   switch (where) {
     case EndMessage::NONE:
       break;
     case EndMessage::STDOUT:
-      std::fputs(message.c_str(), stdout);
+      std::fputs(shown.c_str(), stdout);
       std::fflush(stdout);
       break;
     case EndMessage::STDERR:
-      std::fputs(message.c_str(), stderr);
+      std::fputs(shown.c_str(), stderr);
       break;
     case EndMessage::BOX:
       platform::win::ShowMessageBox("Error", message, platform::win::MB_ICONERROR);

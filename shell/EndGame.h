@@ -3,7 +3,9 @@
 #include <string>
 
 // Where the message of a fatal end goes: printed on the standard output or
-// the standard error as it is, or shown in an error box titled "Error".
+// the standard error, or shown in an error box titled "Error"; everywhere
+// its bytes outside printable ASCII but the line breaks are shown escaped
+// (platform::ShownLines).
 enum class EndMessage { NONE, STDOUT, STDERR, BOX };
 
 // What ending the game runs between its message and the exit: the game

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/Report.h"
+
 using platform::E_FAIL;
 using platform::Status;
 
@@ -41,7 +43,8 @@ void SoundBank::Open(platform::win::Window* /*window*/) {
 
 void SoundBank::Load(const std::string& fileName) {
   if (fileName.size() >= SOUND_NAME_SIZE) {
-    std::fprintf(stderr, "Sound name too long, not loaded: %s\n", fileName.c_str());
+    std::fprintf(stderr, "Sound name too long, not loaded: %s\n",
+                 platform::ShownText(fileName).c_str());
     return;
   }
   clips.emplace_back();

@@ -1,8 +1,6 @@
 #include "shell/TextureNameList.h"
 
-#include <cstdio>
-#include <set>
-
+#include "platform/Report.h"
 #include "platform/gfx/Device.h"
 #include "platform/image/TextureLoader.h"
 #include "shell/DeviceHelpers.h"
@@ -11,10 +9,9 @@ namespace {
 
 // Each failed name is reported once per run, though device resets register
 // the same pictures again and again.
-void ReportOnce(const std::string& name, const char* why) {
-  static std::set<std::string> reported;
-  if (reported.insert(name).second)
-    std::fprintf(stderr, "Cannot load the picture \"%s\": %s\n", name.c_str(), why);
+void ReportOnce(const std::string& name, const std::string& why) {
+  platform::ReportOnce("Cannot load the picture \"" + platform::ShownText(name) +
+                       "\": " + platform::ShownText(why));
 }
 
 }  // namespace
@@ -47,7 +44,7 @@ void TextureNameList::RegisterWith(const std::string& name, int32_t& counter,
   std::string why;
   if (!load(slot, why)) {
     slot.reset();
-    ReportOnce(name, why.c_str());
+    ReportOnce(name, why);
   }
   entries_.push_back({name, counter});
   ++counter;

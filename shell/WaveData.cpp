@@ -5,7 +5,9 @@
 
 #include "platform/Files.h"
 #include "platform/LittleEndian.h"
+#include "platform/Report.h"
 #include "platform/audio/AudioTypes.h"
+#include "shell/DataFileRead.h"
 
 using platform::E_FAIL;
 using platform::E_INVALIDARG;
@@ -46,15 +48,20 @@ Status WaveData::Open(const std::string& fileName, const std::string& folder) {
   if (fileName.empty()) return E_INVALIDARG;
   Close();
   // A file that cannot be opened fails; there is nothing else to look in.
-  if (!platform::files::ReadAll(fileName, file, {MAX_WAVE_FILE_SIZE, "a wave file"}, folder))
+  if (!ReadDataFile(fileName, folder, {MAX_WAVE_FILE_SIZE, "a wave file"}, "the sound stays silent",
+                    file))
     return E_FAIL;
-  auto fail = [this] {
+  // The device reset loads every sound again: each fault is said once.
+  auto fail = [&](const char* why) {
     Close();
+    platform::ReportOnce("The wave file " +
+                         platform::ShownText(platform::files::Resolve(fileName, folder)) + " " +
+                         why + "; the sound stays silent.");
     return E_FAIL;
   };
   if (file.size() < FORM_TYPE_END || std::memcmp(&file[0], "RIFF", 4) != 0 ||
       std::memcmp(&file[8], "WAVE", 4) != 0)
-    return fail();
+    return fail("is not a RIFF file of form WAVE");
   // A RIFF size beyond the end of the file is read as far as the file goes;
   // each chunk inside must still lie wholly in the file.
   const uint64_t declaredEnd = static_cast<uint64_t>(CHUNK_HEADER) + platform::LoadU32(&file[4]);
@@ -64,7 +71,8 @@ Status WaveData::Open(const std::string& fileName, const std::string& folder) {
 
   size_t fmtOffset = 0;
   uint32_t fmtSize = 0;
-  if (!FindChunk("fmt ", fmtOffset, fmtSize) || fmtSize < PCM_FORMAT_BYTES) return fail();
+  if (!FindChunk("fmt ", fmtOffset, fmtSize) || fmtSize < PCM_FORMAT_BYTES)
+    return fail("has no whole \"fmt \" chunk of 16 bytes or more");
   const uint8_t* f = &file[fmtOffset];
   format.formatTag = platform::LoadU16(f);
   format.channels = platform::LoadU16(f + 2);
@@ -73,14 +81,16 @@ Status WaveData::Open(const std::string& fileName, const std::string& folder) {
   format.blockAlign = platform::LoadU16(f + 12);
   format.bitsPerSample = platform::LoadU16(f + 14);
   if (format.formatTag != platform::audio::WAVE_FORMAT_PCM) {
-    if (fmtSize < PCM_FORMAT_BYTES + 2) return fail();
+    if (fmtSize < PCM_FORMAT_BYTES + 2)
+      return fail("has no extra-size field in its \"fmt \" chunk");
     const uint16_t extraSize = platform::LoadU16(f + PCM_FORMAT_BYTES);
-    if (extraSize > fmtSize - PCM_FORMAT_BYTES - 2) return fail();
+    if (extraSize > fmtSize - PCM_FORMAT_BYTES - 2)
+      return fail("has a \"fmt \" chunk shorter than its extra bytes");
     const uint8_t* extra = f + PCM_FORMAT_BYTES + 2;
     format.extra.assign(extra, extra + extraSize);
   }
 
-  if (platform::Failed(Rewind())) return fail();
+  if (platform::Failed(Rewind())) return fail("has no whole \"data\" chunk");
   dataSize = bytesLeft;
   return S_OK;
 }

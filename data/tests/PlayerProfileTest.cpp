@@ -15,6 +15,7 @@
 #include "data/TableFile.h"
 #include "data/tests/DataDirectory.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/testing/FileCosts.h"
 
 namespace {
@@ -180,6 +181,7 @@ TEST_F(PlayerProfileTest, ValuesOutOfTheirRangesTakeTheDefaultsAndAreReported) {
   };
   for (const auto& c : cases) {
     Store(c.text);
+    platform::ResetReports();  // each case as a run of its own
     testing::internal::CaptureStderr();
     LoadPlayerProfiles();
     const std::string said = testing::internal::GetCapturedStderr();
@@ -196,6 +198,27 @@ TEST_F(PlayerProfileTest, ValuesOutOfTheirRangesTakeTheDefaultsAndAreReported) {
     EXPECT_EQ(p.riderSkin, 5);  // checked where it is used
     EXPECT_EQ(p.balance, 7);
   }
+}
+
+// The menus read the profiles again at several screens; the file keeps
+// what is wrong with it until a save.
+TEST_F(PlayerProfileTest, EachWarningIsSaidOnceThoughTheProfilesAreReadAgainAndAgain) {
+  std::string order;
+  for (int track = 1; track <= TRACK_COUNT; ++track) order += std::to_string(track) + "\t";
+  Store("A\t0\t5\t7\t1\t0\t0\t0\t9\t17\t2\t0\t" + order +
+        "B\t0\t5\t7\t1\t0\t0\t0\t4\t17\t2\t0\t99\t");
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 6; ++i) LoadPlayerProfiles();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "players.dat: record 1: currentBroom 9 is not 1..4; 1 is used.\n"
+            "players.dat: record 2: the track order is not the tracks 1..17; 1..17 is used.\n");
+
+  platform::files::FailReadsForTesting("players.dat", EIO);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 6; ++i) LoadPlayerProfiles();
+  const std::string said = testing::internal::GetCapturedStderr();
+  platform::files::FailReadsForTesting("", 0);
+  EXPECT_EQ(said, "Cannot read players.dat (Input/output error).\n");
 }
 
 TEST_F(PlayerProfileTest, MissingFileGivesNoProfilesAndEmptyListSavesEmptyText) {

@@ -127,7 +127,7 @@ TEST(Environment, EverySubsystemsSettingIsFilledFromItsVariableAndUnsetGivesTheD
   const std::string money = MoneyName();
   const CipherKey key = TrackFileKey();
   setenv("ZEPHRIN_RESULTS_ADDRESS", "https://results.example.org", 1);
-  setenv("ZEPHRIN_RESULT_SUM_MASK", "0x3C", 1);
+  setenv("ZEPHRIN_RESULT_SUM_MASK", "60", 1);
   setenv("ZEPHRIN_MONEY_NAME", "Rich", 1);
   setenv("ZEPHRIN_TRACK_FILE_KEY", "otherkey", 1);
   setenv("ZEPHRIN_DEVICE_DIALOG", "", 1);

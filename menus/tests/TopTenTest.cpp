@@ -191,8 +191,67 @@ TEST_F(TopTenTest, OnlyPlainWebAddressesOfAHostAreOpened) {
                {"https://example.org.", false},
                {"https://example.org:80:81", false},
                {"javascript:alert(1)", false},
-               {"https://exa mple.org", false}};
+               {"https://exa mple.org", false},
+               {"https://example-.org", false},
+               {"https://results.example-", false},
+               {"https://a-b.example.org", true},
+               {"https://a--b.example.org", true}};
   for (const auto& c : cases) EXPECT_EQ(IsResultsServiceBase(c.base), c.ok) << c.base;
+}
+
+TEST_F(TopTenTest, AHostHasLabelsOfAtMost63AndAtMost253CharactersInAll) {
+  const std::string label63(63, 'a');
+  // Four labels of 63 and a dot each: 255 characters; one fewer from each
+  // end of the name's limit.
+  const std::string host253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'b');
+  const struct {
+    std::string host;
+    bool ok;
+  } cases[] = {{label63 + ".org", true},
+               {label63 + "a.org", false},
+               {host253, true},
+               {host253 + "b", false},
+               {host253 + ":8080", true},
+               {std::string(100 * 1024, 'a'), false},
+               {std::string(100 * 1024, 'a') + ".org", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(IsResultsServiceBase("https://" + c.host), c.ok)
+        << c.host.size() << " characters: " << c.host.substr(0, 80);
+  ASSERT_EQ(host253.size(), 253u);
+}
+
+TEST_F(TopTenTest, TheEncodingsBytesAreReadInDecimalOnly) {
+  SetResultsServiceCode(nullptr, nullptr, nullptr);
+  const ResultsCode builtIn = ResultsServiceCode();
+  // Base 0 would read "0377" as 255 and "010" as 8.
+  const struct {
+    const char* text;
+    bool ok;
+    uint8_t value;
+  } cases[] = {{"255", true, 255}, {"0255", true, 255}, {"010", true, 10},
+               {"0377", false, 0}, {"0", true, 0},      {"00", true, 0},
+               {"0x10", false, 0}, {"0X1F", false, 0},  {"256", false, 0},
+               {"0400", false, 0}, {"-1", false, 0},    {"+5", false, 0},
+               {"1e2", false, 0},  {"12 ", false, 0},   {"99999999999999999999", false, 0}};
+  for (const auto& c : cases) {
+    for (const bool mask : {true, false}) {
+      const ResultsCodeErrors bad =
+          SetResultsServiceCode(nullptr, mask ? c.text : nullptr, mask ? nullptr : c.text);
+      const ResultsCode& now = ResultsServiceCode();
+      EXPECT_EQ(mask ? bad.sumMask : bad.chainStart, !c.ok) << c.text;
+      EXPECT_EQ(mask ? now.sumMask : now.chainStart,
+                c.ok ? c.value : (mask ? builtIn.sumMask : builtIn.chainStart))
+          << c.text;
+    }
+  }
+  const ResultsCodeErrors table =
+      SetResultsServiceCode("010,0255,1,2,3,4,5,6,7,8", nullptr, nullptr);
+  EXPECT_FALSE(table.mixTable);
+  const std::array<uint8_t, 10> decimal = {10, 255, 1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(ResultsServiceCode().mixTable, decimal) << "the table's numbers are decimal too";
+  EXPECT_TRUE(SetResultsServiceCode("0x3C,1,2,3,4,5,6,7,8,9", nullptr, nullptr).mixTable);
+  EXPECT_EQ(ResultsServiceCode().mixTable, builtIn.mixTable);
+  SetResultsServiceCode(nullptr, nullptr, nullptr);
 }
 
 TEST_F(TopTenTest, PublishSendsOnlyTheLowestTotalOfTheLevel) {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/Report.h"
+
 namespace {
 
 // The separators of the file: those of the C library's white-space test.
@@ -22,15 +24,10 @@ bool IsHeader(std::string_view token, WidgetState& list) {
   return true;
 }
 
-// The token as a report shows it: at most 40 characters, anything outside
-// printable ASCII as "?".
+// The token as a report shows it: its first 40 bytes, escaped.
 std::string Quoted(std::string_view token) {
   constexpr size_t SHOWN = 40;
-  std::string shown = "\"";
-  for (size_t i = 0; i < token.size() && i < SHOWN; ++i) {
-    const auto c = static_cast<unsigned char>(token[i]);
-    shown += (c >= 32 && c < 127) ? char(c) : '?';
-  }
+  std::string shown = "\"" + platform::ShownText(token.substr(0, SHOWN));
   if (token.size() > SHOWN) shown += "...";
   return shown + "\"";
 }

@@ -7,6 +7,7 @@
 
 #include "menus/widgets/ImageList.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/gfx/Device.h"
 #include "race/GameApp.h"
 #include "race/OneShotSound.h"
@@ -26,7 +27,8 @@ const char* const IMAGE_FOLDER = "int";
 void ReportOnce(const std::string& fileName, const std::string& what) {
   static std::set<std::pair<std::string, std::string>> reported;
   if (reported.insert({fileName, what}).second)
-    std::fprintf(stderr, "Image list \"%s\": %s\n", fileName.c_str(), what.c_str());
+    std::fprintf(stderr, "Image list \"%s\": %s\n", platform::ShownText(fileName).c_str(),
+                 platform::ShownText(what).c_str());
 }
 
 uint32_t ColorByte(float c) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/Report.h"
 #include "platform/gfx/Device.h"
 #include "platform/ui/DrawnDialog.h"
 #include "platform/win/MessageBox.h"
@@ -172,7 +173,7 @@ void RunScriptedDialog(Dialog& dialog, const std::string& script) {
     }
     if (!done)
       std::fprintf(stderr, "%s: the step \"%s\" cannot be done; skipped\n",
-                   dialog.Layout().caption.c_str(), step.c_str());
+                   dialog.Layout().caption.c_str(), ShownText(step).c_str());
   }
   if (!dialog.Ended()) dialog.Click(uint32_t(IDCANCEL));
   if (!dialog.Ended()) dialog.EndDialog(IDCANCEL);

@@ -14,7 +14,8 @@ enum MessageBoxIcon : uint32_t {
 };
 
 // Writes the caption and text to stderr, then shows them in a box and waits
-// for it to be closed, except when headless, where nothing may block.
+// for it to be closed, except when headless, where nothing may block. Both
+// places show them through ShownLines (platform/Report.h).
 void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon);
 
 // The headless setting: no box may be shown. Off by default.

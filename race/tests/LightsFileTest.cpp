@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "TrackFolder.h"
+#include "platform/Files.h"
 #include "platform/testing/RenderFixture.h"
 #include "race/LightsFile.h"
 #include "race/RaceGlobals.h"
@@ -190,6 +195,39 @@ TEST_F(LoadLightsTest, AppendsEveryLightAndKeepsTheAmbientWithoutAFile) {
   ASSERT_EQ(trackLights.size(), 2u);
   EXPECT_EQ(ambientLight, 0xFF333333u);
   EXPECT_EQ(trackLights[1]->direction.y, -1.0f);
+}
+
+// The device reset loads the lights again each time: a file the race goes
+// without is said once, with what is wrong with it.
+TEST_F(LoadLightsTest, ALightsFileThatCannotBeReadIsSaidOnceAndGivesNoLights) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* why;
+  } cases[] = {
+      {"no file", [] {}, "there is no such file"},
+      {"a folder", [] { std::filesystem::create_directory("lights1.txt"); }, "it is a folder"},
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("lights1.txt", 0600), 0); }, "it is not a regular file"},
+      {"a read error",
+       [] {
+         WriteText("lights1.txt", std::string("Ambient 0xFF333333\n") + DIRECTIONAL_ENTRY);
+         platform::files::FailReadsForTesting("lights1.txt", EIO);
+       },
+       "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all("lights1.txt");
+    c.make();
+    trackLights.clear();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) LoadLights("lights1.txt");
+    const std::string said = testing::internal::GetCapturedStderr();
+    platform::files::FailReadsForTesting("", 0);
+    EXPECT_TRUE(trackLights.empty()) << c.what;
+    EXPECT_EQ(said,
+              std::string("Cannot read lights1.txt: ") + c.why + "; the track has no lights.\n")
+        << c.what;
+  }
 }
 
 TEST_F(LoadLightsTest, SetsAndEnablesEachLightOnTheDeviceAtItsIndex) {

@@ -7,6 +7,7 @@
 #include "hub/testing/GameDevice.h"
 #include "platform/Files.h"
 #include "platform/image/Codecs.h"
+#include "platform/testing/HostileNames.h"
 #include "platform/testing/TestFolder.h"
 #include "scene/StaticMesh.h"
 #include "scene/tests/SceneTestSupport.h"
@@ -143,4 +144,19 @@ TEST_F(StaticMeshRenderTest, AHiddenMeshDrawsNothing) {
   device.device().EndScene();
   ASSERT_TRUE(device.Capture());
   EXPECT_TRUE(Near(device.Pixel(50, 75), Rgb{0, 0, 0}, 0));
+}
+
+// A mesh names its pictures itself.
+TEST_F(StaticMeshRenderTest, APictureAMeshNamesIsReportedWithItsControlBytesEscaped) {
+  int i = 0;
+  for (const platform::testing::HostileName& c : platform::testing::HostileNames()) {
+    const std::string file = "hostile" + std::to_string(i++) + ".x";
+    std::ofstream("xfiles/" + file) << Panels(c.name + ".bmp");
+    testing::internal::CaptureStderr();
+    StaticMesh panels;
+    panels.Load(file, gameApp.device.get());
+    platform::testing::ExpectShownEscaped(
+        testing::internal::GetCapturedStderr(),
+        "Cannot load the picture \"" + c.shown + ".bmp\" of the mesh \"" + file + "\"", c.shown);
+  }
 }

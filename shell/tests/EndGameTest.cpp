@@ -32,6 +32,16 @@ TEST(EndGameDeathTest, TellsTheMessageThenShutsDownThenExitsWithTheCode) {
       // The child's standard output is its stderr here, to be matched.
       {1, "unable to open m.mdl\n", EndMessage::STDOUT, false, "^unable to open m\\.mdl\n$"},
       {3, "", EndMessage::NONE, true, "^\\[shutdown\\]$"},
+      // Names from data files, their control bytes escaped wherever the
+      // message goes; line breaks stay.
+      {1, "Error read X file   \x1b[2J\x1b]0;owned\a.x", EndMessage::BOX, false,
+       "^Error: Error read X file   \\\\x1B\\[2J\\\\x1B\\]0;owned\\\\x07\\.x\n$"},
+      {255,
+       "cannot read the track file \x9b"
+       "2J\r.crp\n",
+       EndMessage::STDERR, false, "^cannot read the track file \\\\x9B2J\\\\x0D\\.crp\n$"},
+      {1, "bad model file \x7f\xff.mdl\n", EndMessage::STDOUT, false,
+       "^bad model file \\\\x7F\\\\xFF\\.mdl\n$"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
 #include "platform/image/Codecs.h"
+#include "platform/testing/HostileNames.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/testing/TestFolder.h"
 #include "shell/DeviceHelpers.h"
@@ -118,4 +119,16 @@ TEST_F(TextureNameListTest, LongNamesAndFullSlotArraysOverflowNothing) {
   EXPECT_EQ(wild, -7) << "a negative counter names no slot";
   other.Release(wild, slots);
   EXPECT_EQ(wild, 0);
+}
+
+// Picture names come from track files, image lists and meshes.
+TEST_F(TextureNameListTest, AFailedNameIsReportedWithItsControlBytesEscaped) {
+  for (const platform::testing::HostileName& c : platform::testing::HostileNames()) {
+    ::testing::internal::CaptureStderr();
+    Register(c.name + ".bmp");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    platform::testing::ExpectShownEscaped(said, "Cannot load the picture \"" + c.shown + ".bmp\"",
+                                          c.shown);
+    list.Release(counter, slots);
+  }
 }

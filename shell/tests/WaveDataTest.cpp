@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
+#include "platform/Files.h"
 #include "platform/testing/FileCosts.h"
+#include "platform/testing/HostileNames.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/tests/NullAudioOutput.h"
 #include "shell/AudioDevice.h"
@@ -80,6 +84,50 @@ TEST_F(WaveDataTest, AcceptsWellFormedFilesAndRefusesBrokenOnes) {
     ASSERT_EQ(wave.Read(got.data(), 10, &read), S_OK) << c.what;
     EXPECT_EQ(read, samples.size()) << c.what << ": a read stops at the end of the data";
     EXPECT_EQ(Bytes(got.begin(), got.begin() + read), samples) << c.what;
+  }
+}
+
+// The sound bank loads its waves again at every device reset: what is wrong
+// with one is said once, with its file.
+TEST_F(WaveDataTest, AWaveThatCannotBeUsedIsSaidOnceWithItsFileAndWhy) {
+  fs::create_directory(dir / "folder.wav");
+  ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
+  WriteBytes(dir / "locked.wav", Riff({Chunk("fmt ", FormatBody(1, 1, 22050, 16))}));
+  WriteBytes(dir / "text.wav", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e', '!', '!'});
+  WriteBytes(dir / "nodata.wav", Riff({Chunk("fmt ", FormatBody(1, 1, 22050, 16))}));
+  platform::files::FailReadsForTesting((dir / "locked.wav").string(), EIO);
+  const std::string d = dir.string() + "/";
+  const struct {
+    const char* name;
+    std::string said;
+  } cases[] = {
+      {"none.wav", "Cannot read " + d + "none.wav: there is no such file; the sound stays silent."},
+      {"folder.wav", "Cannot read " + d + "folder.wav: it is a folder; the sound stays silent."},
+      {"fifo.wav",
+       "Cannot read " + d + "fifo.wav: it is not a regular file; the sound stays silent."},
+      {"locked.wav",
+       "Cannot read " + d + "locked.wav: Input/output error; the sound stays silent."},
+      {"text.wav",
+       "The wave file " + d + "text.wav is not a RIFF file of form WAVE; the sound stays silent."},
+      {"nodata.wav",
+       "The wave file " + d + "nodata.wav has no whole \"data\" chunk; the sound stays silent."},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+      WaveData wave;
+      EXPECT_EQ(wave.Open(c.name, dir.string()), E_FAIL) << c.name;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said + "\n") << c.name;
+  }
+  platform::files::FailReadsForTesting("", 0);
+  for (const platform::testing::HostileName& c : platform::testing::HostileNames()) {
+    testing::internal::CaptureStderr();
+    WaveData wave;
+    EXPECT_EQ(wave.Open(c.name + ".wav", dir.string()), E_FAIL);
+    platform::testing::ExpectShownEscaped(
+        testing::internal::GetCapturedStderr(),
+        "Cannot read " + d + c.shown + ".wav: there is no such file", c.shown);
   }
 }
 

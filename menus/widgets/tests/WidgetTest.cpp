@@ -8,6 +8,7 @@
 #include "menus/widgets/ImageList.h"
 #include "menus/widgets/Widget.h"
 #include "platform/testing/FileCosts.h"
+#include "platform/testing/HostileNames.h"
 
 namespace {
 
@@ -221,6 +222,29 @@ TEST_F(WidgetTest, AListPastItsByteLimitIsNotReadAndLeavesTheWidgetWithoutPictur
                       "not read."),
             std::string::npos)
       << said;
+}
+
+TEST_F(WidgetTest, NamesFromAListOrOfAListAreReportedWithTheirControlBytesEscaped) {
+  for (const platform::testing::HostileName& c : platform::testing::HostileNames()) {
+    testing::internal::CaptureStderr();
+    Make(WIDGET_BUTTON, (c.name + ".int").c_str());
+    std::string said = testing::internal::GetCapturedStderr();
+    platform::testing::ExpectShownEscaped(
+        said, "Image list \"" + c.shown + ".int\": cannot be read", c.shown);
+    // A name with a separator in it is two names of the list.
+    if (c.name.find_first_of(" \t\n\r") != std::string::npos) continue;
+    WriteList("pictures.int", "onFree " + c.name + ".bmp");
+    WriteList("early.int", c.name + " onFree");
+    testing::internal::CaptureStderr();
+    Make(WIDGET_BUTTON, "pictures.int");
+    Make(WIDGET_BUTTON, "early.int");
+    said = testing::internal::GetCapturedStderr();
+    platform::testing::ExpectShownEscaped(said, "Cannot load the picture \"" + c.shown + ".bmp\"",
+                                          c.shown);
+    platform::testing::ExpectShownEscaped(said, "\"" + c.shown + "\" comes before any header",
+                                          c.shown);
+    widgetTextureNames.Release(widgetTextureCount, widgetTextures);
+  }
 }
 
 TEST_F(WidgetTest, ColoursConvertBetweenArgbAndFloats) {
