@@ -39,3 +39,8 @@ void SetTrackFileKey(std::string_view text) {
 void SetDataFileKey(std::string_view text) {
   DataKeySetting() = KeyFromText(text.empty() ? DATA_FILE_KEY : text);
 }
+
+void ResetFileKeys() {
+  SetTrackFileKey({});
+  SetDataFileKey({});
+}

@@ -20,3 +20,5 @@ const CipherKey& DataFileKey();
 // The key from the text's first 8 bytes; an empty text gives the game's own.
 void SetTrackFileKey(std::string_view text);
 void SetDataFileKey(std::string_view text);
+// Both keys back to the built-in ones, as a fresh process holds them.
+void ResetFileKeys();

@@ -18,6 +18,7 @@
 #include "core/ObjectFrame.h"
 #include "core/Random.h"
 #include "data/BroomInfo.h"
+#include "data/CipherKeys.h"
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "data/SkillFactors.h"
@@ -28,9 +29,11 @@
 #include "menus/MenuFrame.h"
 #include "menus/OptionsMenu.h"
 #include "menus/PlayerScreens.h"
+#include "menus/ResultsPublishing.h"
 #include "menus/widgets/MenuScreen.h"
 #include "menus/widgets/Widget.h"
 #include "platform/Process.h"
+#include "platform/Report.h"
 #include "race/Fireball.h"
 #include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
@@ -187,11 +190,16 @@ void ResetGlobalObjects() {
   RunControls::Get() = RunControls();
 
   // The file-scope state of every library, each reset beside its definition.
+  platform::ResetReports();
   platform::ForgetStartedPrograms();
   ResetShellTimer();
+  ResetFileKeys();
   ResetRaceStandIn();
   ResetMenuScreenUpdates();
   ResetCommittedPlayer();
   ResetShownBroom();
   ResetOptionsSliderStarts();
+  ResetResultsService();
+  // The headless setting stays: the test program sets it once from the
+  // environment, and a message box would wait for a click without it.
 }

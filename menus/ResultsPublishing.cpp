@@ -107,6 +107,11 @@ std::string& ResultsAddressSetting() {
 
 }  // namespace
 
+void ResetResultsService() {
+  ResultsCodeSetting() = ResultsCode{RESULT_MIX_TABLE, RESULT_SUM_MASK, RESULT_CHAIN_START};
+  ResultsAddressSetting().clear();
+}
+
 const ResultsCode& ResultsServiceCode() {
   return ResultsCodeSetting();
 }

@@ -31,6 +31,8 @@ ResultsCodeErrors SetResultsServiceCode(const char* mixTable, const char* sumMas
 // The service's base address: scheme and host, as set (not checked here).
 const std::string& ResultsServiceAddress();
 void SetResultsServiceAddress(const std::string& address);
+// The built-in code and no address, as a fresh process holds them.
+void ResetResultsService();
 
 // The record: total, TAB, skill level + 1, TAB, name, TAB, "vrx", TAB, "exe".
 std::string ResultsRecord(int32_t total, int32_t skillLevel, const std::string& name);
