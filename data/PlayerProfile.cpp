@@ -69,6 +69,11 @@ PlayerProfile::PlayerProfile() {
   for (int i = 0; i < TRACK_COUNT; ++i) trackOrder[i] = i + 1;
 }
 
+const PlayerProfile& DefaultPlayerProfile() {
+  static const PlayerProfile defaultProfile;
+  return defaultProfile;
+}
+
 void PlayerProfile::ShuffleTrackOrder() {
   for (int i = 0; i < TRACK_COUNT; ++i) {
     for (int n = 0; n < 10; ++n) std::swap(trackOrder[i], trackOrder[RandomInt(0, TRACK_COUNT)]);

@@ -31,6 +31,10 @@ struct PlayerProfile {
   int32_t trackOrder[TRACK_COUNT];  // the track of championship stage k is entry k - 1
 };
 
+// The default record, as a new one holds it, for the readers that find no
+// current profile. It joins no list.
+const PlayerProfile& DefaultPlayerProfile();
+
 // Every profile, in the order of "players.dat"; new profiles go in front.
 extern std::deque<PlayerProfile> playerProfiles;
 

@@ -118,9 +118,8 @@ void SetLabelText(TextLabel& label, const char* text) {
 }
 
 const PlayerProfile& ShownProfile() {
-  static const PlayerProfile defaultProfile;
   const PlayerProfile* profile = CurrentPlayerProfile();
-  return profile ? *profile : defaultProfile;
+  return profile ? *profile : DefaultPlayerProfile();
 }
 
 MenuScreen& BeginScreenBuild(int32_t id, ScreenActivation activation) {

@@ -100,5 +100,6 @@ void AddQuestion(MenuScreen& screen, WidgetCallback onYes, WidgetCallback onNo,
 void SetLabelText(TextLabel& label, const char* text);
 
 // The profile the menus show: the current one, or the default record while
-// there is none (a first run); that record is never added to the list.
+// there is none (a first run); that record is never added to the list. Not
+// the race's stand-in: that one keeps what the last race wrote to it.
 const PlayerProfile& ShownProfile();

@@ -35,8 +35,10 @@ uint8_t finishQualified = 0;
 
 namespace {
 
+// A copy of the default record, not the record itself: the race writes its
+// finish here for ESC to read, while the menus go on showing the default.
 PlayerProfile& RaceStandIn() {
-  static PlayerProfile standIn;
+  static PlayerProfile standIn = DefaultPlayerProfile();
   return standIn;
 }
 
@@ -48,7 +50,7 @@ PlayerProfile& RaceProfile() {
 }
 
 void ResetRaceStandIn() {
-  RaceStandIn() = PlayerProfile();
+  RaceStandIn() = DefaultPlayerProfile();
 }
 
 int32_t RaceBroom(const PlayerProfile& profile) {

@@ -178,6 +178,30 @@ void DecodeRows(const ByteReader& r, const BmpHeader& h, const BmpMasks& masks,
 
 }  // namespace
 
+bool IsBmp(std::span<const uint8_t> head) {
+  return StartsWith(head, {'B', 'M'});
+}
+
+// Either info header: 16-bit sizes in the old core header of 12 bytes, 32-bit
+// ones (a negative height for rows from the top) in the others.
+bool BmpHeaderSize(std::span<const uint8_t> head, int64_t& width, int64_t& height) {
+  const ByteReader r(head);
+  uint32_t headerSize = 0;
+  if (!r.U32(14, headerSize)) return false;
+  if (headerSize == 12) {
+    uint16_t w = 0, h = 0;
+    if (!r.U16(18, w) || !r.U16(20, h)) return false;
+    width = w;
+    height = h;
+    return true;
+  }
+  int32_t w = 0, h = 0;
+  if (headerSize < 40 || !r.I32(18, w) || !r.I32(22, h)) return false;
+  width = w;
+  height = h < 0 ? -int64_t(h) : h;
+  return true;
+}
+
 bool DecodeBmp(std::span<const uint8_t> bytes, Image& out, std::string& error,
                const SizeLimit& limit) {
   out = Image{};

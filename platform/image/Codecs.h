@@ -22,6 +22,33 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string& error,
 bool DecodePng(std::span<const uint8_t> bytes, Image& out, std::string& error,
                const SizeLimit& limit = {});
 
+// What each format's file gives for choosing and sizing it: `Is<Format>` is
+// true when a file's first bytes are the format's, and `<Format>HeaderSize`
+// reads the size its header declares from them (false when they do not hold
+// it; the size may be zero or negative, as stored).
+bool IsBmp(std::span<const uint8_t> head);
+bool IsTga(std::span<const uint8_t> head);
+bool IsJpeg(std::span<const uint8_t> head);
+bool IsPng(std::span<const uint8_t> head);
+bool BmpHeaderSize(std::span<const uint8_t> head, int64_t& width, int64_t& height);
+bool TgaHeaderSize(std::span<const uint8_t> head, int64_t& width, int64_t& height);
+bool JpegHeaderSize(std::span<const uint8_t> head, int64_t& width, int64_t& height);
+bool PngHeaderSize(std::span<const uint8_t> head, int64_t& width, int64_t& height);
+
+// One picture format as Decode, DeclaredSize and ReadPictureFile see it. A
+// new format is one codec file giving these functions and one row of the
+// table in Image.cpp.
+struct PictureCodec {
+  const char* name;  // for messages: "BMP"
+  // False for a format whose files carry no signature: it is tried only when
+  // no format with one has taken the bytes.
+  bool signature;
+  bool (*recognises)(std::span<const uint8_t> head);
+  bool (*headerSize)(std::span<const uint8_t> head, int64_t& width, int64_t& height);
+  bool (*decode)(std::span<const uint8_t> bytes, Image& out, std::string& error,
+                 const SizeLimit& limit);
+};
+
 // A palettised picture: one index per pixel, rows from the top, and 256
 // palette colours as 0xAARRGGBB (the alpha is not stored).
 struct IndexedImage {

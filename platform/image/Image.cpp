@@ -1,8 +1,7 @@
 #include "platform/image/Image.h"
 
 #include <algorithm>
-#include <cstring>
-#include <initializer_list>
+#include <iterator>
 
 #include "platform/Files.h"
 #include "platform/image/ByteReader.h"
@@ -12,133 +11,40 @@ namespace platform::image {
 
 namespace {
 
-bool StartsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> magic) {
-  return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+// The formats known, in the order messages list them.
+constexpr PictureCodec CODECS[] = {
+    {"BMP", true, IsBmp, BmpHeaderSize, DecodeBmp},
+    {"TGA", false, IsTga, TgaHeaderSize, DecodeTga},
+    {"JPEG", true, IsJpeg, JpegHeaderSize, DecodeJpeg},
+    {"PNG", true, IsPng, PngHeaderSize, DecodePng},
+};
+
+// The format whose first bytes these are, formats with a signature first; null
+// when none takes them.
+const PictureCodec* CodecOf(std::span<const uint8_t> bytes) {
+  for (const bool signature : {true, false})
+    for (const PictureCodec& codec : CODECS)
+      if (codec.signature == signature && codec.recognises(bytes)) return &codec;
+  return nullptr;
 }
 
-enum class PictureKind { UNKNOWN, BMP, TGA, JPEG, PNG };
-
-PictureKind KindOf(std::span<const uint8_t> bytes) {
-  if (StartsWith(bytes, {'B', 'M'})) return PictureKind::BMP;
-  if (StartsWith(bytes, {0xFF, 0xD8, 0xFF})) return PictureKind::JPEG;
-  if (StartsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return PictureKind::PNG;
-  // Without a signature, only a header naming a picture kind TGA knows is
-  // taken for one.
-  if (bytes.size() >= 3 && bytes[1] <= 1 && (bytes[2] == 2 || bytes[2] == 10))
-    return PictureKind::TGA;
-  return PictureKind::UNKNOWN;
-}
-
-const char* KindName(PictureKind kind) {
-  switch (kind) {
-    case PictureKind::BMP:
-      return "BMP";
-    case PictureKind::TGA:
-      return "TGA";
-    case PictureKind::JPEG:
-      return "JPEG";
-    case PictureKind::PNG:
-      return "PNG";
-    case PictureKind::UNKNOWN:
-      break;
+// "BMP, TGA, JPEG or PNG".
+std::string KnownFormats() {
+  std::string names;
+  for (const PictureCodec& codec : CODECS) {
+    if (!names.empty()) names += &codec == std::end(CODECS) - 1 ? " or " : ", ";
+    names += codec.name;
   }
-  return "picture";
-}
-
-// Either info header: 16-bit sizes in the old core header of 12 bytes, 32-bit
-// ones (a negative height for rows from the top) in the others.
-bool BmpSize(const ByteReader& r, int64_t& width, int64_t& height) {
-  uint32_t headerSize = 0;
-  if (!r.U32(14, headerSize)) return false;
-  if (headerSize == 12) {
-    uint16_t w = 0, h = 0;
-    if (!r.U16(18, w) || !r.U16(20, h)) return false;
-    width = w;
-    height = h;
-    return true;
-  }
-  int32_t w = 0, h = 0;
-  if (headerSize < 40 || !r.I32(18, w) || !r.I32(22, h)) return false;
-  width = w;
-  height = h < 0 ? -int64_t(h) : h;
-  return true;
-}
-
-// The first frame header (SOF0 to SOF15, but for the marker codes DHT, JPG
-// and DAC among them) found by walking the segments from the start; a scan
-// or the end of the picture before it ends the walk.
-bool JpegSize(const ByteReader& r, int64_t& width, int64_t& height) {
-  for (uint64_t pos = 2;;) {
-    uint8_t marker = 0;
-    if (!r.U8(pos, marker) || marker != 0xFF) return false;
-    while (marker == 0xFF)
-      if (!r.U8(++pos, marker)) return false;
-    ++pos;
-    const bool alone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
-    if (alone) continue;
-    if (marker == 0xD9 || marker == 0xDA) return false;
-    const uint8_t* segment = r.At(pos, 7);
-    if (!segment) return false;
-    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-      height = segment[3] << 8 | segment[4];
-      width = segment[5] << 8 | segment[6];
-      return true;
-    }
-    const uint32_t length = uint32_t(segment[0]) << 8 | segment[1];
-    if (length < 2) return false;
-    pos += length;
-  }
-}
-
-// IHDR comes first, right after the signature.
-bool PngSize(const ByteReader& r, int64_t& width, int64_t& height) {
-  const uint8_t* chunk = r.At(8, 16);
-  if (!chunk || std::memcmp(chunk + 4, "IHDR", 4) != 0) return false;
-  width = BigEndian32(chunk + 8);
-  height = BigEndian32(chunk + 12);
-  return true;
-}
-
-bool HeaderSize(std::span<const uint8_t> head, PictureKind kind, int64_t& width, int64_t& height) {
-  const ByteReader r(head);
-  switch (kind) {
-    case PictureKind::BMP:
-      return BmpSize(r, width, height);
-    case PictureKind::JPEG:
-      return JpegSize(r, width, height);
-    case PictureKind::PNG:
-      return PngSize(r, width, height);
-    case PictureKind::TGA: {
-      uint16_t w = 0, h = 0;
-      if (!r.U16(12, w) || !r.U16(14, h)) return false;
-      width = w;
-      height = h;
-      return true;
-    }
-    case PictureKind::UNKNOWN:
-      break;
-  }
-  return false;
+  return names;
 }
 
 }  // namespace
 
 bool Decode(std::span<const uint8_t> bytes, Image& out, std::string& error,
             const SizeLimit& limit) {
-  switch (KindOf(bytes)) {
-    case PictureKind::BMP:
-      return DecodeBmp(bytes, out, error, limit);
-    case PictureKind::JPEG:
-      return DecodeJpeg(bytes, out, error, limit);
-    case PictureKind::PNG:
-      return DecodePng(bytes, out, error, limit);
-    case PictureKind::TGA:
-      return DecodeTga(bytes, out, error, limit);
-    case PictureKind::UNKNOWN:
-      break;
-  }
+  if (const PictureCodec* codec = CodecOf(bytes)) return codec->decode(bytes, out, error, limit);
   out = Image{};
-  error = "not a picture in a known format (BMP, TGA, JPEG or PNG)";
+  error = "not a picture in a known format (" + KnownFormats() + ")";
   return false;
 }
 
@@ -148,8 +54,9 @@ size_t MaxPictureFileSize(const SizeLimit& limit) {
 }
 
 bool DeclaredSize(std::span<const uint8_t> head, uint64_t& width, uint64_t& height) {
+  const PictureCodec* codec = CodecOf(head);
   int64_t w = 0, h = 0;
-  if (!HeaderSize(head, KindOf(head), w, h) || w <= 0 || h <= 0) return false;
+  if (!codec || !codec->headerSize(head, w, h) || w <= 0 || h <= 0) return false;
   width = uint64_t(w);
   height = uint64_t(h);
   return true;
@@ -163,7 +70,7 @@ files::ReadStatus ReadPictureFile(const std::string& path, std::vector<uint8_t>&
   uint64_t width = 0, height = 0;
   if (status == files::ReadStatus::READ && DeclaredSize(bytes, width, height) &&
       !SizeAllowed(width, height, limit, error)) {
-    error = std::string(KindName(KindOf(bytes))) + ": " + error;
+    error = std::string(CodecOf(bytes)->name) + ": " + error;
     bytes = {};
     return files::ReadStatus::TOO_LARGE;
   }

@@ -145,6 +145,37 @@ bool RunEncode(const Image& image, int quality, ErrorManager& err, std::vector<u
 
 }  // namespace
 
+bool IsJpeg(std::span<const uint8_t> head) {
+  return StartsWith(head, {0xFF, 0xD8, 0xFF});
+}
+
+// The first frame header (SOF0 to SOF15, but for the marker codes DHT, JPG
+// and DAC among them) found by walking the segments from the start; a scan
+// or the end of the picture before it ends the walk.
+bool JpegHeaderSize(std::span<const uint8_t> head, int64_t& width, int64_t& height) {
+  const ByteReader r(head);
+  for (uint64_t pos = 2;;) {
+    uint8_t marker = 0;
+    if (!r.U8(pos, marker) || marker != 0xFF) return false;
+    while (marker == 0xFF)
+      if (!r.U8(++pos, marker)) return false;
+    ++pos;
+    const bool alone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+    if (alone) continue;
+    if (marker == 0xD9 || marker == 0xDA) return false;
+    const uint8_t* segment = r.At(pos, 7);
+    if (!segment) return false;
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      height = segment[3] << 8 | segment[4];
+      width = segment[5] << 8 | segment[6];
+      return true;
+    }
+    const uint32_t length = uint32_t(segment[0]) << 8 | segment[1];
+    if (length < 2) return false;
+    pos += length;
+  }
+}
+
 bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string& error,
                 const SizeLimit& limit) {
   out = Image{};

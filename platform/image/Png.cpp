@@ -136,6 +136,20 @@ bool ImageDataFits(std::span<const uint8_t> bytes, uint32_t width, uint32_t heig
 
 }  // namespace
 
+bool IsPng(std::span<const uint8_t> head) {
+  return StartsWith(head, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+}
+
+// IHDR comes first, right after the signature.
+bool PngHeaderSize(std::span<const uint8_t> head, int64_t& width, int64_t& height) {
+  const ByteReader r(head);
+  const uint8_t* chunk = r.At(8, 16);
+  if (!chunk || std::memcmp(chunk + 4, "IHDR", 4) != 0) return false;
+  width = BigEndian32(chunk + 8);
+  height = BigEndian32(chunk + 12);
+  return true;
+}
+
 bool DecodePng(std::span<const uint8_t> bytes, Image& out, std::string& error,
                const SizeLimit& limit) {
   out = Image{};

@@ -28,6 +28,21 @@ uint32_t Texel(const uint8_t* p, uint32_t bytesPerPixel, bool alpha) {
 
 }  // namespace
 
+// Without a signature, only a header naming a picture kind TGA knows is taken
+// for one.
+bool IsTga(std::span<const uint8_t> head) {
+  return head.size() >= 3 && head[1] <= 1 && (head[2] == 2 || head[2] == 10);
+}
+
+bool TgaHeaderSize(std::span<const uint8_t> head, int64_t& width, int64_t& height) {
+  const ByteReader r(head);
+  uint16_t w = 0, h = 0;
+  if (!r.U16(12, w) || !r.U16(14, h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
 bool DecodeTga(std::span<const uint8_t> bytes, Image& out, std::string& error,
                const SizeLimit& limit) {
   out = Image{};

@@ -8,6 +8,7 @@
 #include "data/PlayerProfile.h"
 #include "data/SkillFactors.h"
 #include "hub/testing/Globals.h"
+#include "menus/ScreenKit.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/RaceWorld.h"
@@ -43,6 +44,7 @@ TEST_F(RaceWorldTest, TheRaceReadsAStandInProfileWhenNoneIsCurrent) {
   EXPECT_EQ(RaceProfile().schoolIndex, 1) << "no players.dat";
   RaceProfile().stagesDone = 9;
   EXPECT_EQ(RaceProfile().stagesDone, 9) << "the race's stand-in keeps what it is given";
+  EXPECT_EQ(ShownProfile().stagesDone, 0) << "while the menus show the default record";
   EXPECT_TRUE(playerProfiles.empty()) << "the stand-in joins no list";
   ResetRaceStandIn();
   EXPECT_EQ(RaceProfile().stagesDone, 0) << "until the next race's";
