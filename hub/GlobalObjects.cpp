@@ -1,7 +1,8 @@
 // The game's long-lived global objects, defined here in their start-up order so
 // that the order holds on every compiler: each is complete before the next one
 // is constructed, and gameApp comes last because its constructor fills fontList
-// and sets gameState. The clean-ups run in the reverse order at exit.
+// and sets gameState; only the widget kit's services, which point at it,
+// follow. The clean-ups run in the reverse order at exit.
 //
 // Each object is declared (extern) in the header of the type that owns it.
 //
@@ -94,6 +95,7 @@ BroomInfo broomInfo;
 SkillFactors skillFactors;
 #include "race/GameApp.h"
 GameApp& gameApp = *new GameApp;  // never destroyed
+WidgetServices widgetServices = MenuWidgetServices();
 
 namespace {
 
@@ -177,6 +179,7 @@ void ResetGlobalObjects() {
   broomInfo = BroomInfo();
   skillFactors = SkillFactors();
   // gameApp: its device is its fixture's
+  widgetServices = MenuWidgetServices();
 
   // The plain globals; the race's terrain, sky box and caches are their
   // fixtures'.

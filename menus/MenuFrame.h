@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "menus/widgets/TextLabel.h"
+#include "menus/widgets/WidgetServices.h"
 
 // The menu frame's bookkeeping of the screens shown: the current screen at
 // the end of the previous menu update, and the screen shown before the last
@@ -32,6 +33,10 @@ class Device;
 // by entry 1's broom offset. Screens without previews, and a world without
 // those riders, draw none.
 void DrawRiderPreviews(float frameTime, platform::gfx::Device* device);
+
+// What the widget kit is handed of the game application: its device, its
+// bound-texture memo and the one-shot sounds for the clicks.
+WidgetServices MenuWidgetServices();
 
 // The menu camera stands before the scene around the origin, looking along
 // +z with +y up and +x right, whatever the camera was before.

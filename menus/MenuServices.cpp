@@ -19,6 +19,10 @@
 #include "shell/Input.h"
 #include "shell/SoundBank.h"
 
+WidgetServices MenuWidgetServices() {
+  return {[] { return gameApp.device.get(); }, &gameApp, PlayOneShotSound};
+}
+
 int32_t lastFrameScreen = SCREEN_NONE;
 int32_t previousScreen = SCREEN_NONE;
 int32_t shownBroom = 1;

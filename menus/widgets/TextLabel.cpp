@@ -4,9 +4,8 @@
 #include <memory>
 
 #include "core/Random.h"
+#include "menus/widgets/WidgetServices.h"
 #include "platform/gfx/Device.h"
-#include "race/GameApp.h"
-#include "race/OneShotSound.h"
 #include "scene/ScreenSprite.h"
 #include "shell/TextureFont.h"
 
@@ -63,7 +62,7 @@ void TextLabel::Update(int32_t mouseX, int32_t mouseY, float /*frameTime*/, uint
   currentColor = baseColor;
   if (!onClick || !HitBoxContains(mouseX, mouseY)) return;
   if (click) {
-    PlayOneShotSound("push_button.wav");
+    widgetServices.PlayClickSound("push_button.wav");
     // Nothing of the label is touched after its action, which may rebuild
     // the screen that holds it.
     onClick(this);
@@ -87,7 +86,7 @@ void TextLabel::StartSparkle(int32_t mouseX, int32_t mouseY) {
   sparkle->Setup(worldX, worldY, 0.01f, 300.0f, 300.0f, "parti", "bmp", gfx::BLEND_SRCALPHA,
                  gfx::BLEND_ONE, gfx::TOP_MODULATE4X, gfx::TOP_MODULATE2X, 255.0f, 255.0f, 255.0f,
                  200.0f, 0.0f, 0.0f, 0.0f, 0.0f, 8, 0.05f, 1, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
-                 gameApp.device.get());
+                 widgetServices.Device());
   menuSparkles.push_back(std::move(sparkle));
 }
 

@@ -6,11 +6,10 @@
 #include <utility>
 
 #include "menus/widgets/ImageList.h"
+#include "menus/widgets/WidgetServices.h"
 #include "platform/Files.h"
 #include "platform/Report.h"
 #include "platform/gfx/Device.h"
-#include "race/GameApp.h"
-#include "race/OneShotSound.h"
 #include "scene/ScreenSprite.h"
 #include "shell/ScreenVertex.h"
 #include "shell/TextureNameList.h"
@@ -68,7 +67,7 @@ void Widget::LoadImages(const char* fileName, WidgetBlend newBlend, WidgetKind n
   for (const std::string& problem : list.problems) ReportOnce(name, problem + ": skipped");
   for (const ImageListEntry& entry : list.entries) {
     widgetTextureNames.Register(entry.name, widgetTextureCount, widgetTextures,
-                                gameApp.device.get(), IMAGE_FOLDER);
+                                widgetServices.Device(), IMAGE_FOLDER);
     switch (entry.list) {
       case WIDGET_ON_FREE:
         onFreeImages.push_back(entry.name);
@@ -164,7 +163,7 @@ void Widget::Update(int32_t mouseX, int32_t mouseY, float frameTime, uint8_t cli
     EnterState(WIDGET_ON_CLICK);
     // The action sees the checked state from before the click.
     if (onClick) {
-      PlayOneShotSound("push_arrow.wav");
+      widgetServices.PlayClickSound("push_arrow.wav");
       onClick(this);
     }
     if (kind == WIDGET_CHECK_BOX) {
@@ -215,7 +214,7 @@ void Widget::Draw(gfx::Device* device) {
   device->SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_MODULATE);
   device->SetVertexShader(SCREEN_VERTEX_FVF);
   device->SetTexture(0, widgetTextureNames.FindTexture(currentImage, widgetTextures));
-  gameApp.RememberBoundTexture(currentImage);
+  widgetServices.RememberBoundTexture(currentImage);
   device->DrawPrimitiveUP(gfx::PT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
   device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
   device->SetRenderState(gfx::RS_ZWRITEENABLE, 1);
