@@ -31,10 +31,7 @@ void ResetShownBroom() {
 
 namespace {
 
-// Labels of the screen: the title twice and the player box, then the Ok,
-// Cancel and Buy broom pairs, the status and the six broom lines.
-constexpr size_t OK_PAIR = 14, BUY_PAIR = 18, STATUS_LABEL = 20, FIRST_BROOM_LINE = 21;
-constexpr size_t BROOM_LINE_COUNT = 6;
+BroomShopElements shop;
 
 MenuScreen& ShopScreen() {
   return *menuScreens.Find(SCREEN_CHANGE_BROOM_MENU);
@@ -48,9 +45,8 @@ bool Affordable(const PlayerProfile& profile) {
   return shownBroomForSale && profile.balance >= shownBroomInfo.price;
 }
 
-void ShowPair(MenuScreen& screen, size_t first, bool shown) {
-  if (screen.labels.size() < first + 2) return;
-  screen.labels[first]->visible = screen.labels[first + 1]->visible = shown ? 1 : 0;
+void ShowPair(TextLabel* shadow, TextLabel* button, bool shown) {
+  shadow->visible = button->visible = shown ? 1 : 0;
 }
 
 // Loads the shown broom and sets its lines; the arrows also set the status
@@ -61,25 +57,23 @@ void ShowBroom(bool fromArrow) {
   shownBroomInfo.Load(name);
   shownBroomForSale = platform::files::Exists(name) && shownBroomInfo.price >= 0;
 
-  MenuScreen& screen = ShopScreen();
-  if (screen.labels.size() < FIRST_BROOM_LINE + BROOM_LINE_COUNT) return;
+  if (!ScreenHolds(ShopScreen(), shop.status)) return;
   const BroomInfo& b = shownBroomInfo;
   char text[TextLabel::TEXT_SIZE];
   const int32_t figures[] = {b.topSpeed, b.acceleration, b.braking, b.controllability, b.price};
   const char* const formats[] = {"Max Speed: %d", "Accelerate: %d", "Brake: %d",
                                  "Controllability: %d", "Price: %d"};
   std::snprintf(text, sizeof text, "Name: %s", b.broomName);
-  SetLabelText(*screen.labels[FIRST_BROOM_LINE], text);
+  SetLabelText(*shop.broomLines[0], text);
   for (size_t i = 0; i < std::size(figures); ++i) {
     std::snprintf(text, sizeof text, formats[i], figures[i]);
-    SetLabelText(*screen.labels[FIRST_BROOM_LINE + 1 + i], text);
+    SetLabelText(*shop.broomLines[1 + i], text);
   }
   const PlayerProfile& profile = ShownProfile();
   const bool owned = Owned(profile);
-  if (fromArrow)
-    SetLabelText(*screen.labels[STATUS_LABEL], !owned && shownBroomForSale ? "FOR SALE" : " ");
-  ShowPair(screen, BUY_PAIR, !owned && Affordable(profile));
-  if (fromArrow) ShowPair(screen, OK_PAIR, owned);
+  if (fromArrow) SetLabelText(*shop.status, !owned && shownBroomForSale ? "FOR SALE" : " ");
+  ShowPair(shop.buyShadow, shop.buy, !owned && Affordable(profile));
+  if (fromArrow) ShowPair(shop.okShadow, shop.ok, owned);
 }
 
 void StepBroom(int step) {
@@ -102,11 +96,16 @@ int32_t CurrentBroom() {
   return broom >= 1 && broom <= BROOM_COUNT ? broom : 1;
 }
 
-void AddButton(MenuScreen& screen, const char* text, int32_t x, WidgetCallback action) {
-  AddTextButton(screen, text, x, 620, 3.0f, 0xFFFB9011, FONT_TITLE, TEXT_ALIGN_CENTER, action);
+TextButton AddButton(MenuScreen& screen, const char* text, int32_t x, WidgetCallback action) {
+  return AddShadowedButton(screen, text, x, 620, 3.0f, 0xFFFB9011, FONT_TITLE, TEXT_ALIGN_CENTER,
+                           action);
 }
 
 }  // namespace
+
+const BroomShopElements& BroomShopShown() {
+  return shop;
+}
 
 void OnChangeBroom(void*) {
   ShowChangeBroomMenu();
@@ -115,20 +114,28 @@ void OnChangeBroom(void*) {
 void ShowChangeBroomMenu() {
   MenuScreen& screen =
       BeginScreenBuild(SCREEN_CHANGE_BROOM_MENU, ScreenActivation::BEFORE_CLEARING);
+  shop = {};
   shownBroom = CurrentBroom();
   AddBackground(screen);
   AddTitle(screen, "Change broom menu");
   AddPlayerBox(screen, ShownProfile());
   AddWidget(screen, "frame2.int", WIDGET_PICTURE, BLEND_ALPHA, {285, 210, 400, 110, 0.5f},
             0xFFFFFFFF);
-  AddButton(screen, "Ok", 700, OnBroomOk);
+  const TextButton ok = AddButton(screen, "Ok", 700, OnBroomOk);
+  shop.okShadow = ok.shadow;
+  shop.ok = ok.button;
   AddButton(screen, "Cancel", 300, OnBroomCancel);
-  AddButton(screen, "Buy broom", 500, OnBuyBroom);
-  AddArrow(screen, "arrow_right.int", {700, 245, 40, 40, 0.5f}, 0xFF0018F8, OnNextBroom);
-  AddArrow(screen, "arrow_left.int", {235, 245, 40, 40, 0.5f}, 0xFFAA00F8, OnPrevBroom);
-  AddLabel(screen, " ", 485, 235, 2.0f, 0xFFFA3C0F, FONT_TITLE, TEXT_ALIGN_CENTER);
+  const TextButton buy = AddButton(screen, "Buy broom", 500, OnBuyBroom);
+  shop.buyShadow = buy.shadow;
+  shop.buy = buy.button;
+  shop.nextArrow =
+      &AddArrow(screen, "arrow_right.int", {700, 245, 40, 40, 0.5f}, 0xFF0018F8, OnNextBroom);
+  shop.prevArrow =
+      &AddArrow(screen, "arrow_left.int", {235, 245, 40, 40, 0.5f}, 0xFFAA00F8, OnPrevBroom);
+  shop.status = &AddLabel(screen, " ", 485, 235, 2.0f, 0xFFFA3C0F, FONT_TITLE, TEXT_ALIGN_CENTER);
   for (size_t i = 0; i < BROOM_LINE_COUNT; ++i)
-    AddLabel(screen, "", 360, 360 + 40 * int32_t(i), 1.0f, 0xFF643C0F, FONT_TEXT, TEXT_ALIGN_LEFT);
+    shop.broomLines[i] = &AddLabel(screen, "", 360, 360 + 40 * int32_t(i), 1.0f, 0xFF643C0F,
+                                   FONT_TEXT, TEXT_ALIGN_LEFT);
   ShowBroom(false);
 }
 

@@ -3,6 +3,30 @@
 // The broom shop: the four brooms one at a time, bought with the current
 // player's money and chosen as the broom flown.
 
+#include <array>
+#include <cstddef>
+
+class TextLabel;
+class Widget;
+
+constexpr size_t BROOM_LINE_COUNT = 6;
+
+// The shop's elements that its actions change or take clicks, as its last
+// build made them.
+struct BroomShopElements {
+  TextLabel* okShadow = nullptr;
+  TextLabel* ok = nullptr;
+  TextLabel* buyShadow = nullptr;
+  TextLabel* buy = nullptr;
+  TextLabel* status = nullptr;
+  // Name, top speed, acceleration, braking, controllability, price.
+  std::array<TextLabel*, BROOM_LINE_COUNT> broomLines{};
+  Widget* nextArrow = nullptr;
+  Widget* prevArrow = nullptr;
+};
+// Good from the shop's build until its screen is next cleared.
+const BroomShopElements& BroomShopShown();
+
 void OnChangeBroom(void* element);
 void ShowChangeBroomMenu();
 void OnPrevBroom(void* element);

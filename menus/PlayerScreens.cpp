@@ -20,10 +20,10 @@ int32_t newPlayerSchool = 1;
 
 namespace {
 
-constexpr size_t NAME_ROWS = 3;
 constexpr size_t MIDDLE_ROW = 1;
-// The arrow pairs are the last four pictures: up shadow, up, down shadow, down.
-constexpr size_t UP_PAIR = 1, DOWN_PAIR = 3;
+
+ChangePlayerElements changePlayer;
+NewPlayerElements newPlayer;
 
 MenuScreen& ChangePlayerScreen() {
   return *menuScreens.Find(SCREEN_CHANGE_PLAYER_MENU);
@@ -112,10 +112,9 @@ EditBox& AddEditBox(MenuScreen& screen, const char* listFile, const WidgetPlace&
 
 // Row r shows record currentPlayer - 1 + r: the one before the selection,
 // the selection, the one after it. Every record can be shown.
-void FillNameRows(MenuScreen& screen) {
-  if (screen.editBoxes.size() < NAME_ROWS) return;
+void FillNameRows() {
   for (size_t r = 0; r < NAME_ROWS; ++r) {
-    EditBox& row = *screen.editBoxes[r];
+    EditBox& row = *changePlayer.nameRows[r];
     row.SetText("");
     const int32_t i = gameSettings.currentPlayer - 1 + static_cast<int32_t>(r);
     if (i >= 0 && i < ProfileCount()) row.SetText(playerProfiles[size_t(i)].playerName);
@@ -129,14 +128,13 @@ bool CanMoveDown() {
   return gameSettings.currentPlayer != 0;
 }
 
-void ShowPair(MenuScreen& screen, size_t first, bool shown) {
-  if (screen.widgets.size() < first + 2) return;
-  screen.widgets[first]->visible = screen.widgets[first + 1]->visible = shown ? 1 : 0;
+void ShowPair(Widget* shadow, Widget* arrow, bool shown) {
+  shadow->visible = arrow->visible = shown ? 1 : 0;
 }
 
-void SetArrows(MenuScreen& screen) {
-  ShowPair(screen, UP_PAIR, CanMoveUp());
-  ShowPair(screen, DOWN_PAIR, CanMoveDown());
+void SetArrows() {
+  ShowPair(changePlayer.upShadow, changePlayer.up, CanMoveUp());
+  ShowPair(changePlayer.downShadow, changePlayer.down, CanMoveDown());
 }
 
 // Writes the middle row's text back into the selected record, then moves
@@ -144,9 +142,8 @@ void SetArrows(MenuScreen& screen) {
 // nothing moves; an empty row changes no record.
 void MoveSelection(int32_t step) {
   if (step > 0 ? !CanMoveUp() : !CanMoveDown()) return;
-  MenuScreen& screen = ChangePlayerScreen();
-  if (screen.editBoxes.size() < NAME_ROWS) return;
-  EditBox& middle = *screen.editBoxes[MIDDLE_ROW];
+  if (!ScreenHolds(ChangePlayerScreen(), changePlayer.nameRows[MIDDLE_ROW])) return;
+  EditBox& middle = *changePlayer.nameRows[MIDDLE_ROW];
   middle.SyncBuffer();
   if (middle.textBuffer[0] != '\0') {
     if (playerProfiles.empty()) {
@@ -159,8 +156,8 @@ void MoveSelection(int32_t step) {
   }
   gameSettings.currentPlayer += step;
   TakeCurrentPlayersSkill();
-  FillNameRows(screen);
-  SetArrows(screen);
+  FillNameRows();
+  SetArrows();
 }
 
 // The preview rider of the player screens, or null while there is none.
@@ -183,16 +180,16 @@ std::string SchoolLabelText() {
   return std::string(SchoolName(newPlayerSchool)) + " school of magic";
 }
 
-// The school label is the screen's last.
-void ShowSchool(MenuScreen& screen) {
-  if (!screen.labels.empty()) SetLabelText(*screen.labels.back(), SchoolLabelText().c_str());
+void ShowSchool() {
+  if (ScreenHolds(NewPlayerScreen(), newPlayer.school))
+    SetLabelText(*newPlayer.school, SchoolLabelText().c_str());
 }
 
 void StepSchool(int step) {
   newPlayerSchool += step;
   if (newPlayerSchool < 1) newPlayerSchool = SCHOOL_COUNT;
   if (newPlayerSchool > SCHOOL_COUNT) newPlayerSchool = 1;
-  ShowSchool(NewPlayerScreen());
+  ShowSchool();
 }
 
 void AddButton(MenuScreen& screen, const char* text, int32_t x, int32_t y, uint32_t argb,
@@ -210,43 +207,63 @@ void SetMoneyName(std::string_view name) {
   MoneyNameSetting() = name.empty() ? OWN_MONEY_NAME : std::string(name);
 }
 
+const ChangePlayerElements& ChangePlayerShown() {
+  return changePlayer;
+}
+
+const NewPlayerElements& NewPlayerShown() {
+  return newPlayer;
+}
+
 void ShowChangePlayerMenu() {
   MenuScreen& screen =
       BeginScreenBuild(SCREEN_CHANGE_PLAYER_MENU, ScreenActivation::BEFORE_CLEARING);
+  changePlayer = {};
   // Whatever was not saved is dropped.
   LoadPlayerProfiles();
   AddBackground(screen);
   AddTitle(screen, "Change player menu");
-  AddArrow(screen, "arrow_up.int", {470, 150, 50, 40, 0.5f}, 0xFFF8008F, OnPlayerListUp);
-  AddArrow(screen, "arrow_down.int", {470, 550, 50, 40, 0.5f}, 0xFFF8008F, OnPlayerListDown);
-  AddEditBox(screen, "edit_null.int", {300, 250, 400, 55, 0.5f});
-  AddEditBox(screen, "edit.int", {300, 350, 400, 40, 0.5f});
-  AddEditBox(screen, "edit_null.int", {300, 450, 400, 55, 0.5f});
+  const ArrowButton up = AddShadowedArrow(screen, "arrow_up.int", {470, 150, 50, 40, 0.5f},
+                                          0xFFF8008F, OnPlayerListUp);
+  changePlayer.upShadow = up.shadow;
+  changePlayer.up = up.button;
+  const ArrowButton down = AddShadowedArrow(screen, "arrow_down.int", {470, 550, 50, 40, 0.5f},
+                                            0xFFF8008F, OnPlayerListDown);
+  changePlayer.downShadow = down.shadow;
+  changePlayer.down = down.button;
+  changePlayer.nameRows = {&AddEditBox(screen, "edit_null.int", {300, 250, 400, 55, 0.5f}),
+                           &AddEditBox(screen, "edit.int", {300, 350, 400, 40, 0.5f}),
+                           &AddEditBox(screen, "edit_null.int", {300, 450, 400, 55, 0.5f})};
   AddButton(screen, "Ok", 700, 620, 0xFF0018F8, TEXT_ALIGN_CENTER, OnChangePlayerOk);
   AddButton(screen, "Cancel", 300, 620, 0xFF1AA320, TEXT_ALIGN_CENTER, OnChangePlayerCancel);
   AddButton(screen, "New", 150, 300, 0xFF2DC3A9, TEXT_ALIGN_LEFT, OnNewPlayer);
   AddButton(screen, "Delete", 150, 400, 0xFF00F8AF, TEXT_ALIGN_LEFT, OnDeletePlayer);
-  FillNameRows(screen);
-  SetArrows(screen);
+  FillNameRows();
+  SetArrows();
 }
 
 void ShowNewPlayerMenu() {
   MenuScreen& screen = BeginScreenBuild(SCREEN_NEW_PLAYER_MENU, ScreenActivation::BEFORE_CLEARING);
+  newPlayer = {};
   newPlayerSchool = 1;
   AddBackground(screen);
   AddWidget(screen, "frame.int", WIDGET_PICTURE, BLEND_ALPHA, {350, 100, 300, 210, 0.5f},
             0xFFFFFFFF);
   AddButton(screen, "Ok", 700, 620, 0xFFAA00F8, TEXT_ALIGN_CENTER, OnNewPlayerOk);
   AddButton(screen, "Cancel", 300, 620, 0xFFF8008F, TEXT_ALIGN_CENTER, OnNewPlayerCancel);
-  AddArrow(screen, "arrow_left.int", {290, 170, 40, 40, 0.5f}, 0xFFF8008D, OnPrevRiderSkin);
-  AddArrow(screen, "arrow_right.int", {670, 170, 40, 40, 0.5f}, 0xFF1AA320, OnNextRiderSkin);
+  newPlayer.prevSkin =
+      &AddArrow(screen, "arrow_left.int", {290, 170, 40, 40, 0.5f}, 0xFFF8008D, OnPrevRiderSkin);
+  newPlayer.nextSkin =
+      &AddArrow(screen, "arrow_right.int", {670, 170, 40, 40, 0.5f}, 0xFF1AA320, OnNextRiderSkin);
   AddLabel(screen, "Enter your name", 300, 350, 1.0f, 0xFF00F8AF, FONT_TEXT, TEXT_ALIGN_LEFT);
-  AddEditBox(screen, "edit.int", {300, 400, 400, 40, 0.5f});
-  AddArrow(screen, "arrow_left.int", {285, 505, 30, 30, 0.5f}, 0xFFAA00F8, OnPrevSchool);
-  AddArrow(screen, "arrow_right.int", {725, 505, 30, 30, 0.5f}, 0xFF0018F8, OnNextSchool);
+  newPlayer.nameEntry = &AddEditBox(screen, "edit.int", {300, 400, 400, 40, 0.5f});
+  newPlayer.prevSchool =
+      &AddArrow(screen, "arrow_left.int", {285, 505, 30, 30, 0.5f}, 0xFFAA00F8, OnPrevSchool);
+  newPlayer.nextSchool =
+      &AddArrow(screen, "arrow_right.int", {725, 505, 30, 30, 0.5f}, 0xFF0018F8, OnNextSchool);
   AddLabel(screen, "Choose your school", 300, 470, 1.0f, 0xFFFB9011, FONT_TEXT, TEXT_ALIGN_LEFT);
-  AddLabel(screen, SchoolLabelText().c_str(), 520, 500, 0.75f, 0xFF643C0F, FONT_TEXT,
-           TEXT_ALIGN_CENTER);
+  newPlayer.school = &AddLabel(screen, SchoolLabelText().c_str(), 520, 500, 0.75f, 0xFF643C0F,
+                               FONT_TEXT, TEXT_ALIGN_CENTER);
 }
 
 void ShowDeletePlayerConfirm() {
@@ -258,8 +275,8 @@ void ShowDeletePlayerConfirm() {
 }
 
 void LockPlayerNames(MenuScreen* screen) {
-  for (size_t r = 0; r < NAME_ROWS && r < screen->editBoxes.size(); ++r)
-    screen->editBoxes[r]->focused = 0;
+  for (EditBox* row : changePlayer.nameRows)
+    if (ScreenHolds(*screen, row)) row->focused = 0;
 }
 
 void ResetCommittedPlayer() {
@@ -323,10 +340,9 @@ void OnNextSchool(void*) {
 }
 
 void OnNewPlayerOk(void*) {
-  MenuScreen& screen = NewPlayerScreen();
   bool created = false;
-  if (!screen.editBoxes.empty()) {
-    EditBox& entry = *screen.editBoxes[0];
+  if (ScreenHolds(NewPlayerScreen(), newPlayer.nameEntry)) {
+    EditBox& entry = *newPlayer.nameEntry;
     entry.SyncBuffer();
     if (entry.textBuffer[0] != '\0') {
       created = true;

@@ -6,9 +6,38 @@
 // The player screens: choosing the current player, making a new one and
 // deleting one.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
+class EditBox;
 class MenuScreen;
+class TextLabel;
+class Widget;
+
+constexpr size_t NAME_ROWS = 3;
+
+// The elements of the player screens that their actions change or take
+// clicks, as their last builds made them; good from a screen's build until
+// it is next cleared.
+struct ChangePlayerElements {
+  Widget* upShadow = nullptr;
+  Widget* up = nullptr;
+  Widget* downShadow = nullptr;
+  Widget* down = nullptr;
+  // The record before the selection, the selection, the one after it.
+  std::array<EditBox*, NAME_ROWS> nameRows{};
+};
+struct NewPlayerElements {
+  Widget* prevSkin = nullptr;
+  Widget* nextSkin = nullptr;
+  EditBox* nameEntry = nullptr;
+  Widget* prevSchool = nullptr;
+  Widget* nextSchool = nullptr;
+  TextLabel* school = nullptr;
+};
+const ChangePlayerElements& ChangePlayerShown();
+const NewPlayerElements& NewPlayerShown();
 
 // The school the new player screen shows, 1..17.
 extern int32_t newPlayerSchool;

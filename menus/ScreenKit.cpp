@@ -1,8 +1,10 @@
 #include "menus/ScreenKit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "data/PlayerProfile.h"
 #include "menus/MenuBackdrop.h"
@@ -38,18 +40,32 @@ TextLabel& AddLabel(MenuScreen& screen, const char* text, int32_t x, int32_t y, 
   return *screen.labels.back();
 }
 
+TextButton AddShadowedButton(MenuScreen& screen, const char* text, int32_t x, int32_t y,
+                             float scale, uint32_t argb, int32_t font, int32_t alignment,
+                             WidgetCallback action, ButtonShadow shadow) {
+  TextLabel& shade =
+      AddLabel(screen, text, x + shadow.dx, y + shadow.dy, scale, shadow.argb, font, alignment);
+  return {&shade, &AddLabel(screen, text, x, y, scale, argb, font, alignment, action)};
+}
+
 TextLabel& AddTextButton(MenuScreen& screen, const char* text, int32_t x, int32_t y, float scale,
                          uint32_t argb, int32_t font, int32_t alignment, WidgetCallback action,
                          ButtonShadow shadow) {
-  AddLabel(screen, text, x + shadow.dx, y + shadow.dy, scale, shadow.argb, font, alignment);
-  return AddLabel(screen, text, x, y, scale, argb, font, alignment, action);
+  return *AddShadowedButton(screen, text, x, y, scale, argb, font, alignment, action, shadow)
+              .button;
+}
+
+ArrowButton AddShadowedArrow(MenuScreen& screen, const char* listFile, const WidgetPlace& place,
+                             uint32_t argb, WidgetCallback action) {
+  Widget& shadow =
+      AddWidget(screen, listFile, WIDGET_PICTURE, BLEND_ALPHA,
+                {place.x + 3, place.y + 3, place.width, place.height, place.z}, ARROW_SHADOW_COLOR);
+  return {&shadow, &AddWidget(screen, listFile, WIDGET_BUTTON, BLEND_ALPHA, place, argb, action)};
 }
 
 Widget& AddArrow(MenuScreen& screen, const char* listFile, const WidgetPlace& place, uint32_t argb,
                  WidgetCallback action) {
-  AddWidget(screen, listFile, WIDGET_PICTURE, BLEND_ALPHA,
-            {place.x + 3, place.y + 3, place.width, place.height, place.z}, ARROW_SHADOW_COLOR);
-  return AddWidget(screen, listFile, WIDGET_BUTTON, BLEND_ALPHA, place, argb, action);
+  return *AddShadowedArrow(screen, listFile, place, argb, action).button;
 }
 
 void AddBackground(MenuScreen& screen) {
@@ -110,6 +126,28 @@ void AddQuestion(MenuScreen& screen, WidgetCallback onYes, WidgetCallback onNo,
   for (int i = 0; i < lineCount; ++i)
     AddLabel(screen, lines[i], 500, lineYs[i], 3.0f, layout.questionArgb, FONT_TITLE,
              TEXT_ALIGN_CENTER);
+}
+
+namespace {
+
+template <typename Element>
+bool ListHolds(const std::vector<std::unique_ptr<Element>>& list, const Element* element) {
+  return element && std::any_of(list.begin(), list.end(),
+                                [element](const auto& held) { return held.get() == element; });
+}
+
+}  // namespace
+
+bool ScreenHolds(const MenuScreen& screen, const TextLabel* label) {
+  return ListHolds(screen.labels, label);
+}
+
+bool ScreenHolds(const MenuScreen& screen, const Widget* widget) {
+  return ListHolds(screen.widgets, widget);
+}
+
+bool ScreenHolds(const MenuScreen& screen, const EditBox* box) {
+  return ListHolds(screen.editBoxes, box);
 }
 
 void SetLabelText(TextLabel& label, const char* text) {

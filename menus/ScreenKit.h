@@ -64,11 +64,26 @@ struct ButtonShadow {
 TextLabel& AddTextButton(MenuScreen& screen, const char* text, int32_t x, int32_t y, float scale,
                          uint32_t argb, int32_t font, int32_t alignment, WidgetCallback action,
                          ButtonShadow shadow = {});
+// The same, for a screen that shows and hides the button with its shadow.
+struct TextButton {
+  TextLabel* shadow = nullptr;
+  TextLabel* button = nullptr;
+};
+TextButton AddShadowedButton(MenuScreen& screen, const char* text, int32_t x, int32_t y,
+                             float scale, uint32_t argb, int32_t font, int32_t alignment,
+                             WidgetCallback action, ButtonShadow shadow = {});
 
 // An arrow: its picture 3 right and 3 down in translucent grey, then the
 // button. Returns the button.
 Widget& AddArrow(MenuScreen& screen, const char* listFile, const WidgetPlace& place, uint32_t argb,
                  WidgetCallback action);
+// The same, for a screen that shows and hides the arrow with its shadow.
+struct ArrowButton {
+  Widget* shadow = nullptr;
+  Widget* button = nullptr;
+};
+ArrowButton AddShadowedArrow(MenuScreen& screen, const char* listFile, const WidgetPlace& place,
+                             uint32_t argb, WidgetCallback action);
 
 // The opaque background of every screen.
 void AddBackground(MenuScreen& screen);
@@ -95,6 +110,12 @@ struct QuestionLayout {
 void AddQuestion(MenuScreen& screen, WidgetCallback onYes, WidgetCallback onNo,
                  const char* const* lines, const int32_t* lineYs, int lineCount,
                  QuestionLayout layout = {});
+
+// True while `screen` holds the element: a screen's record of its elements is
+// good from its build until the screen is next cleared.
+bool ScreenHolds(const MenuScreen& screen, const TextLabel* label);
+bool ScreenHolds(const MenuScreen& screen, const Widget* widget);
+bool ScreenHolds(const MenuScreen& screen, const EditBox* box);
 
 // Replaces a label's text and keeps its measures.
 void SetLabelText(TextLabel& label, const char* text);

@@ -12,12 +12,6 @@
 
 namespace {
 
-// Labels: title twice, player box, Ok, Cancel and Buy broom pairs, status,
-// six broom lines. Widgets: background, frame, right and left arrows each
-// after its shadow.
-constexpr size_t OK_BUTTON = 15, BUY_BUTTON = 19, STATUS = 20, NAME_LINE = 21, PRICE_LINE = 26;
-constexpr size_t RIGHT_ARROW = 3, LEFT_ARROW = 5;
-
 class BroomShopTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -42,9 +36,10 @@ class BroomShopTest : public ScreenTest {
     ASSERT_TRUE(info.Save("cfg\\broom" + std::to_string(broom) + ".inf"));
   }
   static MenuScreen& Shop() { return Screen(SCREEN_CHANGE_BROOM_MENU); }
-  static TextLabel& Label(size_t i) { return *Shop().labels[i]; }
-  static void Right() { Press(Shop().widgets[RIGHT_ARROW].get()); }
-  static void Left() { Press(Shop().widgets[LEFT_ARROW].get()); }
+  static const BroomShopElements& Elements() { return BroomShopShown(); }
+  static TextLabel& Line(size_t i) { return *Elements().broomLines.at(i); }
+  static void Right() { Press(Elements().nextArrow); }
+  static void Left() { Press(Elements().prevArrow); }
   static void Player(int32_t balance, int32_t currentBroom = 1) {
     PlayerProfile& p = AddProfile("Ann", balance);
     p.currentBroom = currentBroom;
@@ -57,12 +52,12 @@ TEST_F(BroomShopTest, ArrowsWrapAndShowEachBroomsState) {
   Player(250, 2);
   OnChangeBroom(nullptr);
   EXPECT_EQ(shownBroom, 2);
-  EXPECT_STREQ(Label(NAME_LINE).text, "Name: Broom2");
-  EXPECT_STREQ(Label(NAME_LINE + 1).text, "Max Speed: 200");
+  EXPECT_STREQ(Line(0).text, "Name: Broom2");
+  EXPECT_STREQ(Line(1).text, "Max Speed: 200");
   // The build leaves the status blank and Ok shown.
-  EXPECT_STREQ(Label(STATUS).text, " ");
-  EXPECT_TRUE(Label(OK_BUTTON).visible);
-  EXPECT_FALSE(Label(BUY_BUTTON).visible);
+  EXPECT_STREQ(Elements().status->text, " ");
+  EXPECT_TRUE(Elements().ok->visible);
+  EXPECT_FALSE(Elements().buy->visible);
   const struct {
     bool right;
     int32_t broom;
@@ -74,11 +69,11 @@ TEST_F(BroomShopTest, ArrowsWrapAndShowEachBroomsState) {
   for (const auto& s : steps) {
     s.right ? Right() : Left();
     EXPECT_EQ(shownBroom, s.broom);
-    EXPECT_STREQ(Label(STATUS).text, s.status) << s.broom;
-    EXPECT_EQ(bool(Label(OK_BUTTON).visible), s.ok) << s.broom;
-    EXPECT_EQ(bool(Label(OK_BUTTON - 1).visible), s.ok) << s.broom;
-    EXPECT_EQ(bool(Label(BUY_BUTTON).visible), s.buy) << s.broom;
-    EXPECT_EQ(bool(Label(BUY_BUTTON - 1).visible), s.buy) << s.broom;
+    EXPECT_STREQ(Elements().status->text, s.status) << s.broom;
+    EXPECT_EQ(bool(Elements().ok->visible), s.ok) << s.broom;
+    EXPECT_EQ(bool(Elements().okShadow->visible), s.ok) << s.broom;
+    EXPECT_EQ(bool(Elements().buy->visible), s.buy) << s.broom;
+    EXPECT_EQ(bool(Elements().buyShadow->visible), s.buy) << s.broom;
   }
   // The race's record stays the broom flown.
   EXPECT_STREQ(broomInfo.broomName, "Flown");
@@ -107,7 +102,7 @@ TEST_F(BroomShopTest, AHiddenBuyTakesNoClick) {
   Player(50);
   OnChangeBroom(nullptr);
   Right();  // broom 2 at 100: too dear
-  TextLabel* buy = &Label(BUY_BUTTON);
+  TextLabel* buy = Elements().buy;
   ASSERT_FALSE(buy->visible);
   MenuScreen& shop = Shop();
   shop.skipNextUpdate = 0;
@@ -128,12 +123,12 @@ TEST_F(BroomShopTest, ABroomWithoutItsFileOrWithANegativePriceIsNotForSale) {
   OnChangeBroom(nullptr);
   Right();
   Right();
-  EXPECT_STREQ(Label(STATUS).text, " ");
-  EXPECT_FALSE(Label(BUY_BUTTON).visible);
+  EXPECT_STREQ(Elements().status->text, " ");
+  EXPECT_FALSE(Elements().buy->visible);
   OnBuyBroom(nullptr);
   Right();
-  EXPECT_STREQ(Label(PRICE_LINE).text, "Price: -500");
-  EXPECT_FALSE(Label(BUY_BUTTON).visible);
+  EXPECT_STREQ(Line(5).text, "Price: -500");
+  EXPECT_FALSE(Elements().buy->visible);
   OnBuyBroom(nullptr);
   EXPECT_EQ(playerProfiles[0].balance, 100000);
   EXPECT_EQ(playerProfiles[0].ownsBroom[2] + playerProfiles[0].ownsBroom[3], 0);

@@ -22,10 +22,6 @@
 
 namespace {
 
-// Pictures of the change player screen: background, up shadow, up, down
-// shadow, down.
-constexpr size_t UP = 2, DOWN = 4;
-
 class PlayerScreensTest : public ScreenTest {
  protected:
   void TearDown() override {
@@ -46,22 +42,20 @@ class PlayerScreensTest : public ScreenTest {
     for (auto& box : Change().editBoxes) rows.push_back(box->text);
     return rows;
   }
-  static bool UpShown() {
-    return Change().widgets[UP]->visible && Change().widgets[UP - 1]->visible;
-  }
-  static bool DownShown() {
-    return Change().widgets[DOWN]->visible && Change().widgets[DOWN - 1]->visible;
-  }
+  static const ChangePlayerElements& Shown() { return ChangePlayerShown(); }
+  static bool UpShown() { return Shown().up->visible && Shown().upShadow->visible; }
+  static bool DownShown() { return Shown().down->visible && Shown().downShadow->visible; }
+  static EditBox& NameEntry() { return *NewPlayerShown().nameEntry; }
   // One step on the player screens: "up" or "down" (the arrows), "ESC" or
   // "reset" (both show the main menu), "=Name" typed into the name entry,
   // or the text button of that text.
   static void Act(const std::string& press) {
     if (press == "up" || press == "down")
-      Press(Change().widgets[press == "up" ? UP : DOWN].get());
+      Press(press == "up" ? Shown().up : Shown().down);
     else if (press == "ESC" || press == "reset")
       ShowMainMenu();
     else if (press[0] == '=')
-      Screen(SCREEN_NEW_PLAYER_MENU).editBoxes[0]->SetText(press.substr(1).c_str());
+      NameEntry().SetText(press.substr(1).c_str());
     else
       Press(Button(currentScreen, press.c_str()));
   }
@@ -98,7 +92,7 @@ TEST_F(PlayerScreensTest, ArrowsWalkTheWholeListAndStopAtItsEnds) {
   OnChangePlayer(nullptr);
   const Rows3 expected[] = {{"", "A", "B"}, {"A", "B", "C"}, {"B", "C", "D"}, {"C", "D", ""}};
   for (int32_t i = 1; i < 4; ++i) {
-    Press(Change().widgets[UP].get());
+    Press(Shown().up);
     EXPECT_EQ(gameSettings.currentPlayer, i);
     EXPECT_EQ(Rows(), expected[i]);
   }
@@ -106,14 +100,14 @@ TEST_F(PlayerScreensTest, ArrowsWalkTheWholeListAndStopAtItsEnds) {
   OnPlayerListUp(nullptr);  // guarded at the last record
   EXPECT_EQ(gameSettings.currentPlayer, 3);
   for (int32_t i = 2; i >= 0; --i) {
-    Press(Change().widgets[DOWN].get());
+    Press(Shown().down);
     EXPECT_EQ(Rows(), expected[i]);
   }
   EXPECT_FALSE(DownShown());
   OnPlayerListDown(nullptr);
   EXPECT_EQ(gameSettings.currentPlayer, 0);
   // The arrows save nothing; Cancel restores the selection of before.
-  Press(Change().widgets[UP].get());
+  Press(Shown().up);
   Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Cancel"));
   EXPECT_EQ(gameSettings.currentPlayer, 0);
   EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
@@ -122,10 +116,10 @@ TEST_F(PlayerScreensTest, ArrowsWalkTheWholeListAndStopAtItsEnds) {
 TEST_F(PlayerScreensTest, TheMiddleRowsTextIsWrittenBackAndAnEmptyRowRemovesNothing) {
   SaveList("ABC", 1);
   OnChangePlayer(nullptr);
-  Change().editBoxes[1]->SetText("Bea");
+  Shown().nameRows[1]->SetText("Bea");
   OnPlayerListUp(nullptr);
   EXPECT_EQ(Names(), "ABeaC");
-  Change().editBoxes[1]->SetText("");
+  Shown().nameRows[1]->SetText("");
   OnPlayerListDown(nullptr);
   EXPECT_EQ(Names(), "ABeaC");
   EXPECT_EQ(gameSettings.currentPlayer, 1);
@@ -145,7 +139,7 @@ TEST_F(PlayerScreensTest, WithAnEmptyListATypedNameBecomesTheFirstRecord) {
   SaveList("", 2);  // a selection the list does not hold
   OnChangePlayer(nullptr);
   gameSettings.currentPlayer = 2;
-  Change().editBoxes[1]->SetText("Zed");
+  Shown().nameRows[1]->SetText("Zed");
   OnPlayerListDown(nullptr);
   EXPECT_EQ(Names(), "Zed");
   EXPECT_EQ(gameSettings.currentPlayer, 2);
@@ -212,15 +206,14 @@ TEST_F(PlayerScreensTest, NewPlayerGoesInFrontAndIsSelected) {
   gameSettings.skillLevel = 2;
   Press(Button(SCREEN_CHANGE_PLAYER_MENU, "New"));
   ASSERT_EQ(currentScreen, SCREEN_NEW_PLAYER_MENU);
-  MenuScreen& s = Screen(SCREEN_NEW_PLAYER_MENU);
-  EXPECT_EQ(LabelTexts(SCREEN_NEW_PLAYER_MENU).back(), "School1 school of magic");
-  // Widgets: background, frame, skin arrows, school arrows (each after its shadow).
-  Press(s.widgets[7].get());
-  EXPECT_EQ(LabelTexts(SCREEN_NEW_PLAYER_MENU).back(), "School17 school of magic");
-  Press(s.widgets[9].get());
-  Press(s.widgets[9].get());
+  const NewPlayerElements& s = NewPlayerShown();
+  EXPECT_STREQ(s.school->text, "School1 school of magic");
+  Press(s.prevSchool);
+  EXPECT_STREQ(s.school->text, "School17 school of magic");
+  Press(s.nextSchool);
+  Press(s.nextSchool);
   EXPECT_EQ(newPlayerSchool, 2);
-  s.editBoxes[0]->SetText("Cy");
+  s.nameEntry->SetText("Cy");
   Press(Button(SCREEN_NEW_PLAYER_MENU, "Ok"));
   EXPECT_EQ(currentScreen, SCREEN_CHANGE_PLAYER_MENU);
   EXPECT_EQ(Names(), "CyAB");
@@ -242,7 +235,7 @@ TEST_F(PlayerScreensTest, NewThenCancelOrAnEmptyNameCreatesNothing) {
   SaveList("AB", 1);
   OnChangePlayer(nullptr);
   Press(Button(SCREEN_CHANGE_PLAYER_MENU, "New"));
-  Screen(SCREEN_NEW_PLAYER_MENU).editBoxes[0]->SetText("Dropped");
+  NameEntry().SetText("Dropped");
   gameSettings.currentPlayer = 0;
   Press(Button(SCREEN_NEW_PLAYER_MENU, "Cancel"));
   EXPECT_EQ(currentScreen, SCREEN_CHANGE_PLAYER_MENU);
@@ -392,9 +385,9 @@ TEST_F(PlayerScreensTest, TheLevelFollowsTheCurrentPlayerWhereverItChanges) {
     gameSettings.skillLevel = playerProfiles[size_t(c.selected)].playerSkill;
     ASSERT_TRUE(SaveSettings());
     OnChangePlayer(nullptr);
-    if (c.arrow) Press(Change().widgets[std::string(c.arrow) == "up" ? UP : DOWN].get());
+    if (c.arrow) Press(std::string(c.arrow) == "up" ? Shown().up : Shown().down);
     for (size_t i = 0; i < c.presses.size(); ++i) {
-      if (i == 1 && c.name) Screen(SCREEN_NEW_PLAYER_MENU).editBoxes[0]->SetText(c.name);
+      if (i == 1 && c.name) NameEntry().SetText(c.name);
       Press(Button(currentScreen, c.presses[i]));
     }
     const PlayerProfile* current = CurrentPlayerProfile();
@@ -441,7 +434,7 @@ TEST_F(PlayerScreensTest, AnotherPlayersFailedAttemptsQualifyNobody) {
   finish(9);
   ASSERT_EQ(failedAttempts, 2) << "A's third attempt would qualify";
   OnChangePlayer(nullptr);
-  Press(Change().widgets[UP].get());
+  Press(Shown().up);
   Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Ok"));
   finish(17);
   EXPECT_EQ(currentTrack, 1);
@@ -468,7 +461,7 @@ TEST_F(PlayerScreensTest, OnlyTheExactMoneyNameStartsRich) {
     SaveList("", 0);
     OnChangePlayer(nullptr);
     Press(Button(SCREEN_CHANGE_PLAYER_MENU, "New"));
-    Screen(SCREEN_NEW_PLAYER_MENU).editBoxes[0]->SetText(c.name);
+    NameEntry().SetText(c.name);
     Press(Button(SCREEN_NEW_PLAYER_MENU, "Ok"));
     ASSERT_EQ(playerProfiles.size(), 1u);
     EXPECT_EQ(playerProfiles[0].balance, c.balance) << c.name;
