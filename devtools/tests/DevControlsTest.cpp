@@ -58,7 +58,9 @@ constexpr unsigned STEP_ALARM_SECONDS = 20;
       if (platform::input::IsKeyDown(key)) held += std::to_string(key) + " ";
     std::fprintf(stderr, "[%s]", held.c_str());
   }
-  std::exit(0);
+  // Without the exit handlers: the sanitizer's leak report would follow the
+  // lines the test reads.
+  std::_Exit(0);
 }
 
 TEST(DevControlsDeathTest, AKeyScriptHoldsALinesKeysInEachUpdateAndNoneAfterItsEnd) {
@@ -112,7 +114,7 @@ TEST(DevControlsDeathTest, AnUnreadablePlayScriptEndsTheRunPromptlyWithCodeTwo) 
         {
           alarm(STEP_ALARM_SECONDS);
           DevControls::Get().playScriptPath = c.path;
-          std::exit(StartPlayScriptFromEnvironment());
+          std::_Exit(StartPlayScriptFromEnvironment());
         },
         testing::ExitedWithCode(PLAY_SCRIPT_BAD),
         "^ZEPHRIN_SCRIPT: " + c.path + " cannot be read: " + c.why + "\\.\n$")
