@@ -24,12 +24,18 @@ bool IsHeader(std::string_view token, WidgetState& list) {
   return true;
 }
 
-// The token as a report shows it: its first 40 bytes, escaped.
+// The token as a report shows it: escaped, and cut at 40 characters of what
+// is shown (an escaped byte takes four), so that a report stays short.
 std::string Quoted(std::string_view token) {
   constexpr size_t SHOWN = 40;
-  std::string shown = "\"" + platform::ShownText(token.substr(0, SHOWN));
-  if (token.size() > SHOWN) shown += "...";
-  return shown + "\"";
+  std::string shown;
+  size_t taken = 0;
+  for (; taken < token.size(); ++taken) {
+    const std::string next = platform::ShownText(token.substr(taken, 1));
+    if (shown.size() + next.size() > SHOWN) break;
+    shown += next;
+  }
+  return "\"" + shown + (taken < token.size() ? "..." : "") + "\"";
 }
 
 }  // namespace

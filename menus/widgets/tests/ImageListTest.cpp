@@ -94,8 +94,10 @@ TEST(ImageListTest, ReportsHostileTokensShortAndPrintable) {
   text += " bad";
   text += '\0';
   text += "name\x01";
+  // A token of bytes that are each shown as four characters.
+  text += ' ' + std::string(30, '\xff') + std::string(14, '\0');
   const ImageList list = ParseImageList(Bytes(text));
-  ASSERT_EQ(list.problems.size(), 2u);
+  ASSERT_EQ(list.problems.size(), 3u);
   for (const std::string& problem : list.problems) {
     EXPECT_LT(problem.size(), 100u) << problem;
     for (char c : problem) EXPECT_TRUE(c >= 32 && c < 127) << "unprintable byte in a report";
