@@ -88,6 +88,17 @@ function(zephrin_discover_tests label filter)
       ENVIRONMENT_MODIFICATION TEST_TMPDIR=set:${CMAKE_BINARY_DIR}/test-files)
 endfunction()
 
+# zephrin_test_compile_options(target...): test programs of the optimised
+# build are compiled at -O1 with line tables only. Their code is mostly
+# expanded assertions, for which -O2 and full debug information take three
+# times as long to compile and buy nothing: a failure's stack still names
+# its lines. The libraries they test keep the build type's own flags.
+function(zephrin_test_compile_options)
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+  endforeach()
+endfunction()
+
 # Test programs are made last, in the top folder, so that every test runs in
 # the build folder whichever library it tests.
 function(zephrin_add_tests)
@@ -104,6 +115,7 @@ function(zephrin_add_tests)
       GTest::gtest GTest::gmock)
     target_compile_definitions(${label}_tests PRIVATE
       ZEPHRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEPHRIN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    zephrin_test_compile_options(${label}_tests)
     if(ZEPHRIN_TEST_LAUNCHER)
       set_property(TARGET ${label}_tests PROPERTY CROSSCOMPILING_EMULATOR ${ZEPHRIN_TEST_LAUNCHER})
     endif()
