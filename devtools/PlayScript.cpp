@@ -641,6 +641,7 @@ int StartPlayScriptFromEnvironment() {
   }
   installedRunner = std::make_unique<PlayScriptRunner>(std::move(commands));
   RunControls::Get().afterDraw = RunnerAfterDraw;
+  input::scripted::DriveMouseAlone(true);
   return 0;
 }
 

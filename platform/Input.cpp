@@ -23,6 +23,7 @@ std::deque<KeyPress> keyPresses;
 constexpr size_t MOST_WAITING_PRESSES = 64;
 int32_t pendingWheel = 0;
 int32_t scriptedDx = 0, scriptedDy = 0, scriptedDz = 0;
+bool scriptDrivesMouse = false;
 
 // The pointer's motion between two reads: what came after the last place,
 // the motion held for the pointer's move to confirm, and the place itself
@@ -238,6 +239,11 @@ bool Mouse::GetState(MouseState* out) {
     // Brings the events waiting at the server through the window's watch,
     // which hands their motion to `events`.
     SDL_PumpEvents();
+  }
+  if (scriptDrivesMouse) {
+    pointer = PointerTrack{};
+    pendingWheel = 0;
+  } else if (SDL_WasInit(SDL_INIT_VIDEO)) {
     const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
     out->buttons[0] = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
     out->buttons[1] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
@@ -307,6 +313,10 @@ void scripted::MoveMouse(int32_t dx, int32_t dy, int32_t dz) {
   scriptedDx += dx;
   scriptedDy += dy;
   scriptedDz += dz;
+}
+
+void scripted::DriveMouseAlone(bool alone) {
+  scriptDrivesMouse = alone;
 }
 
 void AddWheelNotches(int32_t notches) {

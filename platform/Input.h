@@ -108,6 +108,11 @@ void HoldKey(int virtualKey, bool down);
 void ReleaseKeys();
 // Motion and wheel the next Mouse::GetState reports as well.
 void MoveMouse(int32_t dx, int32_t dy, int32_t dz);
+// While `alone`, the mouse reports only the scripted motion and wheel: the
+// pointer's own moves, places, wheel and buttons are not read. A play script drives
+// the mouse so, and a window opened or closed on the same display, which
+// puts the pointer over the game's window, cannot move its cursor.
+void DriveMouseAlone(bool alone);
 }  // namespace scripted
 
 // DirectInput's mouse record: relative x, y and wheel (120 per notch) since

@@ -143,6 +143,9 @@ TEST_F(MenuFrameTest, CursorFollowsTheMouseWithinItsRange) {
   const struct Move {
     int32_t dx, dy, x, y;
   } moves[] = {{-5000, 0, 10, 480}, {0, 5000, 10, 740}, {5000, -5000, 990, 10}, {-20, 30, 970, 40}};
+  // Another test's window on the same display can put the pointer over this
+  // one: only the moves below drive the cursor.
+  input::scripted::DriveMouseAlone(true);
   for (const Move& m : moves) {
     input::scripted::MoveMouse(m.dx, m.dy, 0);
     Frame();
@@ -157,6 +160,7 @@ TEST_F(MenuFrameTest, CursorFollowsTheMouseWithinItsRange) {
   const std::string before = mouseCursor.currentImage;
   Frame();
   EXPECT_NE(before, mouseCursor.currentImage);
+  input::scripted::DriveMouseAlone(false);
 }
 
 TEST_F(MenuFrameTest, PreviousScreenIsTheOneShownBeforeTheLastChange) {

@@ -113,6 +113,33 @@ TEST(MouseEventsTest, MotionAndPlacesBetweenTwoReadsAreKeptAsTheyCame) {
   mouse.Unacquire();
 }
 
+// A script driving the mouse alone: the pointer's own moves and wheel are
+// not read, and the scripted motion still is.
+TEST(MouseEventsTest, AScriptDrivingTheMouseAloneHearsNothingOfThePointer) {
+  platform::testing::RenderFixture fixture;
+  if (!fixture.Create(64, 48)) GTEST_SKIP() << fixture.error();
+  input::Mouse mouse;
+  mouse.Acquire();
+  input::scripted::DriveMouseAlone(true);
+  events::PlacePointer(50, 40);
+  events::HoldMotion(5, 5);
+  input::AddWheelNotches(2);
+  input::scripted::MoveMouse(-3, 7, 0);
+  input::MouseState state{};
+  ASSERT_TRUE(mouse.GetState(&state));
+  input::scripted::DriveMouseAlone(false);
+  int32_t x = 0, y = 0;
+  EXPECT_FALSE(mouse.TakePointerPlace(fixture.device(), &x, &y));
+  EXPECT_EQ(state.x, -3);
+  EXPECT_EQ(state.y, 7);
+  EXPECT_EQ(state.z, 0);
+  // Read as before once the script lets go.
+  events::PlacePointer(50, 40);
+  ASSERT_TRUE(mouse.GetState(&state));
+  EXPECT_TRUE(mouse.TakePointerPlace(fixture.device(), &x, &y));
+  mouse.Unacquire();
+}
+
 // In full screen the game's 800 x 600 back buffer fills the screen's middle,
 // scaled to fit; a place on the screen is the back-buffer pixel it shows.
 TEST(MouseEventsTest, APlaceIsTheBackBufferPixelTheLetterboxShowsThere) {
