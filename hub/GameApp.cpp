@@ -1,6 +1,7 @@
 #include "race/GameApp.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/ObjectFrame.h"
 #include "platform/gfx/MatrixMath.h"
@@ -25,6 +26,16 @@ gfx::Vector3f ToVector(const Vec3& v) {
   return {v.x, v.y, v.z};
 }
 
+// The fonts live for the whole run and are never deleted; at exit the list
+// frees only its own storage. Every font made is also kept here, in a list
+// that nothing destroys, so that it stays reachable to the very end and a
+// leak check never takes it for lost.
+TextureFont* KeptForTheRun(TextureFont* font) {
+  static auto* const fonts = new std::vector<TextureFont*>;
+  fonts->push_back(font);
+  return font;
+}
+
 }  // namespace
 
 GameApp::GameApp() {
@@ -32,8 +43,8 @@ GameApp::GameApp() {
   useDepthBuffer = true;
   // Flags 4 of the small font mean neither bold nor italic.
   fontList.clear();
-  fontList.push_back(new TextureFont("Tallowmereface", 71, 1));
-  fontList.push_back(new TextureFont("Impact", 12, 4));
+  fontList.push_back(KeptForTheRun(new TextureFont("Tallowmereface", 71, 1)));
+  fontList.push_back(KeptForTheRun(new TextureFont("Impact", 12, 4)));
   gameState = STATE_MENUS;
   // The game ends on its own only after the application's shutdown.
   SetGameShutdown([] { gameApp.OnShutdown(); });
