@@ -1,7 +1,6 @@
 #include "scene/ScreenSprite.h"
 
-#include "platform/gfx/Device.h"
-#include "shell/ScreenVertex.h"
+#include "scene/ScreenQuad.h"
 #include "shell/TextureNameList.h"
 
 namespace gfx = platform::gfx;
@@ -51,23 +50,10 @@ void ScreenSprite::Draw(gfx::Device* device) const {
   const ScreenVertex quad[4] = {corner(-1, -1, 0, 0), corner(1, -1, 1, 0), corner(-1, 1, 0, 1),
                                 corner(1, 1, 1, 1)};
 
-  device->SetRenderState(gfx::RS_ZENABLE, 0);
-  device->SetRenderState(gfx::RS_ZWRITEENABLE, 0);
-  device->SetRenderState(gfx::RS_LIGHTING, 0);
-  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
-  device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
-  device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
-  device->SetRenderState(gfx::RS_FOGENABLE, 0);
-  device->SetTextureStageState(0, gfx::TSS_MIPFILTER, mipFilter);
-  device->SetTextureStageState(0, gfx::TSS_MINFILTER, minFilter);
-  device->SetTextureStageState(0, gfx::TSS_MAGFILTER, magFilter);
-  device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
-  device->SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_MODULATE);
-  device->SetVertexShader(SCREEN_VERTEX_FVF);
+  SetScreenQuadStates(*device);
+  BlendSourceAlphaOver(*device);
+  SetStageZeroFilters(*device, mipFilter, minFilter, magFilter);
   // An unknown name, or a picture that failed to load, binds no texture.
-  device->SetTexture(0, spriteTextureNames.FindTexture(textureName, spriteTextures));
-  device->DrawPrimitiveUP(gfx::PT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
-  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
-  device->SetRenderState(gfx::RS_ZWRITEENABLE, 1);
-  device->SetRenderState(gfx::RS_ZENABLE, 1);
+  DrawScreenQuad(*device, quad, spriteTextureNames.FindTexture(textureName, spriteTextures));
+  EndScreenQuadStates(*device);
 }

@@ -9,6 +9,8 @@
 // What a read that failed found (ReadPath's status and errno), as a message
 // says it: "there is no such file", "it is a folder", "it is not a regular
 // file", "it is larger than the 8192 bytes a wave file may hold".
+// Apart from platform::files::ReadFailure, which looks at the file again to
+// name its kind: the lights, wave and script messages say these shorter words.
 std::string ReadFailureText(platform::files::ReadStatus read, int error,
                             const platform::files::ByteLimit& limit);
 

@@ -6,6 +6,7 @@
 #include "core/Random.h"
 #include "menus/widgets/WidgetServices.h"
 #include "platform/gfx/Device.h"
+#include "scene/ScreenQuad.h"
 #include "scene/ScreenSprite.h"
 #include "shell/TextureFont.h"
 
@@ -92,20 +93,13 @@ void TextLabel::StartSparkle(int32_t mouseX, int32_t mouseY) {
 
 void TextLabel::Draw(gfx::Device* device) {
   if (!visible || !device || !font) return;
-  device->SetRenderState(gfx::RS_ZENABLE, 0);
-  device->SetRenderState(gfx::RS_ZWRITEENABLE, 0);
-  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
-  device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
-  device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
-  device->SetRenderState(gfx::RS_FOGENABLE, 0);
-  device->SetRenderState(gfx::RS_LIGHTING, 0);
+  SetScreenQuadStates(*device);
+  BlendSourceAlphaOver(*device);
+  // No mip filter: the font draws with its own (its glyphs have one level)
+  // and puts back the states it finds.
   device->SetTextureStageState(0, gfx::TSS_MINFILTER, gfx::TEXF_LINEAR);
   device->SetTextureStageState(0, gfx::TSS_MAGFILTER, gfx::TEXF_LINEAR);
-  device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
-  device->SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_MODULATE);
   font->DrawAligned(float(x) * screenScaleX, float(y) * screenScaleY, xScale, yScale, currentColor,
                     text, uint32_t(alignment), TEXT_FILTERED);
-  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
-  device->SetRenderState(gfx::RS_ZWRITEENABLE, 1);
-  device->SetRenderState(gfx::RS_ZENABLE, 1);
+  EndScreenQuadStates(*device);
 }

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Report.h"
 #include "platform/gfx/Device.h"
+#include "scene/ScreenQuad.h"
 #include "scene/ScreenSprite.h"
 #include "shell/ScreenVertex.h"
 #include "shell/TextureNameList.h"
@@ -193,32 +194,20 @@ void Widget::Draw(gfx::Device* device) {
                                 {left, bottom, z, 1.0f, color, 0.0f, 1.0f},
                                 {right, bottom, z, 1.0f, color, 1.0f, 1.0f}};
 
-  device->SetRenderState(gfx::RS_ZENABLE, 0);
-  device->SetRenderState(gfx::RS_ZWRITEENABLE, 0);
+  SetScreenQuadStates(*device);
+  // Off first, so that an opaque widget covers what is drawn under it.
   device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
   if (blend == BLEND_ALPHA) {
-    device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
-    device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
-    device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
+    BlendSourceAlphaOver(*device);
   } else if (blend == BLEND_ADDITIVE) {
     device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
     device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_ONE);
     device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_ONE);
   }
-  device->SetRenderState(gfx::RS_FOGENABLE, 0);
-  device->SetRenderState(gfx::RS_LIGHTING, 0);
-  device->SetTextureStageState(0, gfx::TSS_MIPFILTER, uint32_t(mipFilter));
-  device->SetTextureStageState(0, gfx::TSS_MINFILTER, uint32_t(minFilter));
-  device->SetTextureStageState(0, gfx::TSS_MAGFILTER, uint32_t(magFilter));
-  device->SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
-  device->SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_MODULATE);
-  device->SetVertexShader(SCREEN_VERTEX_FVF);
-  device->SetTexture(0, widgetTextureNames.FindTexture(currentImage, widgetTextures));
+  SetStageZeroFilters(*device, uint32_t(mipFilter), uint32_t(minFilter), uint32_t(magFilter));
   widgetServices.RememberBoundTexture(currentImage);
-  device->DrawPrimitiveUP(gfx::PT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
-  device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
-  device->SetRenderState(gfx::RS_ZWRITEENABLE, 1);
-  device->SetRenderState(gfx::RS_ZENABLE, 1);
+  DrawScreenQuad(*device, quad, widgetTextureNames.FindTexture(currentImage, widgetTextures));
+  EndScreenQuadStates(*device);
 }
 
 void Widget::Release() {

@@ -3,11 +3,14 @@
 #include <string>
 
 #include "core/Random.h"
+#include "hub/testing/GameDevice.h"
 #include "menus/tests/MenuTestSupport.h"
 #include "menus/widgets/TextLabel.h"
 #include "shell/TextureFont.h"
 
 namespace {
+
+namespace gfx = platform::gfx;
 
 constexpr uint32_t WHITE = 0xFFFFFFFF;
 
@@ -140,6 +143,27 @@ TEST_F(TextLabelTest, InitMeasuresAndCutsLongTexts) {
   TextLabel tabs("\t\t", 0, 0, 1.0f, 1.0f, WHITE, TEXT_ALIGN_LEFT, font.get());
   EXPECT_EQ(tabs.measuredWidth, 0.0f);
   EXPECT_EQ(tabs.measuredHeight, 1000.0f);
+}
+
+TEST_F(TextLabelTest, DrawingLeavesTheMipFilterAsItWasAndTheDepthOn) {
+  GameDevice gameDevice;
+  if (!gameDevice.Create(800, 600)) GTEST_SKIP() << "no display (run under xvfb-run)";
+  gfx::Device& d = gameDevice.device();
+  d.SetTextureStageState(0, gfx::TSS_MIPFILTER, gfx::TEXF_LINEAR);
+  d.SetTextureStageState(0, gfx::TSS_MINFILTER, gfx::TEXF_POINT);
+  d.SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+  d.SetRenderState(gfx::RS_ZENABLE, 0);
+  TextLabel label = Button(TEXT_ALIGN_LEFT);
+  label.Draw(&d);
+  uint32_t mip = 0, min = 0, blend = 1, depth = 0;
+  d.GetTextureStageState(0, gfx::TSS_MIPFILTER, &mip);
+  d.GetTextureStageState(0, gfx::TSS_MINFILTER, &min);
+  d.GetRenderState(gfx::RS_ALPHABLENDENABLE, &blend);
+  d.GetRenderState(gfx::RS_ZENABLE, &depth);
+  EXPECT_EQ(mip, uint32_t(gfx::TEXF_LINEAR)) << "a label sets no mip filter";
+  EXPECT_EQ(min, uint32_t(gfx::TEXF_LINEAR));
+  EXPECT_EQ(blend, 0u);
+  EXPECT_EQ(depth, 1u);
 }
 
 }  // namespace

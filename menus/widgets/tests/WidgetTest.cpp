@@ -4,13 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "hub/testing/GameDevice.h"
 #include "menus/tests/MenuTestSupport.h"
 #include "menus/widgets/ImageList.h"
 #include "menus/widgets/Widget.h"
 #include "platform/testing/FileCosts.h"
 #include "platform/testing/HostileNames.h"
+#include "shell/TextureNameList.h"
 
 namespace {
+
+namespace gfx = platform::gfx;
 
 constexpr float FRAME = 0.0625f;
 constexpr uint32_t TINT = 0xFF80C040;
@@ -255,6 +259,69 @@ TEST_F(WidgetTest, ColoursConvertBetweenArgbAndFloats) {
   EXPECT_EQ(Argb({1.5f, -0.5f, 0.5f, 0.999f}), 0xFFFF0080u);
   for (uint32_t argb : {0x64323232u, 0xFFF8008Fu, 0x00000000u})
     EXPECT_EQ(Argb(WidgetColor::FromArgb(argb)), argb);
+}
+
+// The widget drawn on the game's device, for the states it leaves.
+class WidgetDrawTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    if (!gameDevice.Create(800, 600)) GTEST_SKIP() << "no display (run under xvfb-run)";
+  }
+  void TearDown() override {
+    widgetTextureNames.Release(widgetTextureCount, widgetTextures);
+    gameDevice.Destroy();
+    WidgetTest::TearDown();
+  }
+  uint32_t State(gfx::RenderState state) {
+    uint32_t value = 0;
+    gameDevice.device().GetRenderState(state, &value);
+    return value;
+  }
+  uint32_t StageZero(gfx::TextureStageState state) {
+    uint32_t value = 0;
+    gameDevice.device().GetTextureStageState(0, state, &value);
+    return value;
+  }
+  GameDevice gameDevice;
+};
+
+TEST_F(WidgetDrawTest, EachBlendSetsItsFactorsAndAnOpaqueWidgetLeavesThemAsTheyWere) {
+  const struct Case {
+    WidgetBlend blend;
+    uint32_t srcBlend, destBlend;
+  } cases[] = {
+      {BLEND_OPAQUE, gfx::BLEND_ZERO, gfx::BLEND_DESTALPHA},
+      {BLEND_ALPHA, gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA},
+      {BLEND_ADDITIVE, gfx::BLEND_ONE, gfx::BLEND_ONE},
+  };
+  for (const Case& c : cases) {
+    gfx::Device& d = gameDevice.device();
+    d.SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+    d.SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_ZERO);
+    d.SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_DESTALPHA);
+    d.SetRenderState(gfx::RS_FOGENABLE, 1);
+    d.SetRenderState(gfx::RS_ZENABLE, 0);
+    Widget w;
+    // Its pictures are not there: it draws with no texture.
+    testing::internal::CaptureStderr();
+    w.LoadImages("button.int", c.blend, WIDGET_BUTTON, gfx::TEXF_POINT, gfx::TEXF_LINEAR,
+                 gfx::TEXF_NONE);
+    testing::internal::GetCapturedStderr();
+    w.Place(100, 100, 50, 40, 0.5f, TINT);
+    d.BeginScene();
+    w.Draw(&d);
+    d.EndScene();
+    EXPECT_EQ(State(gfx::RS_SRCBLEND), c.srcBlend) << c.blend;
+    EXPECT_EQ(State(gfx::RS_DESTBLEND), c.destBlend) << c.blend;
+    EXPECT_EQ(State(gfx::RS_ALPHABLENDENABLE), 0u) << c.blend;
+    EXPECT_EQ(State(gfx::RS_ZENABLE), 1u) << c.blend;
+    EXPECT_EQ(State(gfx::RS_ZWRITEENABLE), 1u) << c.blend;
+    EXPECT_EQ(State(gfx::RS_FOGENABLE), 0u) << c.blend;
+    EXPECT_EQ(StageZero(gfx::TSS_MIPFILTER), uint32_t(gfx::TEXF_POINT)) << c.blend;
+    EXPECT_EQ(StageZero(gfx::TSS_MINFILTER), uint32_t(gfx::TEXF_LINEAR)) << c.blend;
+    EXPECT_EQ(StageZero(gfx::TSS_MAGFILTER), uint32_t(gfx::TEXF_NONE)) << c.blend;
+  }
 }
 
 }  // namespace
