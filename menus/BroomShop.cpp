@@ -118,7 +118,7 @@ void ShowChangeBroomMenu() {
   shownBroom = CurrentBroom();
   AddBackground(screen);
   AddTitle(screen, "Change broom menu");
-  AddPlayerBox(screen, ShownProfile());
+  shop.playerBox = AddPlayerBox(screen, ShownProfile());
   AddWidget(screen, "frame2.int", WIDGET_PICTURE, BLEND_ALPHA, {285, 210, 400, 110, 0.5f},
             0xFFFFFFFF);
   const TextButton ok = AddButton(screen, "Ok", 700, OnBroomOk);

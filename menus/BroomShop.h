@@ -6,14 +6,14 @@
 #include <array>
 #include <cstddef>
 
-class TextLabel;
-class Widget;
+#include "menus/ScreenKit.h"
 
 constexpr size_t BROOM_LINE_COUNT = 6;
 
 // The shop's elements that its actions change or take clicks, as its last
 // build made them.
 struct BroomShopElements {
+  PlayerBox playerBox;
   TextLabel* okShadow = nullptr;
   TextLabel* ok = nullptr;
   TextLabel* buyShadow = nullptr;

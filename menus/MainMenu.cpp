@@ -58,21 +58,35 @@ void AddMenuButton(MenuScreen& screen, const char* text, int32_t x, int32_t y, u
   AddTextButton(screen, text, x, y, 3.0f, argb, FONT_TITLE, TEXT_ALIGN_CENTER, action);
 }
 
+MainMenuElements mainMenu;
+HelpPageElements helpPages[2];
+
 // The two help pages differ in their arrows' actions, caption and lines.
 template <size_t N>
-void ShowHelpPage(int32_t id, WidgetCallback upAction, WidgetCallback downAction,
-                  const char* caption, const HelpLine (&lines)[N]) {
+void ShowHelpPage(int32_t id, HelpPageElements& page, WidgetCallback upAction,
+                  WidgetCallback downAction, const char* caption, const HelpLine (&lines)[N]) {
   MenuScreen& screen = BeginScreenBuild(id, ScreenActivation::AFTER_CLEARING);
+  page = {};
   AddBackground(screen);
   AddMenuButton(screen, "Back", 700, 620, 0xFF00F8AF, OnBackToMainMenu);
-  AddArrow(screen, "arrow_up.int", {820, 250, 40, 60, 0.5f}, 0xFFF8008F, upAction);
-  AddArrow(screen, "arrow_down.int", {820, 500, 40, 60, 0.5f}, 0xFFF8008F, downAction);
-  AddTextButton(screen, caption, 700, 80, 1.0f, 0xFF869BC2, FONT_TEXT, TEXT_ALIGN_CENTER, nullptr);
+  page.up = &AddArrow(screen, "arrow_up.int", {820, 250, 40, 60, 0.5f}, 0xFFF8008F, upAction);
+  page.down = &AddArrow(screen, "arrow_down.int", {820, 500, 40, 60, 0.5f}, 0xFFF8008F, downAction);
+  page.caption = &AddTextButton(screen, caption, 700, 80, 1.0f, 0xFF869BC2, FONT_TEXT,
+                                TEXT_ALIGN_CENTER, nullptr);
   for (const HelpLine& line : lines)
-    AddLabel(screen, line.text, 150, line.y, 1.0f, 0xFF643C0F, FONT_TEXT, TEXT_ALIGN_LEFT);
+    page.lines.push_back(
+        &AddLabel(screen, line.text, 150, line.y, 1.0f, 0xFF643C0F, FONT_TEXT, TEXT_ALIGN_LEFT));
 }
 
 }  // namespace
+
+const MainMenuElements& MainMenuShown() {
+  return mainMenu;
+}
+
+const HelpPageElements& HelpPageShown(int page) {
+  return helpPages[page == 2 ? 1 : 0];
+}
 
 void ShowMainMenu() {
   // Every way out of the player screens leads here.
@@ -80,7 +94,7 @@ void ShowMainMenu() {
   MenuScreen& screen = BeginScreenBuild(SCREEN_MAIN_MENU, ScreenActivation::AFTER_CLEARING);
   AddBackground(screen);
   AddTitle(screen, "Main menu");
-  AddPlayerBox(screen, ShownProfile());
+  mainMenu.playerBox = AddPlayerBox(screen, ShownProfile());
   if (racePaused) AddMenuButton(screen, "Continue", 500, 120, 0xFF1AA320, OnContinueRace);
   // Training has a light and a dark edge instead of a shadow.
   AddLabel(screen, "Training", 499, 179, 3.0f, 0xFFFFFFFF, FONT_TITLE, TEXT_ALIGN_CENTER);
@@ -97,11 +111,12 @@ void ShowMainMenu() {
 }
 
 void ShowHelpPage1() {
-  ShowHelpPage(SCREEN_HELP_PAGE_1, nullptr, OnHelpNextPage, "Page 1 of 2", STORY_LINES);
+  ShowHelpPage(SCREEN_HELP_PAGE_1, helpPages[0], nullptr, OnHelpNextPage, "Page 1 of 2",
+               STORY_LINES);
 }
 
 void ShowHelpPage2() {
-  ShowHelpPage(SCREEN_HELP_PAGE_2, OnShowHelp, nullptr, "Page 2 of 2", KEY_LINES);
+  ShowHelpPage(SCREEN_HELP_PAGE_2, helpPages[1], OnShowHelp, nullptr, "Page 2 of 2", KEY_LINES);
 }
 
 void ShowQuitConfirm() {

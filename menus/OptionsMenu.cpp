@@ -30,6 +30,7 @@ struct SliderStart {
   int32_t knobX = 0;
 };
 SliderStart volumeStart, brightnessStart;
+OptionsElements options;
 
 }  // namespace
 
@@ -45,14 +46,15 @@ bool Moved(SliderStart& start, const Slider& slider) {
   return start.moved;
 }
 
-void AddCheckBox(MenuScreen& screen, int32_t x, int32_t y, bool checked, WidgetCallback action) {
+Widget& AddCheckBox(MenuScreen& screen, int32_t x, int32_t y, bool checked, WidgetCallback action) {
   Widget& box = AddWidget(screen, checked ? "check_full.int" : "check_free.int", WIDGET_CHECK_BOX,
                           BLEND_ALPHA, {x, y, 40, 40, 0.5f}, 0xFFF8008D, action);
   box.checked = checked ? 1 : 0;
+  return box;
 }
 
-void AddSkillRadio(MenuScreen& screen, int32_t skill, int32_t y, uint32_t argb,
-                   WidgetCallback action) {
+Widget& AddSkillRadio(MenuScreen& screen, int32_t skill, int32_t y, uint32_t argb,
+                      WidgetCallback action) {
   const bool checked = gameSettings.skillLevel == skill;
   auto radio = std::make_unique<Widget>();
   radio->LoadImages(checked ? "radio_full.int" : "radio_free.int", BLEND_ALPHA, WIDGET_RADIO_BUTTON,
@@ -61,10 +63,11 @@ void AddSkillRadio(MenuScreen& screen, int32_t skill, int32_t y, uint32_t argb,
   radio->SetOnClick(action);
   radio->checked = checked ? 1 : 0;
   screen.radioGroups[SKILL_GROUP].push_back(std::move(radio));
+  return *screen.radioGroups[SKILL_GROUP].back();
 }
 
-// A knob on its track, starting at `value` 0..1, with its hook; the knob's x.
-int32_t AddSlider(MenuScreen& screen, int32_t knobY, int32_t trackY, uint32_t argb, float value,
+// A knob on its track, starting at `value` 0..1, with its hook.
+Slider& AddSlider(MenuScreen& screen, int32_t knobY, int32_t trackY, uint32_t argb, float value,
                   WidgetCallback hook) {
   auto slider = std::make_unique<Slider>();
   slider->knob.LoadImages("trifle.int", BLEND_ALPHA, WIDGET_SLIDER_KNOB, SHARP_FILTERS.mip,
@@ -76,9 +79,8 @@ int32_t AddSlider(MenuScreen& screen, int32_t knobY, int32_t trackY, uint32_t ar
   slider->track.LoadImages("slider.int", BLEND_ALPHA, WIDGET_PICTURE, SHARP_FILTERS.mip,
                            SHARP_FILTERS.min, SHARP_FILTERS.mag);
   slider->track.Place(460, trackY, 230, 10, 0.6f, argb);
-  const int32_t knobX = slider->knob.x;
   screen.sliders.push_back(std::move(slider));
-  return knobX;
+  return *screen.sliders.back();
 }
 
 // A new level ends what was begun at the old one: a paused race and the
@@ -105,17 +107,18 @@ void ShowOptionsMenu() {
   // player picked on the player screens and left with ESC stays current, at
   // that player's level.
   stagedSettings = gameSettings;
+  options = {};
   AddBackground(screen);
   AddTitle(screen, "Options menu");
   AddLabel(screen, "Sound on", 275, 187, 1.0f, 0xFFF8008D, FONT_TEXT, TEXT_ALIGN_LEFT);
-  AddCheckBox(screen, 200, 180, gameSettings.soundOn != 0, OnToggleSound);
+  options.sound = &AddCheckBox(screen, 200, 180, gameSettings.soundOn != 0, OnToggleSound);
   AddLabel(screen, "Skill Level", 200, 280, 0.75f, 0xFF1AA320, FONT_TEXT, TEXT_ALIGN_LEFT);
   AddLabel(screen, "Novice", 275, 357, 1.0f, 0xFF2DC3A9, FONT_TEXT, TEXT_ALIGN_LEFT);
   AddLabel(screen, "Expert", 275, 408, 1.0f, 0xFFFB9011, FONT_TEXT, TEXT_ALIGN_LEFT);
   AddLabel(screen, "Master", 275, 460, 1.0f, 0xFF00F8AF, FONT_TEXT, TEXT_ALIGN_LEFT);
-  AddSkillRadio(screen, 0, 350, 0xFFFFFFFF, OnSkillNovice);
-  AddSkillRadio(screen, 1, 400, 0xFF2DC3A9, OnSkillExpert);
-  AddSkillRadio(screen, 2, 450, 0xFF00F8AF, OnSkillMaster);
+  options.skills = {&AddSkillRadio(screen, 0, 350, 0xFFFFFFFF, OnSkillNovice),
+                    &AddSkillRadio(screen, 1, 400, 0xFF2DC3A9, OnSkillExpert),
+                    &AddSkillRadio(screen, 2, 450, 0xFF00F8AF, OnSkillMaster)};
   AddTextButton(screen, "Ok", 650, 620, 3.0f, 0xFFF8008F, FONT_TITLE, TEXT_ALIGN_CENTER,
                 OnOptionsOk);
   AddTextButton(screen, "Cancel", 300, 620, 3.0f, 0xFFFB9011, FONT_TITLE, TEXT_ALIGN_CENTER,
@@ -124,14 +127,20 @@ void ShowOptionsMenu() {
   volumeStart = {false, gameApp.volumeLevel, 0};
   brightnessStart = {false, gameApp.gammaStep, 0};
   AddLabel(screen, "Sound volume", 450, 165, 0.75f, 0xFF0018F8, FONT_TEXT, TEXT_ALIGN_LEFT);
-  volumeStart.knobX = AddSlider(screen, 230, 240, 0xFF0018F8,
-                                (float(gameApp.volumeLevel) - 50.0f) / 50.0f, OnVolumeSlider);
+  options.volume = &AddSlider(screen, 230, 240, 0xFF0018F8,
+                              (float(gameApp.volumeLevel) - 50.0f) / 50.0f, OnVolumeSlider);
+  volumeStart.knobX = options.volume->knob.x;
   AddLabel(screen, "Brightness", 450, 305, 0.75f, 0xFFAA00F8, FONT_TEXT, TEXT_ALIGN_LEFT);
-  brightnessStart.knobX =
-      AddSlider(screen, 360, 370, 0xFFAA00F8, (float(gameApp.gammaStep) - 100.0f) / 155.0f,
-                OnBrightnessSlider);
+  options.brightness = &AddSlider(screen, 360, 370, 0xFFAA00F8,
+                                  (float(gameApp.gammaStep) - 100.0f) / 155.0f, OnBrightnessSlider);
+  brightnessStart.knobX = options.brightness->knob.x;
   AddLabel(screen, "Swap up/down keys", 530, 457, 1.0f, 0xFFF8008D, FONT_TEXT, TEXT_ALIGN_LEFT);
-  AddCheckBox(screen, 450, 450, gameSettings.swapUpDownKeys != 0, OnToggleSwapKeys);
+  options.swapKeys =
+      &AddCheckBox(screen, 450, 450, gameSettings.swapUpDownKeys != 0, OnToggleSwapKeys);
+}
+
+const OptionsElements& OptionsShown() {
+  return options;
 }
 
 void ShowSaveChangesConfirm() {

@@ -4,7 +4,24 @@
 // edited on a staged copy of the settings; the sliders act at once on the
 // live gamma and volume.
 
+#include <array>
+
 #include "data/GameSettings.h"
+
+class Slider;
+class Widget;
+
+// The options' elements that take clicks, as the last build made them; good
+// from the build until the screen is next cleared.
+struct OptionsElements {
+  Widget* sound = nullptr;
+  // Novice, expert, master.
+  std::array<Widget*, 3> skills{};
+  Slider* volume = nullptr;
+  Slider* brightness = nullptr;
+  Widget* swapKeys = nullptr;
+};
+const OptionsElements& OptionsShown();
 
 // The settings the options screen edits; Ok commits them.
 extern GameSettings stagedSettings;

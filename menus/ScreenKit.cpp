@@ -78,22 +78,28 @@ void AddTitle(MenuScreen& screen, const char* text) {
   AddLabel(screen, text, 121, 81, 0.75f, 0xFFFF0000, FONT_TEXT, TEXT_ALIGN_LEFT);
 }
 
-void AddPlayerBox(MenuScreen& screen, const PlayerProfile& profile) {
+PlayerBox AddPlayerBox(MenuScreen& screen, const PlayerProfile& profile) {
   char money[16];
   std::snprintf(money, sizeof money, "%d", profile.balance);
+  PlayerBox box;
   const struct {
+    PlayerBoxLine& labels;
     int32_t y;
     const char* caption;
     const char* value;
-  } lines[] = {{81, "name", profile.playerName},
-               {105, "school", SchoolName(profile.schoolIndex)},
-               {130, "money", money},
-               {155, "skill", SkillWord(profile.playerSkill)}};
+  } lines[] = {{box.name, 81, "name", profile.playerName},
+               {box.school, 105, "school", SchoolName(profile.schoolIndex)},
+               {box.money, 130, "money", money},
+               {box.skill, 155, "skill", SkillWord(profile.playerSkill)}};
   for (const auto& line : lines) {
-    AddLabel(screen, line.caption, 640, line.y, 0.75f, 0xFFFF0000, FONT_TEXT, TEXT_ALIGN_LEFT);
-    AddLabel(screen, ":", 720, line.y, 0.75f, 0xFFFF0000, FONT_TEXT, TEXT_ALIGN_LEFT);
-    AddLabel(screen, line.value, 740, line.y, 0.75f, 0xFFFF0000, FONT_TEXT, TEXT_ALIGN_LEFT);
+    line.labels.caption =
+        &AddLabel(screen, line.caption, 640, line.y, 0.75f, 0xFFFF0000, FONT_TEXT, TEXT_ALIGN_LEFT);
+    line.labels.colon =
+        &AddLabel(screen, ":", 720, line.y, 0.75f, 0xFFFF0000, FONT_TEXT, TEXT_ALIGN_LEFT);
+    line.labels.value =
+        &AddLabel(screen, line.value, 740, line.y, 0.75f, 0xFFFF0000, FONT_TEXT, TEXT_ALIGN_LEFT);
   }
+  return box;
 }
 
 const char* SkillWord(int32_t skill) {

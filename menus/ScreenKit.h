@@ -92,7 +92,15 @@ void AddBackground(MenuScreen& screen);
 void AddTitle(MenuScreen& screen, const char* text);
 
 // Four lines of caption, colon and value: name, school, money, skill.
-void AddPlayerBox(MenuScreen& screen, const PlayerProfile& profile);
+struct PlayerBoxLine {
+  TextLabel* caption = nullptr;
+  TextLabel* colon = nullptr;
+  TextLabel* value = nullptr;
+};
+struct PlayerBox {
+  PlayerBoxLine name, school, money, skill;
+};
+PlayerBox AddPlayerBox(MenuScreen& screen, const PlayerProfile& profile);
 
 // The word of a skill level; "" for none of 0, 1, 2.
 const char* SkillWord(int32_t skill);

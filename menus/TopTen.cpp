@@ -20,6 +20,8 @@ constexpr char TABLE_FILE[] = "table.dat";
 constexpr int ROW_COUNT = 10;
 constexpr uint32_t ROW_COLOR = 0xFF643C0F;
 
+TopTenElements topTen;
+
 std::string LevelText() {
   return std::to_string(gameSettings.skillLevel);
 }
@@ -51,6 +53,7 @@ std::string TopTenTimeText(int total) {
 
 void ShowTopTen() {
   MenuScreen& screen = BeginScreenBuild(SCREEN_TOP_TEN, ScreenActivation::AFTER_CLEARING);
+  topTen = {};
   AddBackground(screen);
   const ButtonShadow shadowLeft{-2, 2};
   AddTextButton(screen, "Ok", 812, 620, 3.0f, 0xFFFB9011, FONT_TITLE, TEXT_ALIGN_CENTER, OnTopTenOk,
@@ -63,8 +66,8 @@ void ShowTopTen() {
   AddRowFrames(screen, 575, 325);
   char title[32];
   std::snprintf(title, sizeof title, "TOP 10  (%s)", SkillWord(gameSettings.skillLevel));
-  AddTextButton(screen, title, 502, 102, 2.0f, 0xFFFB9011, FONT_TITLE, TEXT_ALIGN_CENTER, nullptr,
-                {-2, -2, 0xFF0A0A0A});
+  topTen.title = &AddTextButton(screen, title, 502, 102, 2.0f, 0xFFFB9011, FONT_TITLE,
+                                TEXT_ALIGN_CENTER, nullptr, {-2, -2, 0xFF0A0A0A});
 
   const std::string level = LevelText();
   topTenTable.Clear();
@@ -74,11 +77,17 @@ void ShowTopTen() {
     if (row == ROW_COUNT) break;
     if (entry.column3 != level) continue;
     const int32_t y = 200 + 40 * row;
-    AddLabel(screen, entry.column2.c_str(), 180, y, 0.75f, ROW_COLOR, FONT_TEXT, TEXT_ALIGN_LEFT);
-    AddLabel(screen, TopTenTimeText(total).c_str(), 600, y, 0.75f, ROW_COLOR, FONT_TEXT,
-             TEXT_ALIGN_LEFT);
+    TopTenRow& shown = topTen.rows.emplace_back();
+    shown.name = &AddLabel(screen, entry.column2.c_str(), 180, y, 0.75f, ROW_COLOR, FONT_TEXT,
+                           TEXT_ALIGN_LEFT);
+    shown.time = &AddLabel(screen, TopTenTimeText(total).c_str(), 600, y, 0.75f, ROW_COLOR,
+                           FONT_TEXT, TEXT_ALIGN_LEFT);
     ++row;
   }
+}
+
+const TopTenElements& TopTenShown() {
+  return topTen;
 }
 
 void ShowClearTopTenConfirm() {

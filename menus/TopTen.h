@@ -4,6 +4,22 @@
 // publishing of the level's best total.
 
 #include <string>
+#include <vector>
+
+class TextLabel;
+
+// The table's elements as the last build made them; good from the build
+// until the screen is next cleared.
+struct TopTenRow {
+  TextLabel* name = nullptr;
+  TextLabel* time = nullptr;
+};
+struct TopTenElements {
+  TextLabel* title = nullptr;
+  // Lowest total first; no more than ten.
+  std::vector<TopTenRow> rows;
+};
+const TopTenElements& TopTenShown();
 
 // The ten lowest totals of the current level in "table.dat", lowest first.
 void ShowTopTen();

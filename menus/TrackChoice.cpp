@@ -22,9 +22,8 @@ namespace {
 
 constexpr uint32_t PANEL_COLOR = 0xFF643C0F;
 constexpr uint32_t BUTTON_COLOR = 0xFF1AA320;
-constexpr size_t INFO_LABEL_COUNT = 5;
-// The preview is the screen's third picture.
-constexpr size_t PREVIEW_WIDGET = 2;
+
+TrackChoiceElements trackChoice;
 
 void ChooseKindOfPlay(int32_t mode) {
   racePaused = 0;
@@ -75,13 +74,11 @@ void BestResultText(char* text, size_t size) {
                 laps, name);
 }
 
-// The last five labels: the information of trackInfo. Their measures stay
-// those of their captions.
-void FillInformationPanel(MenuScreen& screen) {
-  if (screen.labels.size() < INFO_LABEL_COUNT) return;
-  TextLabel* info[INFO_LABEL_COUNT];
-  for (size_t i = 0; i < INFO_LABEL_COUNT; ++i)
-    info[i] = screen.labels[screen.labels.size() - INFO_LABEL_COUNT + i].get();
+// The information of trackInfo. The labels' measures stay those of their
+// captions.
+void FillInformationPanel() {
+  if (!ScreenHolds(TrackScreen(), trackChoice.info[0])) return;
+  const auto& info = trackChoice.info;
   char text[TextLabel::TEXT_SIZE];
   std::snprintf(text, sizeof text, "Name: %s", trackInfo.trackName);
   SetLabelText(*info[0], text);
@@ -96,30 +93,28 @@ void FillInformationPanel(MenuScreen& screen) {
   SetLabelText(*info[4], text);
 }
 
-// The laps label stands just before the information panel.
-void ShowLaps(MenuScreen& screen) {
-  if (screen.labels.size() < INFO_LABEL_COUNT + 1) return;
+void ShowLaps() {
+  if (!ScreenHolds(TrackScreen(), trackChoice.laps)) return;
   char text[16];
   std::snprintf(text, sizeof text, "%d", gameSettings.lapCount);
-  SetLabelText(*screen.labels[screen.labels.size() - INFO_LABEL_COUNT - 1], text);
+  SetLabelText(*trackChoice.laps, text);
 }
 
 void StepTrack(int step) {
   currentTrack += step;
   if (currentTrack > TRACK_COUNT) currentTrack = 1;
   if (currentTrack < 1) currentTrack = TRACK_COUNT;
-  MenuScreen& screen = TrackScreen();
-  if (screen.widgets.size() > PREVIEW_WIDGET)
-    LoadPreview(*screen.widgets[PREVIEW_WIDGET], currentTrack);
+  if (ScreenHolds(TrackScreen(), trackChoice.preview))
+    LoadPreview(*trackChoice.preview, currentTrack);
   LoadTrackInfo(currentTrack);
-  FillInformationPanel(screen);
+  FillInformationPanel();
 }
 
 void StepLaps(int step) {
   gameSettings.lapCount += step;
   if (gameSettings.lapCount > 9) gameSettings.lapCount = 1;
   if (gameSettings.lapCount < 1) gameSettings.lapCount = 9;
-  ShowLaps(TrackScreen());
+  ShowLaps();
   SaveSettings();
 }
 
@@ -164,12 +159,17 @@ void OnChampionship(void*) {
   ShowTrackChoice();
 }
 
+const TrackChoiceElements& TrackChoiceShown() {
+  return trackChoice;
+}
+
 int ShownTrackNumber() {
   return RaceTrackNumber();
 }
 
 void ShowTrackChoice() {
   MenuScreen& screen = BeginScreenBuild(SCREEN_TRACK_CHOICE, ScreenActivation::BEFORE_CLEARING);
+  trackChoice = {};
   if (currentTrack > TRACK_COUNT) currentTrack = 1;
   // The screen always shows the saved profiles.
   LoadPlayerProfiles();
@@ -179,13 +179,17 @@ void ShowTrackChoice() {
   AddBackground(screen);
   AddWidget(screen, "frame.int", WIDGET_PICTURE, BLEND_ALPHA, {370, 125, 260, 210, 0.5f},
             0xFFFFFFFF);
-  AddWidget(screen, PreviewList(track).c_str(), WIDGET_PICTURE, BLEND_ALPHA,
-            {375, 130, 250, 200, 0.5f}, 0xFFFFFFFF, nullptr, SMOOTH_FILTERS);
+  trackChoice.preview = &AddWidget(screen, PreviewList(track).c_str(), WIDGET_PICTURE, BLEND_ALPHA,
+                                   {375, 130, 250, 200, 0.5f}, 0xFFFFFFFF, nullptr, SMOOTH_FILTERS);
   if (!championship) {
-    AddArrow(screen, "arrow_left.int", {300, 210, 40, 60, 0.5f}, 0xFF57168F, OnPrevTrack);
-    AddArrow(screen, "arrow_right.int", {650, 210, 40, 60, 0.5f}, 0xFF57168F, OnNextTrack);
-    AddArrow(screen, "arrow_left.int", {470, 550, 30, 30, 0.5f}, 0xFFAA00F8, OnFewerLaps);
-    AddArrow(screen, "arrow_right.int", {570, 550, 30, 30, 0.5f}, 0xFFAA00F8, OnMoreLaps);
+    trackChoice.prevTrack =
+        &AddArrow(screen, "arrow_left.int", {300, 210, 40, 60, 0.5f}, 0xFF57168F, OnPrevTrack);
+    trackChoice.nextTrack =
+        &AddArrow(screen, "arrow_right.int", {650, 210, 40, 60, 0.5f}, 0xFF57168F, OnNextTrack);
+    trackChoice.fewerLaps =
+        &AddArrow(screen, "arrow_left.int", {470, 550, 30, 30, 0.5f}, 0xFFAA00F8, OnFewerLaps);
+    trackChoice.moreLaps =
+        &AddArrow(screen, "arrow_right.int", {570, 550, 30, 30, 0.5f}, 0xFFAA00F8, OnMoreLaps);
   }
 
   AddPlayerBox(screen, ShownProfile());
@@ -210,14 +214,15 @@ void ShowTrackChoice() {
   }
   char laps[16];
   std::snprintf(laps, sizeof laps, "%d", gameSettings.lapCount);
-  AddLabel(screen, laps, 530, 550, 1.0f, PANEL_COLOR, FONT_TEXT, TEXT_ALIGN_LEFT);
-  const char* const captions[INFO_LABEL_COUNT] = {
+  trackChoice.laps =
+      &AddLabel(screen, laps, 530, 550, 1.0f, PANEL_COLOR, FONT_TEXT, TEXT_ALIGN_LEFT);
+  const char* const captions[TRACK_INFO_LINE_COUNT] = {
       "Name : ", "Country : ", "Length : ", "Opening year : ", "Best result : "};
-  for (size_t i = 0; i < INFO_LABEL_COUNT; ++i)
-    AddLabel(screen, captions[i], 360, 360 + 30 * int32_t(i), 1.0f, PANEL_COLOR, FONT_TEXT,
-             TEXT_ALIGN_LEFT);
+  for (size_t i = 0; i < TRACK_INFO_LINE_COUNT; ++i)
+    trackChoice.info[i] = &AddLabel(screen, captions[i], 360, 360 + 30 * int32_t(i), 1.0f,
+                                    PANEL_COLOR, FONT_TEXT, TEXT_ALIGN_LEFT);
   LoadTrackInfo(track);
-  FillInformationPanel(screen);
+  FillInformationPanel();
 }
 
 void OnPrevTrack(void*) {

@@ -1,9 +1,31 @@
 #pragma once
 
-#include <cstdint>
-
 // The track choice, where every race is configured and started, and the
 // new-championship question.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class TextLabel;
+class Widget;
+
+constexpr size_t TRACK_INFO_LINE_COUNT = 5;
+
+// The elements of the track choice that its actions change or take clicks,
+// as its last build made them; good from the build until the screen is next
+// cleared. The arrows are null in the championship.
+struct TrackChoiceElements {
+  Widget* preview = nullptr;
+  Widget* prevTrack = nullptr;
+  Widget* nextTrack = nullptr;
+  Widget* fewerLaps = nullptr;
+  Widget* moreLaps = nullptr;
+  TextLabel* laps = nullptr;
+  // Name, country, length, opening year, best result.
+  std::array<TextLabel*, TRACK_INFO_LINE_COUNT> info{};
+};
+const TrackChoiceElements& TrackChoiceShown();
 
 // The three kinds of play of the main menu; each abandons a paused race.
 void OnTraining(void* element);

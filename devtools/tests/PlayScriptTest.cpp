@@ -261,6 +261,7 @@ TEST_F(PlayScriptRunnerTest, TheCursorFindsATextButtonOrAWidgetOnTheCurrentScree
   // 100 to 125 down.
   screen.labels.push_back(std::make_unique<TextLabel>("Options !!", 500, 100, 1.0f, 1.0f,
                                                       0xFFFFFFFF, TEXT_ALIGN_CENTER, font.get()));
+  const TextLabel& options = *screen.labels.back();
   WriteList("arrow.int", "onFree a onMouse a onClick a");
   for (int32_t x : {100, 300}) {
     screen.widgets.push_back(std::make_unique<Widget>());
@@ -272,7 +273,7 @@ TEST_F(PlayScriptRunnerTest, TheCursorFindsATextButtonOrAWidgetOnTheCurrentScree
   Update u = Step(runner);
   EXPECT_EQ(u.x, 500);
   EXPECT_EQ(u.y, 112);
-  EXPECT_TRUE(screen.labels[0]->HitBoxContains(u.x, u.y));
+  EXPECT_TRUE(options.HitBoxContains(u.x, u.y));
   u = Step(runner);
   EXPECT_EQ(u.x, 320);
   EXPECT_EQ(u.y, 610);

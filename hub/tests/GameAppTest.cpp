@@ -626,7 +626,7 @@ TEST_F(GameThroughXServerTest, TheBrightnessKnobDarkensAndBrightensTheScreenAtOn
   Frame();
   const int before = BrightestOnScreen("brightness_255");
   EXPECT_GE(before, 240) << "the options screen at brightness 255";
-  const Slider& knob = *menuScreens.Find(SCREEN_OPTIONS_MENU)->sliders[1];
+  const Slider& knob = *OptionsShown().brightness;
   auto drag = [&](int32_t toX) {
     const int32_t y = knob.knob.y + knob.knob.height / 2;
     ASSERT_TRUE(MovePointerTo(knob.knob.x + knob.knob.width / 2, y));

@@ -88,7 +88,7 @@ TEST_F(BroomShopTest, BuyingAtTheExactPriceLeavesNothingAndCancelKeepsThePurchas
   Press(Button(SCREEN_CHANGE_BROOM_MENU, "Buy broom"));
   EXPECT_EQ(currentScreen, SCREEN_CHANGE_BROOM_MENU);
   EXPECT_EQ(shownBroom, 3);
-  EXPECT_EQ(LabelTexts(SCREEN_CHANGE_BROOM_MENU)[10], "0");  // money in the player box
+  EXPECT_STREQ(Elements().playerBox.money.value->text, "0");
   Press(Button(SCREEN_CHANGE_BROOM_MENU, "Cancel"));
   EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
   LoadPlayerProfiles();

@@ -48,10 +48,11 @@ TEST_F(MainMenuTest, PlayerBoxShowsTheProfilesOwnValues) {
     p.playerSkill = c.skill;
     gameSettings.skillLevel = 0;
     ShowMainMenu();
-    const auto texts = LabelTexts(SCREEN_MAIN_MENU);
-    // Title twice, then caption, colon, value for each line.
-    ASSERT_GE(texts.size(), 14u);
-    const std::vector<std::string> box(texts.begin() + 2, texts.begin() + 14);
+    std::vector<std::string> box;
+    const PlayerBox& shown = MainMenuShown().playerBox;
+    for (const PlayerBoxLine* line : {&shown.name, &shown.school, &shown.money, &shown.skill})
+      for (const TextLabel* label : {line->caption, line->colon, line->value})
+        box.emplace_back(label->text);
     EXPECT_EQ(box, (std::vector<std::string>{"name", ":", "Ann", "school", ":", "School17", "money",
                                              ":", c.money, "skill", ":", c.word}));
   }
@@ -59,36 +60,37 @@ TEST_F(MainMenuTest, PlayerBoxShowsTheProfilesOwnValues) {
 
 TEST_F(MainMenuTest, WithoutAProfileTheDefaultRecordIsShownAndNoneIsAdded) {
   ShowMainMenu();
-  const auto texts = LabelTexts(SCREEN_MAIN_MENU);
-  EXPECT_EQ(texts[4], "noname");
-  EXPECT_EQ(texts[7], "School1");
+  EXPECT_STREQ(MainMenuShown().playerBox.name.value->text, "noname");
+  EXPECT_STREQ(MainMenuShown().playerBox.school.value->text, "School1");
   EXPECT_TRUE(playerProfiles.empty());
 }
 
 TEST_F(MainMenuTest, HelpPagesKeepTheirStoredTextsAndOnlyOneArrowActs) {
   ShowHelpPage1();
-  MenuScreen& page1 = Screen(SCREEN_HELP_PAGE_1);
-  ASSERT_EQ(page1.widgets.size(), 5u);
-  EXPECT_EQ(page1.widgets[2]->onClick, nullptr);  // up arrow
-  EXPECT_NE(page1.widgets[4]->onClick, nullptr);  // down arrow
-  EXPECT_EQ(page1.labels.size(), 4u + 15u);
-  EXPECT_STREQ(page1.labels[3]->text, "Page 1 of 2");
-  EXPECT_EQ(std::string(page1.labels[12]->text),
+  const HelpPageElements& page1 = HelpPageShown(1);
+  EXPECT_EQ(Screen(SCREEN_HELP_PAGE_1).widgets.size(), 5u);
+  EXPECT_EQ(page1.up->onClick, nullptr);
+  EXPECT_NE(page1.down->onClick, nullptr);
+  EXPECT_EQ(Screen(SCREEN_HELP_PAGE_1).labels.size(), 4u + 15u);
+  EXPECT_STREQ(page1.caption->text, "Page 1 of 2");
+  ASSERT_EQ(page1.lines.size(), 15u);
+  EXPECT_EQ(std::string(page1.lines[8]->text),
             "to outrun you - shoot at his back!   If you manage to pass through\t\t  ");
-  EXPECT_EQ(page1.labels.back()->y, 540);
+  EXPECT_EQ(page1.lines.back()->y, 540);
 
-  Press(page1.widgets[4].get());
+  Press(page1.down);
   EXPECT_EQ(currentScreen, SCREEN_HELP_PAGE_2);
-  MenuScreen& page2 = Screen(SCREEN_HELP_PAGE_2);
-  EXPECT_NE(page2.widgets[2]->onClick, nullptr);
-  EXPECT_EQ(page2.widgets[4]->onClick, nullptr);
-  ASSERT_EQ(page2.labels.size(), 4u + 10u);
-  EXPECT_EQ(std::string(page2.labels[4]->text), "Controls:" + std::string(16, '\t') + "   ");
+  const HelpPageElements& page2 = HelpPageShown(2);
+  EXPECT_NE(page2.up->onClick, nullptr);
+  EXPECT_EQ(page2.down->onClick, nullptr);
+  EXPECT_EQ(Screen(SCREEN_HELP_PAGE_2).labels.size(), 4u + 10u);
+  ASSERT_EQ(page2.lines.size(), 10u);
+  EXPECT_EQ(std::string(page2.lines[0]->text), "Controls:" + std::string(16, '\t') + "   ");
   // The key lines leave y 390 empty.
-  EXPECT_EQ(page2.labels[11]->y, 360);
-  EXPECT_EQ(page2.labels[12]->y, 420);
+  EXPECT_EQ(page2.lines[7]->y, 360);
+  EXPECT_EQ(page2.lines[8]->y, 420);
 
-  Press(page2.widgets[2].get());
+  Press(page2.up);
   EXPECT_EQ(currentScreen, SCREEN_HELP_PAGE_1);
   Press(Button(SCREEN_HELP_PAGE_1, "Back"));
   EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
@@ -99,7 +101,7 @@ TEST_F(MainMenuTest, QuitConfirmationLeavesTheBackdropWhereItIsAndNoScattersIt) 
   const auto before = menuBackdropParts;
   Press(Button(SCREEN_MAIN_MENU, "Exit"));
   EXPECT_EQ(currentScreen, SCREEN_QUIT_CONFIRM);
-  EXPECT_EQ(LabelTexts(SCREEN_QUIT_CONFIRM).back(), "Do you really want to quit game ?");
+  EXPECT_TRUE(ShowsLabel(SCREEN_QUIT_CONFIRM, "Do you really want to quit game ?"));
   ASSERT_EQ(menuBackdropParts.size(), 6u);
   for (size_t i = 0; i < 6; ++i)
     EXPECT_TRUE(SameVec(menuBackdropParts[i].anchor, before[i].anchor));

@@ -49,16 +49,15 @@ TEST_F(OptionsMenuTest, BuildStartsFromTheSettingsInEffectAndTheLiveValues) {
   ShowOptionsMenu();
   EXPECT_EQ(gameSettings.skillLevel, 1);
   EXPECT_EQ(stagedSettings.skillLevel, 1);
-  MenuScreen& s = Options();
-  ASSERT_EQ(s.widgets.size(), 3u);
-  EXPECT_EQ(s.widgets[1]->checked, 0);  // sound
-  EXPECT_EQ(s.widgets[2]->checked, 1);  // swapped keys
-  const auto& skills = s.radioGroups[1];
-  ASSERT_EQ(skills.size(), 3u);
-  EXPECT_EQ(skills[0]->checked + 2 * skills[1]->checked + 4 * skills[2]->checked, 2);
-  ASSERT_EQ(s.sliders.size(), 2u);
-  EXPECT_FLOAT_EQ(s.sliders[0]->value, 0.5f);
-  EXPECT_FLOAT_EQ(s.sliders[1]->value, 77.0f / 155.0f);
+  ASSERT_EQ(Options().widgets.size(), 3u);
+  ASSERT_EQ(Options().radioGroups[1].size(), 3u);
+  ASSERT_EQ(Options().sliders.size(), 2u);
+  const OptionsElements& s = OptionsShown();
+  EXPECT_EQ(s.sound->checked, 0);
+  EXPECT_EQ(s.swapKeys->checked, 1);
+  EXPECT_EQ(s.skills[0]->checked + 2 * s.skills[1]->checked + 4 * s.skills[2]->checked, 2);
+  EXPECT_FLOAT_EQ(s.volume->value, 0.5f);
+  EXPECT_FLOAT_EQ(s.brightness->value, 77.0f / 155.0f);
 }
 
 // A player picked with the player list's arrows and left with ESC is the
@@ -119,8 +118,8 @@ TEST_F(OptionsMenuTest, UntouchedOrClickedSlidersKeepTheirExactValuesVisitAfterV
 TEST_F(OptionsMenuTest, DraggedKnobsGiveTheEndValues) {
   ShowOptionsMenu();
   Options().skipNextUpdate = 0;
-  Slider& volume = *Options().sliders[0];
-  Slider& brightness = *Options().sliders[1];
+  Slider& volume = *OptionsShown().volume;
+  Slider& brightness = *OptionsShown().brightness;
   const struct {
     int32_t mouseX;
     int volume, brightness;
@@ -195,9 +194,8 @@ TEST_F(OptionsMenuTest, ANewLevelAtStakeAsksAndYesTakesTheChampionshipAndMoney) 
   OnSkillMaster(nullptr);
   Press(Button(SCREEN_OPTIONS_MENU, "Ok"));
   ASSERT_EQ(currentScreen, SCREEN_SAVE_CHANGES_CONFIRM);
-  const auto texts = LabelTexts(SCREEN_SAVE_CHANGES_CONFIRM);
-  EXPECT_EQ(texts[4], "Current championship will be losen !");
-  EXPECT_EQ(texts[5], "Do you want to save changes ?");
+  EXPECT_TRUE(ShowsLabel(SCREEN_SAVE_CHANGES_CONFIRM, "Current championship will be losen !"));
+  EXPECT_TRUE(ShowsLabel(SCREEN_SAVE_CHANGES_CONFIRM, "Do you want to save changes ?"));
   EXPECT_EQ(gameSettings.skillLevel, 0);
 
   Press(Button(SCREEN_SAVE_CHANGES_CONFIRM, "No"));

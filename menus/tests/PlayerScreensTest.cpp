@@ -188,8 +188,8 @@ TEST_F(PlayerScreensTest, DeleteAsksFromTwoRecordsAndMovesBackOnlyPastTheEnd) {
       continue;
     }
     ASSERT_EQ(currentScreen, SCREEN_DELETE_PLAYER_CONFIRM) << c.names;
-    EXPECT_EQ(LabelTexts(SCREEN_DELETE_PLAYER_CONFIRM).back(),
-              "Do you really want to delete this player?");
+    EXPECT_TRUE(
+        ShowsLabel(SCREEN_DELETE_PLAYER_CONFIRM, "Do you really want to delete this player?"));
     Press(Button(SCREEN_DELETE_PLAYER_CONFIRM, "No"));
     EXPECT_EQ(Names(), c.names);
     Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Delete"));
@@ -287,8 +287,7 @@ TEST_F(PlayerScreensTest, WhatThePlayerOfBeforeBeganEndsOnlyWhenTheScreensAreLef
     ASSERT_EQ(currentScreen, SCREEN_MAIN_MENU) << c.what;
     EXPECT_EQ(racePaused, c.kept ? 1 : 0) << c.what;
     EXPECT_EQ(failedAttempts, c.kept ? 2 : 0) << c.what;
-    const std::vector<std::string> mainMenu = LabelTexts(SCREEN_MAIN_MENU);
-    EXPECT_EQ(std::count(mainMenu.begin(), mainMenu.end(), "Continue") > 0, c.kept) << c.what;
+    EXPECT_EQ(ShowsLabel(SCREEN_MAIN_MENU, "Continue"), c.kept) << c.what;
     // Another visit that only looks keeps what the last one left.
     racePaused = 1;
     failedAttempts = 2;

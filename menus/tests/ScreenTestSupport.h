@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ inline std::vector<std::string> LabelTexts(int32_t id) {
   std::vector<std::string> texts;
   for (auto& label : Screen(id).labels) texts.emplace_back(label->text);
   return texts;
+}
+
+// True while the screen holds a label of `text`.
+inline bool ShowsLabel(int32_t id, const std::string& text) {
+  const auto texts = LabelTexts(id);
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 // Presses a button the way a click does: its action with itself.

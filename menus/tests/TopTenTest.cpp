@@ -14,9 +14,6 @@
 
 namespace {
 
-// The fixed labels: three buttons with their shadows and the title twice.
-constexpr size_t FIXED_LABELS = 8;
-
 class TopTenTest : public ScreenTest {
  protected:
   void TearDown() override {
@@ -44,10 +41,9 @@ class TopTenTest : public ScreenTest {
   };
   static std::vector<Row> Rows() {
     std::vector<Row> rows;
-    auto& labels = Screen(SCREEN_TOP_TEN).labels;
-    for (size_t i = FIXED_LABELS; i + 1 < labels.size(); i += 2) {
-      EXPECT_EQ(labels[i]->y, labels[i + 1]->y);
-      rows.push_back({labels[i]->text, labels[i + 1]->text, labels[i]->y});
+    for (const TopTenRow& row : TopTenShown().rows) {
+      EXPECT_EQ(row.name->y, row.time->y);
+      rows.push_back({row.name->text, row.time->text, row.name->y});
     }
     return rows;
   }
@@ -83,7 +79,7 @@ TEST_F(TopTenTest, ShowsTheTenLowestTotalsOfTheLevelOnly) {
   gameSettings.skillLevel = 0;
   ShowTopTen();
   EXPECT_EQ(Screen(SCREEN_TOP_TEN).widgets.size(), 21u);
-  EXPECT_EQ(LabelTexts(SCREEN_TOP_TEN)[7], "TOP 10  (novice)");
+  EXPECT_STREQ(TopTenShown().title->text, "TOP 10  (novice)");
   auto rows = Rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].name, "Early");
@@ -114,7 +110,9 @@ TEST_F(TopTenTest, TimeTextsAreWorkedInSinglePrecision) {
 
 TEST_F(TopTenTest, AMissingTableShowsTheEmptyFrames) {
   ShowTopTen();
-  EXPECT_EQ(Screen(SCREEN_TOP_TEN).labels.size(), FIXED_LABELS);
+  EXPECT_TRUE(TopTenShown().rows.empty());
+  // Three buttons with their shadows and the title twice.
+  EXPECT_EQ(Screen(SCREEN_TOP_TEN).labels.size(), 8u);
   EXPECT_EQ(Screen(SCREEN_TOP_TEN).widgets.size(), 21u);
 }
 
@@ -123,7 +121,7 @@ TEST_F(TopTenTest, ClearAsksAndYesLeavesAnEmptyFile) {
   ShowTopTen();
   Press(Button(SCREEN_TOP_TEN, "Clear"));
   EXPECT_EQ(currentScreen, SCREEN_CLEAR_TOP_TEN_CONFIRM);
-  EXPECT_EQ(LabelTexts(SCREEN_CLEAR_TOP_TEN_CONFIRM).back(), "Do you really want to clear top10 ?");
+  EXPECT_TRUE(ShowsLabel(SCREEN_CLEAR_TOP_TEN_CONFIRM, "Do you really want to clear top10 ?"));
   Press(Button(SCREEN_CLEAR_TOP_TEN_CONFIRM, "No"));
   EXPECT_EQ(Rows().size(), 1u);
   Press(Button(SCREEN_TOP_TEN, "Clear"));

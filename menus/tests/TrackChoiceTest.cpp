@@ -15,10 +15,6 @@
 
 namespace {
 
-// Widgets of training and single race: background, frame, preview, then the
-// four arrows each after its shadow.
-constexpr size_t PREVIEW = 2, PREV_TRACK = 4, NEXT_TRACK = 6, FEWER_LAPS = 8, MORE_LAPS = 10;
-
 class TrackChoiceTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -49,12 +45,13 @@ class TrackChoiceTest : public ScreenTest {
   }
 
   static MenuScreen& Choice() { return Screen(SCREEN_TRACK_CHOICE); }
-  static std::string Label(size_t fromEnd) {
-    return Choice().labels[Choice().labels.size() - fromEnd]->text;
-  }
+  static const TrackChoiceElements& Shown() { return TrackChoiceShown(); }
+  // Name, country, length, opening year, best result.
+  static std::string Info(size_t line) { return Shown().info.at(line)->text; }
+  static std::string Laps() { return Shown().laps->text; }
   // The panel's name line and the preview's picture name.
-  static std::string ShownName() { return Label(5); }
-  static std::string Preview() { return Choice().widgets[PREVIEW]->onFreeImages.at(0); }
+  static std::string ShownName() { return Info(0); }
+  static std::string Preview() { return Shown().preview->onFreeImages.at(0); }
 
   // A saved profile whose track order is reversed: stage k flies 18 - k.
   static void SaveReversedProfile(int32_t stagesDone, int32_t skill) {
@@ -74,37 +71,36 @@ TEST_F(TrackChoiceTest, TrackArrowsWrapAndRefreshPreviewAndPanel) {
   ASSERT_EQ(Choice().widgets.size(), 11u);
   EXPECT_EQ(ShownName(), "Name: Track17");
   EXPECT_EQ(Preview(), "preview17");
-  Press(Choice().widgets[NEXT_TRACK].get());
+  Press(Shown().nextTrack);
   EXPECT_EQ(currentTrack, 1);
   EXPECT_EQ(ShownName(), "Name: Track1");
   EXPECT_EQ(Preview(), "preview1");
-  Press(Choice().widgets[PREV_TRACK].get());
+  Press(Shown().prevTrack);
   EXPECT_EQ(currentTrack, 17);
-  EXPECT_EQ(Label(4), "Country: Land17");
-  EXPECT_EQ(Label(3), "Length: 2.017 miles");
-  EXPECT_EQ(Label(2), "Opening year: 1917");
+  EXPECT_EQ(Info(1), "Country: Land17");
+  EXPECT_EQ(Info(2), "Length: 2.017 miles");
+  EXPECT_EQ(Info(3), "Opening year: 1917");
   // The panel keeps the measures of its captions.
-  EXPECT_EQ(Choice().labels.back()->measuredWidth,
-            fontList[1]->TextWidth("Best result : ", 1.0f, 1.0f));
+  EXPECT_EQ(Shown().info[4]->measuredWidth, fontList[1]->TextWidth("Best result : ", 1.0f, 1.0f));
 }
 
 TEST_F(TrackChoiceTest, LapsArrowsWrapAndSaveAtOnce) {
   const struct {
     int32_t laps;
-    size_t arrow;
+    Widget* TrackChoiceElements::*arrow;
     int32_t shown;
-  } cases[] = {{9, MORE_LAPS, 1},
-               {1, FEWER_LAPS, 9},
-               {0, MORE_LAPS, 1},
-               {0, FEWER_LAPS, 9},
-               {4, MORE_LAPS, 5}};
+  } cases[] = {{9, &TrackChoiceElements::moreLaps, 1},
+               {1, &TrackChoiceElements::fewerLaps, 9},
+               {0, &TrackChoiceElements::moreLaps, 1},
+               {0, &TrackChoiceElements::fewerLaps, 9},
+               {4, &TrackChoiceElements::moreLaps, 5}};
   for (const auto& c : cases) {
     gameSettings.lapCount = c.laps;
     OnSingleRace(nullptr);
-    EXPECT_EQ(Label(6), std::to_string(c.laps));
-    Press(Choice().widgets[c.arrow].get());
+    EXPECT_EQ(Laps(), std::to_string(c.laps));
+    Press(Shown().*c.arrow);
     EXPECT_EQ(gameSettings.lapCount, c.shown);
-    EXPECT_EQ(Label(6), std::to_string(c.shown));
+    EXPECT_EQ(Laps(), std::to_string(c.shown));
     gameSettings.lapCount = 77;
     LoadSettings();
     EXPECT_EQ(gameSettings.lapCount, c.shown);
@@ -119,7 +115,7 @@ TEST_F(TrackChoiceTest, TheBestResultFollowsTheOptionsSkill) {
   for (int32_t skill = 0; skill < 3; ++skill) {
     gameSettings.skillLevel = skill;
     OnTraining(nullptr);
-    EXPECT_EQ(Label(1), expected[skill]);
+    EXPECT_EQ(Info(4), expected[skill]);
   }
 }
 
@@ -134,16 +130,15 @@ TEST_F(TrackChoiceTest, ChampionshipShowsTheStageOfTheTrackOrderAndItsSkillsLaps
     EXPECT_EQ(Choice().widgets.size(), 3u);  // no arrows
     EXPECT_EQ(Preview(), "preview13");
     EXPECT_EQ(ShownName(), "Name: Track13");
-    const auto texts = LabelTexts(SCREEN_TRACK_CHOICE);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Phase : 5"), texts.end());
-    EXPECT_EQ(Label(6), std::to_string(lapsOfSkill[skill]));
+    EXPECT_TRUE(ShowsLabel(SCREEN_TRACK_CHOICE, "Phase : 5"));
+    EXPECT_EQ(Laps(), std::to_string(lapsOfSkill[skill]));
     gameSettings.lapCount = 0;
     LoadSettings();
     EXPECT_EQ(gameSettings.lapCount, lapsOfSkill[skill]);
   }
   // A single race afterwards offers the championship's laps.
   OnSingleRace(nullptr);
-  EXPECT_EQ(Label(6), "5");
+  EXPECT_EQ(Laps(), "5");
 }
 
 TEST_F(TrackChoiceTest, AFinishedChampionshipShowsStageOne) {
@@ -173,8 +168,8 @@ TEST_F(TrackChoiceTest, NewChampionshipYesRestartsAndSavesNoChangesNothing) {
   OnChampionship(nullptr);
   Press(Button(SCREEN_TRACK_CHOICE, "New championship"));
   EXPECT_EQ(currentScreen, SCREEN_NEW_CHAMPIONSHIP_CONFIRM);
-  EXPECT_EQ(LabelTexts(SCREEN_NEW_CHAMPIONSHIP_CONFIRM).back(),
-            "Do you want to start new championship?");
+  EXPECT_TRUE(
+      ShowsLabel(SCREEN_NEW_CHAMPIONSHIP_CONFIRM, "Do you want to start new championship?"));
   Press(Button(SCREEN_NEW_CHAMPIONSHIP_CONFIRM, "No"));
   EXPECT_EQ(currentScreen, SCREEN_TRACK_CHOICE);
   EXPECT_EQ(currentTrack, 7);
