@@ -1,6 +1,6 @@
 #include "scene/ScreenSprite.h"
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "shell/ScreenVertex.h"
 #include "shell/TextureNameList.h"
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/Input.h"
-#include "platform/gfx/System.h"
+#include "platform/emu/Input.h"
+#include "platform/emu/gfx/System.h"
+#include "platform/emu/win/MessageBox.h"
+#include "platform/emu/win/Window.h"
 #include "platform/testing/XServer.h"
-#include "platform/win/MessageBox.h"
-#include "platform/win/Window.h"
 #include "platform/win/X11Window.h"
 
 using namespace platform;

@@ -1,4 +1,4 @@
-#include "platform/win/Window.h"
+#include "platform/emu/win/Window.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "platform/win/SdlVideo.h"
 #include "platform/win/X11Window.h"
 

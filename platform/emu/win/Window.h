@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/gfx/Types.h"
-#include "platform/win/Messages.h"
+#include "platform/emu/gfx/Types.h"
+#include "platform/emu/win/Messages.h"
 
 struct SDL_Window;
 
