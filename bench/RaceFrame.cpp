@@ -17,9 +17,9 @@
 
 #include "bench/GlCountsPrint.h"
 #include "bench/Ratio.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
+#include "platform/emu/gfx/MatrixMath.h"
 #include "platform/gfx/GlTrace.h"
-#include "platform/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
 
 namespace gfx = platform::gfx;

@@ -22,8 +22,8 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/Ratio.h"
+#include "platform/emu/win/MessageBox.h"
 #include "platform/testing/BareWindow.h"
-#include "platform/win/MessageBox.h"
 #include "race/GameApp.h"
 #include "scene/ModelDraw.h"
 

@@ -16,7 +16,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/Ratio.h"
 #include "platform/Files.h"
-#include "platform/gfx/Texture.h"
+#include "platform/emu/gfx/Texture.h"
 #include "platform/image/Image.h"
 #include "platform/image/TextureLoader.h"
 #include "platform/testing/RenderFixture.h"

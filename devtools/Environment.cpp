@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "data/CipherKeys.h"
-#include "platform/win/MessageBox.h"
+#include "platform/emu/win/MessageBox.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "fuzz/support/FuzzSupport.h"
 #include "platform/Files.h"
-#include "platform/Status.h"
-#include "platform/audio/AudioTypes.h"
+#include "platform/emu/Status.h"
+#include "platform/emu/audio/AudioTypes.h"
 
 using platform::Failed;
 using platform::Status;

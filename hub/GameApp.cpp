@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/ObjectFrame.h"
-#include "platform/gfx/MatrixMath.h"
-#include "platform/win/MessageBox.h"
+#include "platform/emu/gfx/MatrixMath.h"
+#include "platform/emu/win/MessageBox.h"
 #include "shell/EndGame.h"
 #include "shell/Input.h"
 #include "shell/TextureFont.h"

@@ -1,6 +1,6 @@
 // The loading screen: the device hooks draw it between their steps, outside
 // the frame loop, so that the player sees their progress.
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "race/GameApp.h"
 #include "scene/ScreenSprite.h"
 

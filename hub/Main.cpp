@@ -2,7 +2,7 @@
 #include "devtools/DevControls.h"
 #include "devtools/PlayScript.h"
 #include "devtools/StartRaceControl.h"
-#include "platform/Status.h"
+#include "platform/emu/Status.h"
 #include "race/GameApp.h"
 #include "scene/ModelDraw.h"
 #include "shell/Input.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Process.h"
-#include "platform/win/MessageBox.h"
+#include "platform/emu/win/MessageBox.h"
 
 namespace launcher {
 

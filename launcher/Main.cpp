@@ -5,7 +5,7 @@
 
 #include "devtools/Environment.h"
 #include "launcher/Launcher.h"
-#include "platform/win/MessageBox.h"
+#include "platform/emu/win/MessageBox.h"
 
 int main() {
   ApplyPlatformEnvironment();

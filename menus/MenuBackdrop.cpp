@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "core/Random.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 #include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "scene/Figure.h"

@@ -9,7 +9,7 @@
 #include "menus/ScreenKit.h"
 #include "menus/widgets/MenuScreen.h"
 #include "menus/widgets/Widget.h"
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "race/GameApp.h"
 #include "race/OneShotSound.h"
 #include "race/RaceGlobals.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/Process.h"
-#include "platform/win/MessageBox.h"
+#include "platform/emu/win/MessageBox.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 
 namespace platform::input {
 

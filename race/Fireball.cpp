@@ -1,7 +1,7 @@
 #include "race/Fireball.h"
 
 #include "core/Geometry.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 #include "race/GameApp.h"
 #include "race/HitEffects.h"
 #include "race/OneShotSound.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "shell/AppShell.h"
 #include "shell/BoundTextureMemo.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/Random.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 #include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "scene/SpriteParticle.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 
 // The lights file "lights1.txt": a label and the ambient colour (an integer
 // of automatic base), then entries of 13 labels and 26 numbers each: label,

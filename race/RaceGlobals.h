@@ -13,7 +13,7 @@
 
 #include "core/NoIndex.h"
 #include "core/ObjectFrame.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 #include "race/RaceState.h"
 #include "race/TrackConfig.h"
 #include "scene/TranslucentStates.h"

@@ -1,6 +1,6 @@
 #include "race/RaceStates.h"
 
-#include "platform/gfx/MatrixMath.h"
+#include "platform/emu/gfx/MatrixMath.h"
 #include "race/GameApp.h"
 #include "scene/ScreenSprite.h"
 #include "shell/DeviceHelpers.h"

@@ -9,7 +9,7 @@
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "data/SkillFactors.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "race/Fireball.h"
 #include "race/GameApp.h"
 #include "race/RaceGlobals.h"

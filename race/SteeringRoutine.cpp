@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "race/RaceGlobals.h"
 #include "race/Riders.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/ObjectFrame.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "scene/AnimatedModel.h"
 
 // The loaders of a track's world besides its settings: the lights, the

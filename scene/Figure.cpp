@@ -5,7 +5,7 @@
 
 #include "core/Geometry.h"
 #include "core/NoIndex.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 
 namespace gfx = platform::gfx;
 

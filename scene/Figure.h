@@ -9,7 +9,7 @@
 #include "core/ObjectFrame.h"
 #include "core/RepeatTimer.h"
 #include "core/Vec3.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 #include "scene/Primitive.h"
 #include "scene/TranslucentStates.h"
 

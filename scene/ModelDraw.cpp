@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/Geometry.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "scene/AnimatedModel.h"
 #include "scene/BoneAnimation.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/Geometry.h"
 #include "core/Random.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 
 namespace gfx = platform::gfx;
 

@@ -1,6 +1,6 @@
 #include "scene/ScreenQuad.h"
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 
 namespace gfx = platform::gfx;
 

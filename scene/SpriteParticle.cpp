@@ -1,6 +1,6 @@
 #include "scene/SpriteParticle.h"
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "shell/BoundTextureMemo.h"
 #include "shell/TextureNameList.h"
 

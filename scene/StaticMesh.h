@@ -18,7 +18,7 @@
 
 #include "core/ObjectFrame.h"
 #include "core/Vec3.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 #include "scene/TranslucentStates.h"
 #include "scene/XFile.h"
 #include "scene/XMesh.h"

@@ -8,7 +8,7 @@
 #include "core/ObjectFrame.h"
 #include "platform/Report.h"
 #include "platform/Resources.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "platform/image/Image.h"
 #include "scene/NearestCrossing.h"
 #include "scene/XFile.h"

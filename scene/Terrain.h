@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Vec3.h"
-#include "platform/Status.h"
+#include "platform/emu/Status.h"
 
 namespace platform::gfx {
 class Device;

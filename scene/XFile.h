@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/Vec3.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 
 // One vertex as meshes are drawn: position, normal, one texture coordinate set.
 struct MeshVertex {

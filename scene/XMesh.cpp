@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 
 namespace gfx = platform::gfx;
 using platform::Status;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Status.h"
+#include "platform/emu/Status.h"
 #include "scene/XFile.h"
 
 namespace platform::gfx {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/Process.h"
-#include "platform/ui/Dialog.h"
-#include "platform/win/MessageBox.h"
+#include "platform/emu/ui/Dialog.h"
+#include "platform/emu/win/MessageBox.h"
 #include "shell/DeviceDialog.h"
 #include "shell/RunControls.h"
 #include "shell/ShellTimer.h"

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Status.h"
-#include "platform/gfx/Device.h"
-#include "platform/gfx/System.h"
-#include "platform/gfx/Types.h"
-#include "platform/win/Window.h"
+#include "platform/emu/Status.h"
+#include "platform/emu/gfx/Device.h"
+#include "platform/emu/gfx/System.h"
+#include "platform/emu/gfx/Types.h"
+#include "platform/emu/win/Window.h"
 #include "shell/DeviceRecords.h"
 #include "shell/ShellErrors.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Status.h"
-#include "platform/audio/Device.h"
+#include "platform/emu/Status.h"
+#include "platform/emu/audio/Device.h"
 #include "shell/SoundClip.h"
 
 // The sound output the sound bank plays through, and the maker of its clips.

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Dialog.h"
+#include "platform/emu/ui/Dialog.h"
 
 // The "Select Device" dialog (F2): adapter, device, window or full-screen
 // mode and multisample type, chosen among the shell's device records.

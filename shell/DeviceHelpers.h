@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Status.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/Status.h"
+#include "platform/emu/gfx/Types.h"
 #include "shell/TextureNameList.h"
 
 // Zeroes the material, then sets its diffuse and ambient colours both to

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 
 // The table of adapters, devices and display modes that the enumeration builds
 // once at start-up and the shell's creation, reset and switching read.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Report.h"
-#include "platform/win/MessageBox.h"
+#include "platform/emu/win/MessageBox.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 
 // True while the key with this Windows virtual-key code is held down at the
 // moment of the call. The race polls its steering keys; text entry takes the

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/Clock.h"
-#include "platform/audio/Device.h"
+#include "platform/emu/audio/Device.h"
 
 RunControls& RunControls::Get() {
   static RunControls controls;

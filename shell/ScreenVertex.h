@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 
 // The pre-transformed vertex of everything drawn in screen pixels (text,
 // screen sprites): position, reciprocal w, ARGB colour, texture coordinates.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Status.h"
+#include "platform/emu/Status.h"
 
 // The shell's own failure codes. The enumeration raises the hardware ones when
 // it has to fall back to the reference device.

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Status.h"
-#include "platform/audio/AudioTypes.h"
-#include "platform/audio/Device.h"
-#include "platform/audio/Voice.h"
+#include "platform/emu/Status.h"
+#include "platform/emu/audio/AudioTypes.h"
+#include "platform/emu/audio/Device.h"
+#include "platform/emu/audio/Voice.h"
 #include "shell/AudioDevice.h"
 #include "shell/SoundClip.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Status.h"
-#include "platform/audio/Voice.h"
+#include "platform/emu/Status.h"
+#include "platform/emu/audio/Voice.h"
 #include "shell/WaveData.h"
 
 // How often a lost voice's restore is tried, 10 ms apart, before the play is

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Status.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/Status.h"
+#include "platform/emu/gfx/Device.h"
 
 // Alignment codes of TextureFont::DrawAligned.
 constexpr uint32_t TEXT_ALIGN_LEFT = 6;

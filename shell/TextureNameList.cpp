@@ -1,7 +1,7 @@
 #include "shell/TextureNameList.h"
 
 #include "platform/Report.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "platform/image/TextureLoader.h"
 #include "shell/DeviceHelpers.h"
 

@@ -6,7 +6,7 @@
 #include "platform/Files.h"
 #include "platform/LittleEndian.h"
 #include "platform/Report.h"
-#include "platform/audio/AudioTypes.h"
+#include "platform/emu/audio/AudioTypes.h"
 #include "shell/DataFileRead.h"
 
 using platform::E_FAIL;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Status.h"
-#include "platform/audio/AudioTypes.h"
+#include "platform/emu/Status.h"
+#include "platform/emu/audio/AudioTypes.h"
 
 // The bytes a wave file may hold: a sound buffer takes at most DSBSIZE_MAX
 // bytes of samples, so a wave with more can never play; its other chunks

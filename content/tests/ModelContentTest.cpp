@@ -6,7 +6,7 @@
 
 #include "content/ModelContent.h"
 #include "hub/testing/GameDevice.h"
-#include "platform/gfx/MatrixMath.h"
+#include "platform/emu/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
 #include "race/GameApp.h"
 #include "scene/AnimatedModel.h"

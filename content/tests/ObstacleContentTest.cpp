@@ -14,7 +14,7 @@
 #include "content/TrackContent.h"
 #include "data/ConfigTree.h"
 #include "hub/testing/GameDevice.h"
-#include "platform/gfx/MatrixMath.h"
+#include "platform/emu/gfx/MatrixMath.h"
 #include "platform/testing/TestFolder.h"
 #include "race/RaceGlobals.h"
 #include "scene/Figure.h"

@@ -10,7 +10,7 @@
 
 #include "devtools/DevControls.h"
 #include "devtools/PlayScript.h"
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "platform/testing/TestFolder.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include "devtools/PlayScript.h"
 #include "menus/PlayerScreens.h"
 #include "menus/ResultsPublishing.h"
-#include "platform/win/MessageBox.h"
+#include "platform/emu/win/MessageBox.h"
 #include "shell/DeviceDialog.h"
 #include "shell/RunControls.h"
 

@@ -5,7 +5,7 @@
 
 #include "devtools/PlayScript.h"
 #include "menus/tests/MenuTestSupport.h"
-#include "platform/win/Window.h"
+#include "platform/emu/win/Window.h"
 #include "shell/Input.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/Device.h"
-#include "platform/gfx/MatrixMath.h"
-#include "platform/gfx/System.h"
+#include "platform/emu/gfx/Device.h"
+#include "platform/emu/gfx/MatrixMath.h"
+#include "platform/emu/gfx/System.h"
+#include "platform/emu/win/MessageBox.h"
+#include "platform/emu/win/Window.h"
 #include "platform/testing/RenderFixture.h"
-#include "platform/win/MessageBox.h"
-#include "platform/win/Window.h"
 #include "race/GameApp.h"
 
 class GameDevice {

@@ -18,7 +18,7 @@
 #include "hub/GlobalObjects.h"
 #include "menus/MenuFrame.h"
 #include "menus/widgets/MenuScreen.h"
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "race/Fireball.h"
 #include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"

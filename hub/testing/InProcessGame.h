@@ -5,7 +5,7 @@
 // destroyed hooks run) and the shutdown hook run. A test ends it before it
 // leaves the world folder the game ran from.
 
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "race/GameApp.h"
 
 namespace shell_testing {

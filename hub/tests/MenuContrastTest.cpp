@@ -31,7 +31,7 @@
 #include "menus/widgets/MenuScreen.h"
 #include "platform/Clock.h"
 #include "platform/Screenshot.h"
-#include "platform/gfx/System.h"
+#include "platform/emu/gfx/System.h"
 #include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"

@@ -27,7 +27,7 @@
 #include "data/TableFile.h"
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
-#include "platform/gfx/System.h"
+#include "platform/emu/gfx/System.h"
 #include "race/RaceFinish.h"
 #include "shell/testing/SampleWorld.h"
 #include "shell/testing/Sanitizers.h"

@@ -19,7 +19,7 @@
 #include "data/PlayerProfile.h"
 #include "data/TrackInfo.h"
 #include "platform/Screenshot.h"
-#include "platform/gfx/System.h"
+#include "platform/emu/gfx/System.h"
 #include "race/RaceFinish.h"
 #include "shell/testing/SampleWorld.h"
 #include "shell/testing/Sanitizers.h"

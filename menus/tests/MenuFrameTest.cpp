@@ -12,7 +12,7 @@
 #include "menus/ScreenKit.h"
 #include "menus/tests/MenuTestSupport.h"
 #include "menus/widgets/MenuScreen.h"
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "race/OneShotSound.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"

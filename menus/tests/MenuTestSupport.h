@@ -16,7 +16,7 @@
 #include "hub/testing/Globals.h"
 #include "menus/MenuFrame.h"
 #include "menus/widgets/MenuScreen.h"
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "platform/testing/TestFolder.h"
 #include "race/GameApp.h"
 #include "scene/ScreenSprite.h"

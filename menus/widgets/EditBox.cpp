@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "scene/ScreenSprite.h"
 #include "shell/TextureFont.h"
 

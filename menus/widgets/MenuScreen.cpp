@@ -3,7 +3,7 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 
 namespace gfx = platform::gfx;
 

@@ -5,7 +5,7 @@
 
 #include "core/Random.h"
 #include "menus/widgets/WidgetServices.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "scene/ScreenQuad.h"
 #include "scene/ScreenSprite.h"
 #include "shell/TextureFont.h"

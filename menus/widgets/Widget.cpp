@@ -9,7 +9,7 @@
 #include "menus/widgets/WidgetServices.h"
 #include "platform/Files.h"
 #include "platform/Report.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "scene/ScreenQuad.h"
 #include "scene/ScreenSprite.h"
 #include "shell/ScreenVertex.h"

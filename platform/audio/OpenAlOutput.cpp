@@ -10,9 +10,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/audio/Device.h"
 #include "platform/audio/QuietOutputProbe.h"
-#include "platform/audio/Voice.h"
+#include "platform/emu/audio/Device.h"
+#include "platform/emu/audio/Voice.h"
 
 namespace platform::audio {
 

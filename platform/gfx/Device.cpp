@@ -1,12 +1,12 @@
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/emu/gfx/MatrixMath.h"
+#include "platform/emu/win/Window.h"
 #include "platform/gfx/DeviceGl.h"
-#include "platform/gfx/MatrixMath.h"
-#include "platform/win/Window.h"
 
 namespace platform::gfx {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/gfx/Buffers.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Buffers.h"
+#include "platform/emu/gfx/Device.h"
 #include "platform/gfx/DeviceGl.h"
 
 namespace platform::gfx {

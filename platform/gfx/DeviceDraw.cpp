@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "platform/gfx/DeviceGl.h"
 
 namespace platform::gfx {

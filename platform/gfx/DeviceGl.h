@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "platform/gfx/FramePacer.h"
 #include "platform/gfx/GlState.h"
 

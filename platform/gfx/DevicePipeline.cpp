@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
+#include "platform/emu/gfx/MatrixMath.h"
 #include "platform/gfx/DeviceGl.h"
-#include "platform/gfx/MatrixMath.h"
 
 namespace platform::gfx {
 

@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "platform/Screenshot.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
+#include "platform/emu/gfx/Letterbox.h"
+#include "platform/emu/gfx/MatrixMath.h"
+#include "platform/emu/win/Window.h"
 #include "platform/gfx/DeviceGl.h"
-#include "platform/gfx/Letterbox.h"
-#include "platform/gfx/MatrixMath.h"
 #include "platform/win/SdlVideo.h"
-#include "platform/win/Window.h"
 
 namespace platform::gfx {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "platform/gfx/GlTrace.h"
 
 namespace platform::gfx {

@@ -1,4 +1,4 @@
-#include "platform/gfx/System.h"
+#include "platform/emu/gfx/System.h"
 
 #include <SDL.h>
 
@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
+#include "platform/emu/win/Window.h"
 #include "platform/gfx/DeviceGl.h"
 #include "platform/gfx/GlCalls.h"
 #include "platform/win/SdlVideo.h"
-#include "platform/win/Window.h"
 
 namespace platform::gfx {
 

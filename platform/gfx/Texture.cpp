@@ -1,8 +1,8 @@
-#include "platform/gfx/Texture.h"
+#include "platform/emu/gfx/Texture.h"
 
 #include <algorithm>
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "platform/gfx/DeviceGl.h"
 
 namespace platform::gfx {

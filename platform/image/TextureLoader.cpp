@@ -6,7 +6,7 @@
 
 #include "platform/Files.h"
 #include "platform/Resources.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 
 namespace platform::image {
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "platform/Status.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/Status.h"
+#include "platform/emu/gfx/Types.h"
 #include "platform/image/Image.h"
 
 namespace platform::gfx {

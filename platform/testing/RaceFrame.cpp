@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/emu/gfx/MatrixMath.h"
 #include "platform/gfx/DeviceGl.h"
-#include "platform/gfx/MatrixMath.h"
 #include "platform/win/SdlVideo.h"
 
 namespace platform::testing {

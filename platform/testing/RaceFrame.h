@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/Device.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Device.h"
+#include "platform/emu/gfx/Types.h"
 
 namespace platform::testing {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/Screenshot.h"
-#include "platform/win/MessageBox.h"
+#include "platform/emu/win/MessageBox.h"
 
 namespace platform::testing {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/Device.h"
-#include "platform/gfx/System.h"
-#include "platform/win/Window.h"
+#include "platform/emu/gfx/Device.h"
+#include "platform/emu/gfx/System.h"
+#include "platform/emu/win/Window.h"
 
 namespace platform::testing {
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/win/Window.h"
+#include "platform/emu/win/Window.h"
 #include "platform/win/X11Window.h"
 
 namespace platform::testing {

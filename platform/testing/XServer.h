@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 
 namespace platform::win {
 class Window;

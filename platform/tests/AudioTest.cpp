@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/audio/AudioTypes.h"
-#include "platform/audio/Device.h"
+#include "platform/emu/audio/AudioTypes.h"
+#include "platform/emu/audio/Device.h"
 #include "platform/tests/NullAudioOutput.h"
 
 using namespace platform::audio;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
+#include "platform/emu/gfx/MatrixMath.h"
 #include "platform/gfx/GlTrace.h"
-#include "platform/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
 
 using namespace platform;

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "platform/Screenshot.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
+#include "platform/emu/gfx/MatrixMath.h"
+#include "platform/emu/win/MessageBox.h"
+#include "platform/emu/win/Window.h"
 #include "platform/gfx/GlTrace.h"
-#include "platform/gfx/MatrixMath.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/testing/XServer.h"
-#include "platform/win/MessageBox.h"
-#include "platform/win/Window.h"
 #include "platform/win/X11Window.h"
 
 using namespace platform;

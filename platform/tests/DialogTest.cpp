@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Dialog.h"
+#include "platform/emu/ui/Dialog.h"
 
 namespace ui = platform::ui;
 using ui::DialogControl;

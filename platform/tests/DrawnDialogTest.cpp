@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
 #include "platform/Screenshot.h"
+#include "platform/emu/Input.h"
+#include "platform/emu/ui/Dialog.h"
+#include "platform/emu/win/MessageBox.h"
+#include "platform/emu/win/Window.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/testing/XServer.h"
-#include "platform/ui/Dialog.h"
 #include "platform/ui/DrawnDialog.h"
-#include "platform/win/MessageBox.h"
-#include "platform/win/Window.h"
 
 namespace gfx = platform::gfx;
 namespace ui = platform::ui;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "platform/testing/RenderFixture.h"
 
 namespace input = platform::input;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/gfx/MatrixMath.h"
+#include "platform/emu/gfx/MatrixMath.h"
 
 using namespace platform::gfx;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Resources.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "platform/image/Codecs.h"
 #include "platform/image/TextureLoader.h"
 #include "platform/testing/FileCosts.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/Input.h"
-#include "platform/gfx/System.h"
+#include "platform/emu/Input.h"
+#include "platform/emu/gfx/System.h"
+#include "platform/emu/win/MessageBox.h"
+#include "platform/emu/win/Window.h"
 #include "platform/testing/XServer.h"
-#include "platform/win/MessageBox.h"
-#include "platform/win/Window.h"
 #include "platform/win/X11Window.h"
 
 using namespace platform;
@@ -78,11 +78,7 @@ TEST_F(WindowTest, WindowEventsBecomeShellMessages) {
       {inject::WindowEvent::FocusGained, WM_ACTIVATE, WA_ACTIVE},
       {inject::WindowEvent::FocusLost, WM_ACTIVATE, WA_INACTIVE},
       {inject::WindowEvent::Exposed, WM_PAINT, 0},
-      {inject::WindowEvent::Close, WM_SYSCOMMAND, SC_CLOSE},
-      {inject::WindowEvent::Minimize, WM_SYSCOMMAND, SC_MINIMIZE},
-      {inject::WindowEvent::Maximize, WM_SYSCOMMAND, SC_MAXIMIZE},
       {inject::WindowEvent::Maximize, WM_SIZE, SIZE_MAXIMIZED},
-      {inject::WindowEvent::Restore, WM_SYSCOMMAND, SC_RESTORE},
       {inject::WindowEvent::Enter, WM_SETCURSOR, 0},
       {inject::WindowEvent::FocusGained, WM_SETCURSOR, 0},
   };
@@ -183,7 +179,7 @@ TEST_F(WindowTest, TheClientAreaIsAskedOfTheServerOnlyOnceItMayHaveChanged) {
   EXPECT_TRUE(platform::testing::WaitFor(sized, pump)) << "the new size was never seen";
 }
 
-TEST_F(WindowTest, PointerKeyboardMenuAndSessionGiveTheirMessages) {
+TEST_F(WindowTest, OneWaitingCursorMessageStandsForEveryMove) {
   for (int i = 0; i < 3; ++i) inject::PushMouseMotion(*window, 10 + i, 12);
   std::vector<Message> cursor;
   for (const Message& m : Pump()) {
@@ -192,51 +188,41 @@ TEST_F(WindowTest, PointerKeyboardMenuAndSessionGiveTheirMessages) {
   ASSERT_EQ(cursor.size(), 1u) << "one waiting cursor message stands for every move";
   EXPECT_EQ(LowWord(static_cast<uintptr_t>(cursor[0].lParam)), HTCLIENT);
   EXPECT_EQ(HighWord(static_cast<uintptr_t>(cursor[0].lParam)), WM_MOUSEMOVE);
-
-  struct Case {
-    std::vector<std::pair<bool, int>> keys;  // down?, key
-    bool keyMenu;
-  };
-  const Case cases[] = {
-      {{{true, input::VK_MENU}, {false, input::VK_MENU}}, true},
-      {{{true, input::VK_MENU}, {true, 'A'}, {false, 'A'}, {false, input::VK_MENU}}, false},
-      {{{true, input::VK_F1 + 9}, {false, input::VK_F1 + 9}}, true},
-      {{{true, 'A'}, {false, 'A'}}, false},
-  };
-  for (const Case& c : cases) {
-    for (const auto& [down, key] : c.keys) inject::PushKey(*window, down, key);
-    int keyMenus = 0;
-    for (const Message& m : Pump())
-      keyMenus += m.message == WM_SYSCOMMAND && m.wParam == SC_KEYMENU;
-    EXPECT_EQ(keyMenus, c.keyMenu ? 1 : 0) << "key sequence starting with " << c.keys[0].second;
-  }
-
-  for (bool suspending : {true, false}) {
-    inject::PushSessionEvent(suspending);
-    std::vector<uintptr_t> power;
-    for (const Message& m : Pump()) {
-      if (m.message == WM_POWERBROADCAST) power.push_back(m.wParam);
-    }
-    EXPECT_EQ(power,
-              std::vector<uintptr_t>{suspending ? PBT_APMQUERYSUSPEND : PBT_APMRESUMESUSPEND});
-  }
 }
 
-TEST_F(WindowTest, HitTestAnswerDecidesWhetherAPressMovesTheWindow) {
-  EXPECT_TRUE(inject::HitTestIsClientArea(*window, 5, 5)) << "no handler: client area";
-  intptr_t answer = HTCLIENT;
-  int asked = 0;
+// The window manager has moved, sized, closed the window or opened its menu
+// before the game hears of it: none of that becomes a message a handler
+// could answer, and the keys that open a menu on Windows (a lone Alt, F10)
+// open none.
+TEST_F(WindowTest, TheWindowManagersOwnActsMakeNoSystemMessages) {
+  std::vector<uint32_t> sent;
   window->SetMessageHandler([&](Window&, uint32_t message, uintptr_t, intptr_t) -> intptr_t {
-    if (message != WM_NCHITTEST) return 0;
-    ++asked;
-    return answer;
+    sent.push_back(message);
+    return 0;
   });
-  EXPECT_TRUE(inject::HitTestIsClientArea(*window, 5, 5));
-  answer = HTCAPTION;
-  EXPECT_FALSE(inject::HitTestIsClientArea(*window, 5, 5)) << "the caption drags the window";
-  answer = HTBOTTOMRIGHT;
-  EXPECT_FALSE(inject::HitTestIsClientArea(*window, 5, 5)) << "the corner sizes it";
-  EXPECT_EQ(asked, 3);
+  const auto systemMessages = [&] {
+    std::vector<uint32_t> got;
+    for (const Message& m : Pump()) DispatchMessage(m);
+    for (uint32_t message : sent) {
+      if (message == WM_SYSCOMMAND || message == WM_NCHITTEST || message == WM_POWERBROADCAST)
+        got.push_back(message);
+    }
+    sent.clear();
+    return got;
+  };
+  using enum inject::WindowEvent;
+  for (inject::WindowEvent event : {Close, Minimize, Maximize, Restore, FocusLost, FocusGained}) {
+    inject::PushWindowEvent(*window, event);
+    EXPECT_EQ(systemMessages(), std::vector<uint32_t>{}) << "window event " << int(event);
+  }
+  for (int key : {input::VK_MENU, input::VK_F1 + 9}) {
+    inject::PushKey(*window, true, key);
+    inject::PushKey(*window, false, key);
+    EXPECT_EQ(systemMessages(), std::vector<uint32_t>{}) << "key " << key;
+  }
+  inject::PushMouseButton(*window, 1, true, 5, 5);
+  inject::PushMouseButton(*window, 1, false, 5, 5);
+  EXPECT_EQ(systemMessages(), std::vector<uint32_t>{}) << "a click";
 }
 
 TEST_F(WindowTest, MouseButtonsAndWheelArrive) {

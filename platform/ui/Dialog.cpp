@@ -1,4 +1,4 @@
-#include "platform/ui/Dialog.h"
+#include "platform/emu/ui/Dialog.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "platform/Report.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
+#include "platform/emu/win/MessageBox.h"
 #include "platform/ui/DrawnDialog.h"
-#include "platform/win/MessageBox.h"
 #include "platform/win/SdlVideo.h"
 
 namespace platform::ui {

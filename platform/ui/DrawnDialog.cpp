@@ -6,11 +6,11 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/emu/gfx/Device.h"
+#include "platform/emu/win/Window.h"
 #include "platform/font/Font.h"
-#include "platform/gfx/Device.h"
 #include "platform/ui/DrawnDialogLook.h"
 #include "platform/win/SdlVideo.h"
-#include "platform/win/Window.h"
 
 namespace platform::ui {
 

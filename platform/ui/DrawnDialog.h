@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/Types.h"
-#include "platform/ui/Dialog.h"
+#include "platform/emu/gfx/Types.h"
+#include "platform/emu/ui/Dialog.h"
 
 union SDL_Event;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 
 namespace platform::ui::look {
 

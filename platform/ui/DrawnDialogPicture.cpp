@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/emu/gfx/Device.h"
+#include "platform/emu/gfx/Texture.h"
+#include "platform/emu/win/Window.h"
 #include "platform/font/Font.h"
-#include "platform/gfx/Device.h"
-#include "platform/gfx/Texture.h"
 #include "platform/ui/DrawnDialog.h"
 #include "platform/ui/DrawnDialogLook.h"
-#include "platform/win/Window.h"
 
 namespace platform::ui {
 

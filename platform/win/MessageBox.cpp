@@ -1,4 +1,4 @@
-#include "platform/win/MessageBox.h"
+#include "platform/emu/win/MessageBox.h"
 
 #include <SDL.h>
 

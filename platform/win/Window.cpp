@@ -1,4 +1,4 @@
-#include "platform/win/Window.h"
+#include "platform/emu/win/Window.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "platform/win/SdlVideo.h"
 #include "platform/win/X11Window.h"
 
@@ -67,61 +67,6 @@ void LeaveMenuLoop(Window* window) {
   Post(window, WM_EXITMENULOOP);
 }
 
-// Alt pressed and released with no other key between opens the keyboard menu.
-bool altAlone = false;
-
-void TrackKeyboardMenu(const SDL_Event& e) {
-  const SDL_Keycode key = e.key.keysym.sym;
-  const bool alt = key == SDLK_LALT || key == SDLK_RALT;
-  if (e.type == SDL_KEYDOWN) {
-    if (e.key.repeat) return;
-    altAlone = alt && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_SHIFT));
-    if (key == SDLK_F10 && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT))) {
-      Post(FindWindow(e.key.windowID), WM_SYSCOMMAND, SC_KEYMENU, 0);
-    }
-  } else if (alt && altAlone) {
-    altAlone = false;
-    Post(FindWindow(e.key.windowID), WM_SYSCOMMAND, SC_KEYMENU, 0);
-  }
-}
-
-// The window manager asks at a press of a button whether the point moves or
-// sizes the window; the window's hit-test answer decides.
-SDL_HitTestResult HitTestResultOf(intptr_t answer) {
-  switch (answer) {
-    case HTCAPTION:
-      return SDL_HITTEST_DRAGGABLE;
-    case HTLEFT:
-      return SDL_HITTEST_RESIZE_LEFT;
-    case HTRIGHT:
-      return SDL_HITTEST_RESIZE_RIGHT;
-    case HTTOP:
-      return SDL_HITTEST_RESIZE_TOP;
-    case HTTOPLEFT:
-      return SDL_HITTEST_RESIZE_TOPLEFT;
-    case HTTOPRIGHT:
-      return SDL_HITTEST_RESIZE_TOPRIGHT;
-    case HTBOTTOM:
-      return SDL_HITTEST_RESIZE_BOTTOM;
-    case HTBOTTOMLEFT:
-      return SDL_HITTEST_RESIZE_BOTTOMLEFT;
-    case HTBOTTOMRIGHT:
-      return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
-    default:
-      return SDL_HITTEST_NORMAL;
-  }
-}
-
-SDL_HitTestResult HitTest(SDL_Window* sdl, const SDL_Point* area, void* data) {
-  auto* window = static_cast<Window*>(data);
-  if (!IsLiveWindow(window)) return SDL_HITTEST_NORMAL;
-  int x = 0, y = 0;
-  SDL_GetWindowPosition(sdl, &x, &y);
-  // Windows gives the point in screen coordinates.
-  return HitTestResultOf(
-      window->SendMessage(WM_NCHITTEST, 0, MakeLParam(x + area->x, y + area->y)));
-}
-
 intptr_t ClientSizeParam(Window* window) {
   const gfx::Rect r = window->GetClientRect();
   return MakeLParam(r.right, r.bottom);
@@ -146,22 +91,19 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
   // A full screen granted or taken back late changes how the mouse reads.
   w->UpdateMouseMode();
   switch (e.event) {
-    // The system commands come after the window manager has carried them
-    // out: their handling can no longer refuse them.
+    // The window manager has carried out its commands before SDL reports
+    // them, so no system command is made of them: a handler could not refuse
+    // one any more.
     case SDL_WINDOWEVENT_CLOSE:
-      Post(w, WM_SYSCOMMAND, SC_CLOSE, 0);
       Post(w, WM_CLOSE);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
-      Post(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
       Post(w, WM_SIZE, SIZE_MINIMIZED, 0);
       break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-      Post(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
       Post(w, WM_SIZE, SIZE_MAXIMIZED, ClientSizeParam(w));
       break;
     case SDL_WINDOWEVENT_RESTORED:
-      Post(w, WM_SYSCOMMAND, SC_RESTORE, 0);
       Post(w, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -212,11 +154,7 @@ void Translate(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       TranslateWindowEvent(e.window);
       break;
-    case SDL_KEYUP:
-      TrackKeyboardMenu(e);
-      break;
     case SDL_KEYDOWN: {
-      TrackKeyboardMenu(e);
       // Text entry types every press, the system's repeats of a held key too;
       // ESC and the race's digit keys take only the key going down.
       input::AddKeyPress(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0,
@@ -232,14 +170,6 @@ void Translate(const SDL_Event& e) {
       break;
     case SDL_MOUSEMOTION:
       PostCursorMessage(FindWindow(e.motion.windowID));
-      break;
-    // Where SDL reports the session going to sleep and waking (it does not on
-    // a Linux desktop), the power messages follow.
-    case SDL_APP_WILLENTERBACKGROUND:
-      if (!windows.empty()) Post(windows.front(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0);
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      if (!windows.empty()) Post(windows.front(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
       break;
     case SDL_MOUSEWHEEL:
       input::AddWheelNotches(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
@@ -326,7 +256,6 @@ std::unique_ptr<Window> Window::Create(const std::string& title, uint32_t client
   std::unique_ptr<Window> window(new Window());
   window->window_ = sdl;
   windows.push_back(window.get());
-  SDL_SetWindowHitTest(sdl, HitTest, window.get());
   return window;
 }
 
@@ -603,12 +532,6 @@ void PushWindowEvent(Window& window, WindowEvent event) {
   SDL_PushEvent(&e);
 }
 
-void PushSessionEvent(bool suspending) {
-  SDL_Event e{};
-  e.type = suspending ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
-  SDL_PushEvent(&e);
-}
-
 void PushMouseMotion(Window& window, int32_t x, int32_t y) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
@@ -665,11 +588,6 @@ void PushKey(Window& window, bool down, int virtualKey, bool repeat) {
   e.key.keysym.sym = KeycodeOf(virtualKey);
   e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
   SDL_PushEvent(&e);
-}
-
-bool HitTestIsClientArea(Window& window, int32_t x, int32_t y) {
-  const SDL_Point point{x, y};
-  return HitTest(window.Sdl(), &point, &window) == SDL_HITTEST_NORMAL;
 }
 
 void PushKeyPress(Window& window, int virtualKey, uint32_t modifiers) {

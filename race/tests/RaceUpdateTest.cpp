@@ -8,7 +8,7 @@
 #include "data/BroomInfo.h"
 #include "data/PlayerProfile.h"
 #include "menus/widgets/MenuScreen.h"
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "race/GameApp.h"
 #include "race/RaceUpdate.h"
 #include "race/RaceWorld.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "hub/testing/GameDevice.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "scene/Figure.h"
 #include "scene/tests/FigureFixture.h"
 #include "scene/tests/SceneTestSupport.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "hub/testing/GameDevice.h"
+#include "platform/emu/gfx/MatrixMath.h"
 #include "platform/gfx/GlTrace.h"
-#include "platform/gfx/MatrixMath.h"
 #include "platform/image/Codecs.h"
 #include "race/GameApp.h"
 #include "scene/AnimatedModel.h"

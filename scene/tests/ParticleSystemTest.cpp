@@ -6,7 +6,7 @@
 
 #include "core/Geometry.h"
 #include "core/Random.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "scene/ParticleSystem.h"
 #include "scene/tests/SceneTestSupport.h"
 #include "shell/TextureNameList.h"

@@ -11,7 +11,7 @@
 
 #include "core/ObjectFrame.h"
 #include "platform/Files.h"
-#include "platform/gfx/MatrixMath.h"
+#include "platform/emu/gfx/MatrixMath.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/testing/TestFolder.h"

@@ -4,12 +4,12 @@
 #include <filesystem>
 
 #include "platform/Files.h"
-#include "platform/gfx/System.h"
+#include "platform/emu/gfx/System.h"
+#include "platform/emu/win/MessageBox.h"
+#include "platform/emu/win/Window.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/testing/TestFolder.h"
-#include "platform/win/MessageBox.h"
-#include "platform/win/Window.h"
 #include "race/GameApp.h"
 #include "scene/ScreenSprite.h"
 #include "scene/tests/SceneTestSupport.h"

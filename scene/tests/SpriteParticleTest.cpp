@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "scene/SpriteParticle.h"
 #include "scene/tests/SceneTestSupport.h"
 #include "shell/TextureNameList.h"

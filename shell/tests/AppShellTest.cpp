@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/Input.h"
 #include "platform/Process.h"
 #include "platform/Screenshot.h"
+#include "platform/emu/Input.h"
+#include "platform/emu/win/Window.h"
 #include "platform/testing/StubProgram.h"
 #include "platform/ui/DrawnDialog.h"
-#include "platform/win/Window.h"
 #include "shell/AppShell.h"
 #include "shell/DeviceDialog.h"
 #include "shell/tests/ShellTestSupport.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/System.h"
+#include "platform/emu/gfx/System.h"
 #include "shell/AppShell.h"
 #include "shell/DeviceDialog.h"
 

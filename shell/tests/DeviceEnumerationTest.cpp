@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/gfx/System.h"
-#include "platform/win/MessageBox.h"
+#include "platform/emu/gfx/System.h"
+#include "platform/emu/win/MessageBox.h"
 #include "shell/AppShell.h"
 
 namespace gfx = platform::gfx;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 #include "shell/Input.h"
 
 namespace {

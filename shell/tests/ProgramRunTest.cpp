@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Screenshot.h"
-#include "platform/gfx/System.h"
+#include "platform/emu/gfx/System.h"
 #include "platform/testing/TestFolder.h"
 
 namespace fs = std::filesystem;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/win/MessageBox.h"
-#include "platform/win/Window.h"
+#include "platform/emu/win/MessageBox.h"
+#include "platform/emu/win/Window.h"
 #include "shell/AppShell.h"
 #include "shell/RunControls.h"
 #include "shell/ShellTimer.h"

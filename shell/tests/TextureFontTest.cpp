@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/emu/gfx/System.h"
 #include "platform/gfx/GlTrace.h"
-#include "platform/gfx/System.h"
 #include "platform/testing/RenderFixture.h"
 #include "shell/TextureFont.h"
 #include "shell/testing/SampleWorld.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/Files.h"
-#include "platform/gfx/Device.h"
+#include "platform/emu/gfx/Device.h"
 #include "platform/image/Codecs.h"
 #include "platform/testing/HostileNames.h"
 #include "platform/testing/RenderFixture.h"

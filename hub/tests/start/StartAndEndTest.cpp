@@ -23,7 +23,7 @@
 #include "menus/MenuFrame.h"
 #include "menus/widgets/MenuScreen.h"
 #include "menus/widgets/Widget.h"
-#include "platform/gfx/System.h"
+#include "platform/emu/gfx/System.h"
 #include "race/Fireball.h"
 #include "race/GameApp.h"
 #include "race/RaceGlobals.h"

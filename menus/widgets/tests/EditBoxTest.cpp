@@ -6,7 +6,7 @@
 
 #include "menus/tests/MenuTestSupport.h"
 #include "menus/widgets/EditBox.h"
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
 
 namespace input = platform::input;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Status.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/Status.h"
+#include "platform/emu/gfx/Types.h"
 
 namespace platform::win {
 class Window;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 
 namespace platform::gfx {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Status.h"
-#include "platform/gfx/Buffers.h"
-#include "platform/gfx/DeviceState.h"
-#include "platform/gfx/Letterbox.h"
-#include "platform/gfx/Texture.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/Status.h"
+#include "platform/emu/gfx/Buffers.h"
+#include "platform/emu/gfx/DeviceState.h"
+#include "platform/emu/gfx/Letterbox.h"
+#include "platform/emu/gfx/Texture.h"
+#include "platform/emu/gfx/Types.h"
 
 struct SDL_Window;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/audio/AudioTypes.h"
+#include "platform/emu/audio/AudioTypes.h"
 
 namespace platform::audio {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Status.h"
-#include "platform/gfx/Resource.h"
-#include "platform/gfx/Types.h"
+#include "platform/emu/Status.h"
+#include "platform/emu/gfx/Resource.h"
+#include "platform/emu/gfx/Types.h"
 
 namespace platform::gfx {
 

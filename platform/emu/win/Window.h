@@ -1,21 +1,23 @@
 #pragma once
 
 // The game's one window (an SDL window with an OpenGL context) and the
-// message queue in the Windows manner: the pump turns SDL's events into
-// window messages (WM_CLOSE, WM_SIZE, WM_ACTIVATE, WM_PAINT, mouse buttons,
-// the cursor, system-command, menu-loop and power messages where SDL has a
-// source for them; WM_NCHITTEST is sent when the window manager asks)
-// and the accelerator chords into WM_COMMAND messages with the command
-// number in the low word of wParam (Ctrl+O 40011, F1 40001, F2 40002,
-// Alt+Enter 40003, Alt+X 40006).
+// message queue in the Windows manner: the pump turns SDL's events into the
+// window messages the game reads (WM_CLOSE, WM_SIZE, the size-move loop
+// around a resize, WM_ACTIVATE, the menu loop of a window that lost the focus,
+// WM_PAINT, WM_SETCURSOR, mouse buttons and WM_CONTEXTMENU) and the
+// accelerator chords into WM_COMMAND messages with the command number in the
+// low word of wParam (Ctrl+O 40011, F1 40001, F2 40002, Alt+Enter 40003,
+// Alt+X 40006). The window manager moves, sizes and closes the window and
+// opens its menu itself, before any handler could refuse it: no system
+// command, hit test or power message is made of that.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/gfx/Types.h"
-#include "platform/win/Messages.h"
+#include "platform/emu/gfx/Types.h"
+#include "platform/emu/win/Messages.h"
 
 struct SDL_Window;
 
@@ -134,18 +136,12 @@ enum class WindowEvent {
   Enter
 };
 void PushWindowEvent(Window& window, WindowEvent event);
-// The session going to sleep (true) or waking, as SDL reports it where it can.
-void PushSessionEvent(bool suspending);
 void PushMouseMotion(Window& window, int32_t x, int32_t y);
 // Sizes the client area as the window manager would; its events follow.
 void ResizeClientArea(Window& window, int32_t width, int32_t height);
 // A press or release alone, or the system's repeat of a held key: the keys
 // PushKeyPress takes, and VK_MENU (Alt).
 void PushKey(Window& window, bool down, int virtualKey, bool repeat = false);
-// What the window manager would be told at a press of a button at (x, y) of
-// the client area: true when the point is the window's own, false when it
-// moves or sizes the window.
-bool HitTestIsClientArea(Window& window, int32_t x, int32_t y);
 // A key press with modifiers (bit 1 Ctrl, bit 2 Alt, bit 4 Shift): 'A' to
 // 'Z', '0' to '9', VK_F1 to VK_F12, Enter, Esc, Space, Tab and the arrows.
 constexpr uint32_t MOD_CTRL = 1, MOD_ALT = 2, MOD_SHIFT = 4;

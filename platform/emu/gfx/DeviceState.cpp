@@ -1,6 +1,6 @@
-#include "platform/gfx/DeviceState.h"
+#include "platform/emu/gfx/DeviceState.h"
 
-#include "platform/gfx/MatrixMath.h"
+#include "platform/emu/gfx/MatrixMath.h"
 
 namespace platform::gfx {
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 
 namespace platform::gfx {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Status.h"
+#include "platform/emu/Status.h"
 
 namespace platform::audio {
 

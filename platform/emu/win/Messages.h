@@ -62,31 +62,20 @@ constexpr uintptr_t WA_INACTIVE = 0;
 constexpr uintptr_t WA_ACTIVE = 1;
 constexpr uintptr_t WA_CLICKACTIVE = 2;
 
-// WM_SYSCOMMAND commands (wParam & 0xFFF0).
+// WM_SYSCOMMAND commands (wParam & 0xFFF0) the shell refuses in full screen.
 constexpr uintptr_t SC_SIZE = 0xF000;
 constexpr uintptr_t SC_MOVE = 0xF010;
-constexpr uintptr_t SC_MINIMIZE = 0xF020;
 constexpr uintptr_t SC_MAXIMIZE = 0xF030;
-constexpr uintptr_t SC_CLOSE = 0xF060;
 constexpr uintptr_t SC_KEYMENU = 0xF100;
-constexpr uintptr_t SC_RESTORE = 0xF120;
 constexpr uintptr_t SC_MONITORPOWER = 0xF170;
 
 // WM_POWERBROADCAST events.
 constexpr uintptr_t PBT_APMQUERYSUSPEND = 0x0000;
 constexpr uintptr_t PBT_APMRESUMESUSPEND = 0x0007;
 
-// WM_NCHITTEST answers.
+// WM_NCHITTEST's answer for the client area, also the hit code of a
+// WM_SETCURSOR.
 constexpr intptr_t HTCLIENT = 1;
-constexpr intptr_t HTCAPTION = 2;
-constexpr intptr_t HTLEFT = 10;
-constexpr intptr_t HTRIGHT = 11;
-constexpr intptr_t HTTOP = 12;
-constexpr intptr_t HTTOPLEFT = 13;
-constexpr intptr_t HTTOPRIGHT = 14;
-constexpr intptr_t HTBOTTOM = 15;
-constexpr intptr_t HTBOTTOMLEFT = 16;
-constexpr intptr_t HTBOTTOMRIGHT = 17;
 
 // Mouse-key flags of the button messages (wParam).
 constexpr uintptr_t MK_LBUTTON = 0x0001;

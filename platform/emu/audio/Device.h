@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/audio/AudioTypes.h"
-#include "platform/audio/Voice.h"
+#include "platform/emu/audio/AudioTypes.h"
+#include "platform/emu/audio/Voice.h"
 
 namespace platform::audio {
 

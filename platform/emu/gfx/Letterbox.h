@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/gfx/Types.h"
+#include "platform/emu/gfx/Types.h"
 
 namespace platform::gfx {
 

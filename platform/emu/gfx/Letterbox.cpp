@@ -1,4 +1,4 @@
-#include "platform/gfx/Letterbox.h"
+#include "platform/emu/gfx/Letterbox.h"
 
 #include <algorithm>
 #include <cmath>
