@@ -124,13 +124,13 @@ Status GameApp::OnDeviceCreated() {
   RequireGridPoints(aiPoints.size());
   RecreateModelCache();
   BuildRiders();
-  LoadFlags();
+  LoadFlags(device.get());
   BuildTerrain(device.get());
   SetFlagsOnTerrain();
   placards.clear();
   CreateMeshCache();
-  LoadFigures();
-  CreatePlacard();
+  LoadFigures(device.get());
+  CreatePlacard(device.get());
   PlaceTrackFigures();
   for (Figure& figure : trackFigures) figure.AttachToPathPoint(pathPoints);
   ResetMenuBackdrop();

@@ -61,7 +61,7 @@ TEST_F(SampleTracksTest, EveryTrackLoadsItsFiguresAndTheMenuScene) {
     LoadTrackConfig(TrackFileName(track));
     LoadPathAndRings();
     raceTrackNumber = track;
-    LoadFigures();
+    LoadFigures(nullptr);
     // Six kinds of obstacle, at least two path points apart for the placement.
     EXPECT_GE(trackFigures.size(), 6u);
     EXPECT_LE(trackFigures.size(), pathPoints.size() / 2);
@@ -85,7 +85,7 @@ TEST_F(SampleTracksTest, EveryTrackPutsUpItsFlagsTheSecondHalfInTheOtherSkin) {
     LoadTrackConfig(TrackFileName(track));
     RecreateModelCache();
     trackFlags.clear();
-    LoadFlags();
+    LoadFlags(nullptr);
     const size_t points = ReadPointFile(*trackConfig.FlagPoints).size();
     ASSERT_EQ(trackFlags.size(), (points + 1) / 2);
     ASSERT_GE(trackFlags.size(), 2u);
@@ -99,7 +99,7 @@ TEST_F(SampleTracksTest, EveryTrackPutsUpItsFlagsTheSecondHalfInTheOtherSkin) {
 
 TEST_F(SampleTracksTest, TheLightsFileGivesADirectionalLightFirst) {
   trackLights.clear();
-  LoadLights("lights1.txt");
+  LoadLights("lights1.txt", nullptr);
   ASSERT_GE(trackLights.size(), 1u);
   EXPECT_LE(trackLights.size(), 8u);
   EXPECT_EQ(trackLights[0]->type, platform::gfx::LIGHT_DIRECTIONAL);
