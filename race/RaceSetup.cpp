@@ -86,12 +86,12 @@ void ReadSettingsAtStartUp() {
 }
 
 // The riders, with the sky box made between the menu riders and the rivals.
-void BuildRiders() {
+void BuildRiders(platform::gfx::Device* device) {
   const int32_t broom = RaceBroom(RaceProfile());
   playerRiders.clear();
   rivalRiders.clear();
   trackFlags.clear();
-  BuildRoster(broom);
+  BuildRoster(broom, device);
   for (const auto& rider : playerRiders) rider->totalLaps = RaceLapCount();
   for (const auto& rider : rivalRiders) rider->totalLaps = RaceLapCount();
 }
@@ -123,7 +123,7 @@ Status GameApp::OnDeviceCreated() {
   LoadPathAndRings();
   RequireGridPoints(aiPoints.size());
   RecreateModelCache();
-  BuildRiders();
+  BuildRiders(device.get());
   LoadFlags(device.get());
   BuildTerrain(device.get());
   SetFlagsOnTerrain();

@@ -11,7 +11,6 @@
 #include "data/SkillFactors.h"
 #include "platform/gfx/Device.h"
 #include "race/Fireball.h"
-#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/TrackLoading.h"
@@ -91,10 +90,10 @@ constexpr float TREE_GROUND_SEARCH = 5000.0f;
 
 }  // namespace
 
-void CreateSkyBox() {
+void CreateSkyBox(gfx::Device* device) {
   skyBox = std::make_unique<AnimatedModel>();
   skyBox->Setup("skybox_class", trackConfig.SkyBox.value_or("skybox.mdl"), 100.0f, 100.0f, 100.0f,
-                gameApp.device.get());
+                device);
   skyBox->frame.position = {0.0f, 0.0f, 0.0f};
 }
 

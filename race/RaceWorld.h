@@ -109,8 +109,8 @@ void RequireGridPoints(size_t points);
 // particles stay in raceEffects.
 void ReleaseFireballs();
 
-// The scenery steps of the set-up.
-void CreateSkyBox();
+// The scenery steps of the set-up. The sky box's model loads on `device`.
+void CreateSkyBox(platform::gfx::Device* device);
 // The terrain of trackConfig on `device` (none: the heights only).
 void BuildTerrain(platform::gfx::Device* device);
 void SetFlagsOnTerrain();

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "data/ConfigTree.h"
-#include "race/GameApp.h"
 #include "race/LightsFile.h"
 #include "race/PointFile.h"
 #include "race/RaceGlobals.h"

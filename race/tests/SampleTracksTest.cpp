@@ -156,8 +156,8 @@ class RivalCourseTest : public SampleTracksTest {
       const int row = 8 - (k - 1) / 2;
       const ObjectFrame& a = aiPoints[size_t(row)];
       const Vec3 start = a.position.Plus(a.right.Times(k % 2 == 1 ? 200.0f : -200.0f));
-      RivalRider& rival =
-          *rivalRiders.emplace_back(std::make_unique<RivalRider>("flyer_class", "boy1.mdl", start));
+      RivalRider& rival = *rivalRiders.emplace_back(
+          std::make_unique<RivalRider>("flyer_class", "boy1.mdl", start, nullptr));
       ObjectFrame& frame = rival.riderModel.frame;
       frame.TurnTowards(frame.right, aiPoints[size_t(row + 2)].position);
       frame.TurnTowards(frame.up, frame.position.Plus({0, 100, 0}));
@@ -181,7 +181,7 @@ TEST_F(RivalCourseTest, EveryRivalFliesALapOfEverySampleCourse) {
       for (const auto& rival : rivalRiders) {
         rival->broomModel.StepAnimation(dt);
         rival->riderModel.StepAnimation(dt);
-        rival->Update(dt);
+        rival->Update(dt, nullptr);
       }
       UpdateStandings();
       everyLap = true;
