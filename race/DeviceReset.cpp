@@ -83,21 +83,20 @@ void LoadMouseCursor() {
 
 // Every .x file of the world is loaded once more into a new cache; each
 // figure part stands again as it was loaded.
-void ReloadMeshes() {
+void ReloadMeshes(gfx::Device* device) {
   ReleaseMeshCache();
   CreateMeshCache();
-  for (StaticMesh& placard : placards) placard.Load(placard.fileName, gameApp.device.get());
+  for (StaticMesh& placard : placards) placard.Load(placard.fileName, device);
   for (std::vector<Figure>* figures : {&menuFigures, &trackFigures})
     for (Figure& figure : *figures)
       for (Primitive& part : figure.primitives) {
-        part.mesh.Load(part.mesh.fileName, gameApp.device.get());
+        part.mesh.Load(part.mesh.fileName, device);
         part.mesh.frame = part.localFrame;
       }
 }
 
-void ReloadModelTextures() {
-  for (int32_t i = 0; i < modelCacheCount; ++i)
-    modelCache[size_t(i)].ReloadTextures(gameApp.device.get());
+void ReloadModelTextures(gfx::Device* device) {
+  for (int32_t i = 0; i < modelCacheCount; ++i) modelCache[size_t(i)].ReloadTextures(device);
 }
 
 void LoadRaceSounds(platform::win::Window* window) {
@@ -153,20 +152,20 @@ Status GameApp::OnDeviceReset() {
   shownMagicPower = 0.0f;
   LoadMouseCursor();
   DrawLoadingScreen("intro.jpg", 0.35f);
-  ReloadMeshes();
+  ReloadMeshes(device.get());
   ShowMainMenu();
-  ReloadModelTextures();
-  CreateHudSprites();
+  ReloadModelTextures(device.get());
+  CreateHudSprites(device.get());
   DrawLoadingScreen("intro.jpg", 0.55f);
   BuildTerrain(device.get());
-  PlantTrees();
+  PlantTrees(device.get());
   skillFactors.SetLevel(gameSettings.skillLevel);
   // The bar never runs backwards between 0.55 and 0.95.
   DrawLoadingScreen("intro.jpg", 0.75f);
   SetTreesOnGround();
   ReserveEffectDrawList();
   PlaceRedRings();
-  CreateRingSparks();
+  CreateRingSparks(device.get());
   DrawLoadingScreen("intro.jpg", 0.95f);
   elapsedTime = 0.0f;
   appTime = 0.0f;

@@ -33,7 +33,8 @@ Fireball::Fireball() : target(NO_INDEX) {
   ball.colourChange = {};
 }
 
-void Fireball::Launch(const Vec3& start, const Vec3& aim, float speed, float newLifetime) {
+void Fireball::Launch(const Vec3& start, const Vec3& aim, float speed, float newLifetime,
+                      gfx::Device* device) {
   frame.position = start;
   frame.speed = speed;
   lifetime = newLifetime;
@@ -44,10 +45,10 @@ void Fireball::Launch(const Vec3& start, const Vec3& aim, float speed, float new
   // Blended by its alpha, modulated.
   ball.Setup(frame.position, 50.0f, 50.0f, "fire_ball0", "tga", gfx::BLEND_SRCALPHA,
              gfx::BLEND_INVSRCALPHA, gfx::TOP_MODULATE, gfx::TOP_MODULATE, {255, 255, 255, 255},
-             {0, 0, 0, 0}, 1, 0.1f, 10000, {0, 0, 0}, 0.0f, 0.0f, gameApp.device.get());
+             {0, 0, 0, 0}, 1, 0.1f, 10000, {0, 0, 0}, 0.0f, 0.0f, device);
 }
 
-void Fireball::Update(float dt) {
+void Fireball::Update(float dt, gfx::Device* device) {
   if (!alive) return;
   const Vec3 from = frame.position;
   const Vec3 to = from.Plus(frame.forward.Times(frame.speed * dt));
@@ -66,8 +67,8 @@ void Fireball::Update(float dt) {
       part.Knock(from, frame.speed / 5.0f);
       alive = 0;
       PlayOneShotSound("explode_figure.wav");
-      AddExplosion(from, OBSTACLE_BURST);
-      AddSparks(aim, hit, behind, from, OBSTACLE_BURST);
+      AddExplosion(from, OBSTACLE_BURST, device);
+      AddSparks(aim, hit, behind, from, OBSTACLE_BURST, device);
     }
   }
   if (!alive) return;
@@ -76,8 +77,8 @@ void Fireball::Update(float dt) {
   if (HitTerrain(from, trackTerrain.get(), from, to, ground)) {
     alive = 0;
     PlayOneShotSound("explode_land.wav");
-    AddExplosion(from, GROUND_BURST);
-    AddSparks(aim, from, behind, from, GROUND_BURST);
+    AddExplosion(from, GROUND_BURST, device);
+    AddSparks(aim, from, behind, from, GROUND_BURST, device);
     return;
   }
 
@@ -101,7 +102,7 @@ void Fireball::Update(float dt) {
 
   trail.frame = frame;
   ball.frame = frame;
-  trail.EmitTrail(dt, gameApp.device.get(), raceEffects);
+  trail.EmitTrail(dt, device, raceEffects);
   ball.Update(dt);
 
   lifetime -= dt;

@@ -32,12 +32,15 @@ struct Fireball {
   // Not alive, no target.
   Fireball();
 
-  // Starts the flight at `start` towards `aim` with its ball.
-  void Launch(const Vec3& start, const Vec3& aim, float speed, float newLifetime);
+  // Starts the flight at `start` towards `aim` with its ball, its picture on
+  // `device`.
+  void Launch(const Vec3& start, const Vec3& aim, float speed, float newLifetime,
+              platform::gfx::Device* device);
   // One frame of flight while alive: every obstacle part the frame's segment
   // crosses is knocked and explodes, then the ground; a target is looked for
-  // until one is found and homed on; the ball moves and the trail grows.
-  void Update(float dt);
+  // until one is found and homed on; the ball moves and the trail grows. The
+  // bursts and the trail take their pictures on `device`.
+  void Update(float dt, platform::gfx::Device* device);
   // Draws the trail and the ball while alive.
   void Draw(const ObjectFrame& camera, platform::gfx::Device* device);
   // Ends the ball's life and lets go of the trail's list (its particles

@@ -5,10 +5,15 @@
 #include "core/ObjectFrame.h"
 #include "core/Vec3.h"
 
+namespace platform::gfx {
+class Device;
+}
+
 // The burst of a hit, added to raceEffects: one explosion (the 17 frames of
 // "blow00" played once, added to the scene) and 40 sparks thrown out from it.
 // A stunned rival, a fireball on an obstacle and a fireball on the ground
-// make it with sets of values of their own.
+// make it with sets of values of their own. The particles take their pictures
+// on the device given.
 
 constexpr int HIT_SPARK_COUNT = 40;
 
@@ -25,11 +30,11 @@ extern const HitBurst OBSTACLE_BURST;   // a fireball on an obstacle's part
 extern const HitBurst GROUND_BURST;     // a fireball on the ground
 
 // Appends the explosion at `at`: half size 200, fading by 10 of alpha a second.
-void AddExplosion(const Vec3& at, const HitBurst& burst);
+void AddExplosion(const Vec3& at, const HitBurst& burst, platform::gfx::Device* device);
 
 // Appends the 40 sparks at `at`. Each is aimed by `aim`: the frame is placed
 // at `origin`, its forward axis turned towards `away`, then turned at random
 // about its forward, right and up axes in turn; the spark flies along its up
 // axis. Each spark starts from the orientation the previous one left.
 void AddSparks(ObjectFrame& aim, const Vec3& origin, const Vec3& away, const Vec3& at,
-               const HitBurst& burst);
+               const HitBurst& burst, platform::gfx::Device* device);

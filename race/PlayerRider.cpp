@@ -6,7 +6,6 @@
 #include "core/Random.h"
 #include "data/GameSettings.h"
 #include "race/FigureCollision.h"
-#include "race/GameApp.h"
 #include "race/OneShotSound.h"
 #include "race/PathSearch.h"
 #include "race/RaceGlobals.h"
@@ -210,10 +209,11 @@ void UpdateWrongWay(PlayerRider& player) {
 }  // namespace
 
 PlayerRider::PlayerRider(const std::string& className, const std::string& riderFile,
-                         const std::string& broomFile, const Vec3& position) {
-  riderModel.Setup(className, riderFile, position.x, position.y, position.z, gameApp.device.get());
+                         const std::string& broomFile, const Vec3& position,
+                         platform::gfx::Device* device) {
+  riderModel.Setup(className, riderFile, position.x, position.y, position.z, device);
   travelFrame = riderModel.frame;
-  broomModel.Setup("metla", broomFile, position.x, position.y, position.z, gameApp.device.get());
+  broomModel.Setup("metla", broomFile, position.x, position.y, position.z, device);
   totalLaps = gameSettings.lapCount;
 }
 

@@ -51,7 +51,7 @@ void GameApp::AnimateRaceModels() {
   for (const auto& rival : rivalRiders) {
     rival->broomModel.StepAnimation(dt);
     rival->riderModel.StepAnimation(dt);
-    rival->Update(dt);
+    rival->Update(dt, device.get());
   }
   for (auto& flag : trackFlags) {
     if (!flag->visible) continue;

@@ -86,12 +86,12 @@ void ReadSettingsAtStartUp() {
 }
 
 // The riders, with the sky box made between the menu riders and the rivals.
-void BuildRiders() {
+void BuildRiders(platform::gfx::Device* device) {
   const int32_t broom = RaceBroom(RaceProfile());
   playerRiders.clear();
   rivalRiders.clear();
   trackFlags.clear();
-  BuildRoster(broom);
+  BuildRoster(broom, device);
   for (const auto& rider : playerRiders) rider->totalLaps = RaceLapCount();
   for (const auto& rider : rivalRiders) rider->totalLaps = RaceLapCount();
 }
@@ -123,14 +123,14 @@ Status GameApp::OnDeviceCreated() {
   LoadPathAndRings();
   RequireGridPoints(aiPoints.size());
   RecreateModelCache();
-  BuildRiders();
-  LoadFlags();
+  BuildRiders(device.get());
+  LoadFlags(device.get());
   BuildTerrain(device.get());
   SetFlagsOnTerrain();
   placards.clear();
   CreateMeshCache();
-  LoadFigures();
-  CreatePlacard();
+  LoadFigures(device.get());
+  CreatePlacard(device.get());
   PlaceTrackFigures();
   for (Figure& figure : trackFigures) figure.AttachToPathPoint(pathPoints);
   ResetMenuBackdrop();

@@ -80,12 +80,13 @@ void ShowMenusAfterRace(const PlayerRider& player) {
   ShowMainMenu();
 }
 
-void Throw(PlayerRider& player) {
+void Throw(PlayerRider& player, platform::gfx::Device* device) {
   raceTimers[RACE_TIMER_FIRE_HINT].Start(20.0f, 0.0f);
   raceTimers[RACE_TIMER_THROW].Start(1.0f, 1.0f);
   Fireball& ball = *activeFireballs.emplace_back(std::make_unique<Fireball>());
   const ObjectFrame& frame = player.riderModel.frame;
-  ball.Launch(frame.position, frame.position.Plus(frame.right), FIREBALL_SPEED, FIREBALL_LIFETIME);
+  ball.Launch(frame.position, frame.position.Plus(frame.right), FIREBALL_SPEED, FIREBALL_LIFETIME,
+              device);
   player.riderModel.PlayAnimation("throw_fast");
   magicPower -= 20.0f;
   PlayOneShotSound("fire.wav");
@@ -191,13 +192,13 @@ void UpdateMagicBar(float dt) {
   bar.position.x = m / 1.3f + 60.0f;
 }
 
-void UpdateFireballs(float dt) {
+void UpdateFireballs(float dt, platform::gfx::Device* device) {
   std::erase_if(activeFireballs, [](const std::unique_ptr<Fireball>& ball) {
     if (ball->alive) return false;
     ball->Release();
     return true;
   });
-  for (auto& ball : activeFireballs) ball->Update(dt);
+  for (auto& ball : activeFireballs) ball->Update(dt, device);
 }
 
 void MoveFigures(float dt) {
@@ -277,7 +278,7 @@ void GameApp::UpdateRace() {
   const bool leaving = LeaveRace();
   if ((IsKeyDown(VK_SPACE) || IsKeyDown('S')) && !Running(raceTimers[RACE_TIMER_THROW]) &&
       !starting && magicPower >= 20.0f)
-    Throw(player);
+    Throw(player, device.get());
   ChangeSpeed(player, dt, starting);
   if (!starting) {
     Pitch(frame, dt);
@@ -289,7 +290,7 @@ void GameApp::UpdateRace() {
   TakeRings(frame.position);
   UpdateMagicBar(dt);
   if (skyBox) skyBox->frame.position = camera.position;
-  UpdateFireballs(dt);
+  UpdateFireballs(dt, device.get());
   MoveFigures(dt);
   UpdateStandings();
   if (player.lapsDone == player.totalLaps && finalPlace == NO_INDEX) FinishRace(player);

@@ -11,7 +11,6 @@
 #include "data/SkillFactors.h"
 #include "platform/emu/gfx/Device.h"
 #include "race/Fireball.h"
-#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
 #include "race/TrackLoading.h"
@@ -91,10 +90,10 @@ constexpr float TREE_GROUND_SEARCH = 5000.0f;
 
 }  // namespace
 
-void CreateSkyBox() {
+void CreateSkyBox(gfx::Device* device) {
   skyBox = std::make_unique<AnimatedModel>();
   skyBox->Setup("skybox_class", trackConfig.SkyBox.value_or("skybox.mdl"), 100.0f, 100.0f, 100.0f,
-                gameApp.device.get());
+                device);
   skyBox->frame.position = {0.0f, 0.0f, 0.0f};
 }
 
@@ -124,10 +123,10 @@ void SetFlagsOnTerrain() {
   }
 }
 
-void CreatePlacard() {
+void CreatePlacard(gfx::Device* device) {
   StaticMesh& placard = placards.emplace_back();
   placard.Reset();
-  placard.Load("placard1.x", gameApp.device.get());
+  placard.Load("placard1.x", device);
   placard.scale = trackConfig.PlakatScale;
   ObjectFrame& frame = placard.frame;
   frame.position = aiPoints[0].position;
@@ -148,10 +147,10 @@ struct HudSpriteRow {
   float turn;
 };
 
-void AddHudSprite(const HudSpriteRow& row, const std::string& picture) {
+void AddHudSprite(const HudSpriteRow& row, const std::string& picture, gfx::Device* device) {
   ScreenSprite& sprite = *row.list->emplace_back(std::make_unique<ScreenSprite>());
   sprite.Setup(row.x, row.depth, row.y, row.halfWidth, row.halfHeight, picture, 255.0f, 255.0f,
-               255.0f, row.alpha, row.mip, row.min, row.mag, gameApp.device.get());
+               255.0f, row.alpha, row.mip, row.min, row.mag, device);
   if (row.turn != 0.0f) sprite.frame.RotateAboutAxis(sprite.frame.up, row.turn);
 }
 
@@ -160,17 +159,17 @@ constexpr uint32_t LINEAR = gfx::TEXF_LINEAR;
 
 }  // namespace
 
-void CreateHudSprites() {
+void CreateHudSprites(gfx::Device* device) {
   const HudSpriteRow images[] = {
       {&hudImages, nullptr, 880, 640, 0.5f, 100, 100, 255, LINEAR, LINEAR, LINEAR, 1.57f},
       {&hudImages, "crist_red.tga", 48, -13, 0.9f, 15, 15, 255, LINEAR, LINEAR, LINEAR, 0},
       {&hudImages, "gun_magic.bmp", 48, 20, 0.9f, 15, 10, 155, LINEAR, LINEAR, LINEAR, 0},
   };
   for (const HudSpriteRow& row : images)
-    AddHudSprite(row, row.picture ? row.picture : trackConfig.RadarMap.value_or(""));
+    AddHudSprite(row, row.picture ? row.picture : trackConfig.RadarMap.value_or(""), device);
   const HudSpriteRow dot = {&rivalRadarDots, nullptr, 48,     700, 0.9f, 12, 12, 255,
                             LINEAR,          LINEAR,  LINEAR, 0};
-  for (int i = 1; i <= RADAR_DOT_COUNT; ++i) AddHudSprite(dot, std::to_string(i) + ".tga");
+  for (int i = 1; i <= RADAR_DOT_COUNT; ++i) AddHudSprite(dot, std::to_string(i) + ".tga", device);
   const HudSpriteRow frames[] = {
       {&hudDecorations, "gi_left_down.tga", 113, 688.5f, 0.5f, 113, 62.5f, 255, LINEAR, LINEAR,
        LINEAR, 0},
@@ -180,7 +179,7 @@ void CreateHudSprites() {
        LINEAR, 3.14f},
       {&hudDecorations, "frame2.tga", 137, 20, 0.5f, 79, 12, 255, POINT, LINEAR, POINT, 0},
   };
-  for (const HudSpriteRow& row : frames) AddHudSprite(row, row.picture);
+  for (const HudSpriteRow& row : frames) AddHudSprite(row, row.picture, device);
 }
 
 namespace {
@@ -200,7 +199,7 @@ int RandomOffset() {
 
 }  // namespace
 
-void PlantTrees() {
+void PlantTrees(gfx::Device* device) {
   const TreeKind kinds[3] = {
       {&trackConfig.TreeName1, trackConfig.TreeSizeX1, trackConfig.TreeSizeY1},
       {&trackConfig.TreeName2, trackConfig.TreeSizeX2, trackConfig.TreeSizeY2},
@@ -221,7 +220,7 @@ void PlantTrees() {
                    **kind.name, "tga", gfx::BLEND_SRCALPHA, gfx::BLEND_INVSRCALPHA,
                    gfx::TOP_MODULATE, gfx::TOP_MODULATE, {255.0f, 255.0f, 255.0f, 255.0f},
                    {0.0f, 0.0f, 0.0f, 0.0f}, 1, 1.0f, 10000, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f,
-                   gameApp.device.get());
+                   device);
     }
   }
 }
@@ -266,19 +265,19 @@ void PlaceRedRings() {
 namespace {
 
 void MakeSparkRings(std::vector<SparkRingSystem>& systems, const std::vector<ObjectFrame>& rings,
-                    const FloatColor& colour) {
+                    const FloatColor& colour, gfx::Device* device) {
   for (SparkRingSystem& system : systems) system.Clear();
   systems.clear();
   systems.reserve(rings.size());
   for (const ObjectFrame& ring : rings)
-    systems.emplace_back().CreateSparkRing(ring, colour, gameApp.device.get());
+    systems.emplace_back().CreateSparkRing(ring, colour, device);
 }
 
 }  // namespace
 
-void CreateRingSparks() {
-  MakeSparkRings(redRingSparks, redRings, {255.0f, 25.0f, 25.0f, 255.0f});
-  MakeSparkRings(blueRingSparks, blueRings, {25.0f, 25.0f, 255.0f, 255.0f});
+void CreateRingSparks(gfx::Device* device) {
+  MakeSparkRings(redRingSparks, redRings, {255.0f, 25.0f, 25.0f, 255.0f}, device);
+  MakeSparkRings(blueRingSparks, blueRings, {25.0f, 25.0f, 255.0f, 255.0f}, device);
 }
 
 void ReserveEffectDrawList() {

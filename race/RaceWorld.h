@@ -109,21 +109,22 @@ void RequireGridPoints(size_t points);
 // particles stay in raceEffects.
 void ReleaseFireballs();
 
-// The scenery steps of the set-up.
-void CreateSkyBox();
+// The scenery steps of the set-up. The sky box's model loads on `device`.
+void CreateSkyBox(platform::gfx::Device* device);
 // The terrain of trackConfig on `device` (none: the heights only).
 void BuildTerrain(platform::gfx::Device* device);
 void SetFlagsOnTerrain();
-void CreatePlacard();
+// The placard, its mesh loaded on `device`.
+void CreatePlacard(platform::gfx::Device* device);
 
-// The device-reset steps that build the race's device resources.
-void CreateHudSprites();
-void PlantTrees();
+// The device-reset steps that build the race's device resources on `device`.
+void CreateHudSprites(platform::gfx::Device* device);
+void PlantTrees(platform::gfx::Device* device);
 void SetTreesOnGround();
 // The red rings: none in training or on the home track of the profile's
 // school; else 5, 4 or 3 by redRingFactor, each on a path point.
 void PlaceRedRings();
-void CreateRingSparks();
+void CreateRingSparks(platform::gfx::Device* device);
 void ReserveEffectDrawList();
 
 // 1 once the finish has qualified the player for the next championship stage.

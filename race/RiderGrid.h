@@ -4,8 +4,8 @@
 // point 0, behind the field, the three riders the menus show, and the sixteen
 // rivals in eight rows of two across the track, rivals 1 and 2 in front.
 // Written over the rider types, whose constructors set up the models: the
-// player's takes (class name, rider model, broom model, position), a
-// rival's (class name, rider model, position).
+// player's takes (class name, rider model, broom model, position, device), a
+// rival's (class name, rider model, position, device).
 
 #include <cstdint>
 #include <memory>
@@ -25,11 +25,12 @@ constexpr int RivalGridRow(int k) {
 }
 
 template <typename Player>
-void BuildPlayerRiders(std::vector<std::unique_ptr<Player>>& players, int32_t broom) {
+void BuildPlayerRiders(std::vector<std::unique_ptr<Player>>& players, int32_t broom,
+                       platform::gfx::Device* device) {
   const Vec3 start = aiPoints[0].position;
   Player* player = players
                        .emplace_back(std::make_unique<Player>("boy_class", RIDER_MODEL,
-                                                              BroomModelFile(broom), start))
+                                                              BroomModelFile(broom), start, device))
                        .get();
   racingPlayerFrame = &player->riderModel.frame;
   auto& model = player->riderModel;
@@ -43,18 +44,19 @@ void BuildPlayerRiders(std::vector<std::unique_ptr<Player>>& players, int32_t br
   frame.TurnTowards(frame.right, aiPoints[2].position);
   if (BroomTakesSecondSkin(broom)) player->broomModel.SetSkinFamily(1);
   for (const char* menuBroom : {"broom1.mdl", "broom1.mdl", "broom2.mdl"})
-    players.push_back(std::make_unique<Player>("boy_class", RIDER_MODEL, menuBroom, Vec3{}));
+    players.push_back(
+        std::make_unique<Player>("boy_class", RIDER_MODEL, menuBroom, Vec3{}, device));
 }
 
 template <typename Rival>
-void BuildRivalRiders(std::vector<std::unique_ptr<Rival>>& rivals) {
+void BuildRivalRiders(std::vector<std::unique_ptr<Rival>>& rivals, platform::gfx::Device* device) {
   for (int k = 1; k <= RIVAL_COUNT; ++k) {
     const int row = RivalGridRow(k);
     const ObjectFrame& point = aiPoints[size_t(row)];
     const Vec3 across = point.right.Times(k % 2 == 1 ? GRID_HALF_WIDTH : -GRID_HALF_WIDTH);
     Rival* rival = rivals
                        .emplace_back(std::make_unique<Rival>("flyer_class", RIDER_MODEL,
-                                                             point.position.Plus(across)))
+                                                             point.position.Plus(across), device))
                        .get();
     ObjectFrame& frame = rival->riderModel.frame;
     frame.TurnTowards(frame.right, aiPoints[size_t(row + 2)].position);
@@ -67,5 +69,5 @@ void BuildRivalRiders(std::vector<std::unique_ptr<Rival>>& rivals) {
 }
 
 // Makes the four player riders, the sky box and the sixteen rivals into the
-// emptied lists, in that order.
-void BuildRoster(int32_t broom);
+// emptied lists, in that order, their models on `device`.
+void BuildRoster(int32_t broom, platform::gfx::Device* device);

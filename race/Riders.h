@@ -47,10 +47,11 @@ class PlayerRider {
   // Empty models: a rider of no file, as the menus' tests use.
   PlayerRider() = default;
   // Sets up the rider model (`className`, `riderFile`) and the broom model
-  // ("metla", `broomFile`) at `position`; the laps of the race come from the
+  // ("metla", `broomFile`) at `position`, their textures on `device`; the
+  // laps of the race come from the
   // settings and the travel frame is the rider model's frame as set up.
   PlayerRider(const std::string& className, const std::string& riderFile,
-              const std::string& broomFile, const Vec3& position);
+              const std::string& broomFile, const Vec3& position, platform::gfx::Device* device);
 
   // One race frame of flight, dt already clamped to 0.01 .. 0.1: the flight
   // animations, the move along the travel direction, the collisions with the
@@ -106,16 +107,18 @@ class RivalRider {
   // Empty models, no top speed: a rival of no file.
   RivalRider() = default;
   // Sets up the rider model (`className`, `riderFile`) and the broom model
-  // ("metla", "broom1.mdl") at `position`, plays "fly_fast", takes the laps
+  // ("metla", "broom1.mdl") at `position`, their textures on `device`,
+  // plays "fly_fast", takes the laps
   // from the settings, draws the top speed from the track's rival speeds
   // (the lowest one when they leave no range), then the offset's y and x.
-  RivalRider(const std::string& className, const std::string& riderFile, const Vec3& position);
+  RivalRider(const std::string& className, const std::string& riderFile, const Vec3& position,
+             platform::gfx::Device* device);
 
   // One race frame, dt clamped to 0.01 .. 0.1: hovering, pacing, the
   // figures, steering from AI point to AI point, following the ground, the
-  // fireballs that hit it, braking for the bend ahead; the rider model
-  // follows the AI frame and the broom the rider.
-  void Update(float dt);
+  // fireballs that hit it (their bursts made on `device`), braking for the
+  // bend ahead; the rider model follows the AI frame and the broom the rider.
+  void Update(float dt, platform::gfx::Device* device);
 
   // Moves the path point on as the player's does, at most 4 ahead.
   void UpdateLapProgress();

@@ -8,7 +8,6 @@
 #include "data/SkillFactors.h"
 #include "race/FigureCollision.h"
 #include "race/Fireball.h"
-#include "race/GameApp.h"
 #include "race/HitEffects.h"
 #include "race/OneShotSound.h"
 #include "race/RaceGlobals.h"
@@ -176,18 +175,18 @@ void FlyOverGround(ObjectFrame& ai, float dt) {
 }
 
 // Every fireball in reach stuns the rival, alive or not.
-void StunByFireballs(RivalRider& rival, float dt) {
+void StunByFireballs(RivalRider& rival, float dt, platform::gfx::Device* device) {
   ObjectFrame& ai = rival.aiFrame;
   const ObjectFrame& model = rival.riderModel.frame;
   const float reach = 2.0f * rival.riderModel.radius + dt * model.speed * 3.0f;
   for (const auto& fireball : activeFireballs) {
     if (!(DistanceSquared(fireball->frame.position, model.position) < reach * reach)) continue;
-    AddExplosion(model.position, RIVAL_HIT_BURST);
+    AddExplosion(model.position, RIVAL_HIT_BURST, device);
     rival.riderModel.timers[STUN_TIMER].Start(STUN_SECONDS * skillFactors.stunTimeFactor, 0.0f);
     PlayOneShotSound("die.wav");
     ObjectFrame sparks = model;
     AddSparks(sparks, model.position, model.position.Minus(model.forward.Times(10.0f)),
-              model.position, RIVAL_HIT_BURST);
+              model.position, RIVAL_HIT_BURST, device);
     ai.speed = 0.0f;
     ai.StartSpin(ai.up.x, ai.up.y, ai.up.z, static_cast<float>(RandomInt(0, 100) - 50), 0.5f);
     fireball->alive = 0;
@@ -230,9 +229,9 @@ void FollowAiFrame(RivalRider& rival, float dt) {
 }  // namespace
 
 RivalRider::RivalRider(const std::string& className, const std::string& riderFile,
-                       const Vec3& position) {
-  riderModel.Setup(className, riderFile, position.x, position.y, position.z, gameApp.device.get());
-  broomModel.Setup("metla", "broom1.mdl", position.x, position.y, position.z, gameApp.device.get());
+                       const Vec3& position, platform::gfx::Device* device) {
+  riderModel.Setup(className, riderFile, position.x, position.y, position.z, device);
+  broomModel.Setup("metla", "broom1.mdl", position.x, position.y, position.z, device);
   riderModel.PlayAnimation("fly_fast");
   riderModel.frame.speed = RIVAL_MODEL_SPEED;
   totalLaps = gameSettings.lapCount;
@@ -252,7 +251,7 @@ void RivalRider::Release() {
   riderModel = AnimatedModel();
 }
 
-void RivalRider::Update(float dt) {
+void RivalRider::Update(float dt, platform::gfx::Device* device) {
   ObjectFrame& ai = aiFrame;
   const int32_t player = playerRiders.empty() ? place : playerRiders[0]->place;
 
@@ -272,7 +271,7 @@ void RivalRider::Update(float dt) {
   ai.MoveStep(dt);
   ai.SpinStep(dt);
   FlyOverGround(ai, dt);
-  StunByFireballs(*this, dt);
+  StunByFireballs(*this, dt, device);
   BrakeForBend(*this, dt);
 
   const float ax = target.x - ai.position.x, az = target.z - ai.position.z;

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "data/ConfigTree.h"
-#include "race/GameApp.h"
 #include "race/LightsFile.h"
 #include "race/PointFile.h"
 #include "race/RaceGlobals.h"
@@ -17,10 +16,6 @@
 #include "shell/DataFileRead.h"
 
 uint32_t ambientLight = 0;
-
-void LoadLights(const std::string& fileName) {
-  LoadLights(fileName, gameApp.device.get());
-}
 
 void LoadLights(const std::string& fileName, platform::gfx::Device* device) {
   std::vector<uint8_t> bytes;
@@ -83,12 +78,12 @@ void LoadPathAndRings() {
   blueRings = PlaceBlueRings(pathPoints, trackConfig.NumBlueRings);
 }
 
-void LoadFlags() {
+void LoadFlags(platform::gfx::Device* device) {
   const std::vector<Vec3> points = ReadPointFile(trackConfig.FlagPoints.value_or(""));
   for (size_t i = 0; i < points.size(); i += 2) {
     const Vec3& p = points[i];
-    trackFlags.push_back(std::make_unique<AnimatedModel>("flag_class", "flag1.mdl", p.x, p.y, p.z,
-                                                         gameApp.device.get()));
+    trackFlags.push_back(
+        std::make_unique<AnimatedModel>("flag_class", "flag1.mdl", p.x, p.y, p.z, device));
   }
   const size_t n = trackFlags.size();
   for (size_t i = n / 2; i < n; ++i) trackFlags[i]->SetSkinFamily(1);
@@ -98,7 +93,8 @@ namespace {
 
 // Appends the figures Figure1, Figure2, ... of the file to `figures`, at most
 // MAX_FILE_FIGURES of them with MAX_FILE_PARTS parts in all.
-void LoadFigureFile(const std::string& fileName, std::vector<Figure>& figures) {
+void LoadFigureFile(const std::string& fileName, std::vector<Figure>& figures,
+                    platform::gfx::Device* device) {
   ConfigTree tree;
   ParseTrackFile(fileName, tree);
   size_t parts = 0;
@@ -110,7 +106,7 @@ void LoadFigureFile(const std::string& fileName, std::vector<Figure>& figures) {
       break;
     }
     Figure& figure = figures.emplace_back();
-    LoadFigure(figure, block, tree, gameApp.device.get(), MAX_FILE_PARTS - parts);
+    LoadFigure(figure, block, tree, device, MAX_FILE_PARTS - parts);
     parts += figure.primitives.size();
     // Only the parts' budget stops a figure before its first missing part.
     if (tree.HasBlock(block + ".prim" + std::to_string(figure.primitives.size() + 1))) {
@@ -123,10 +119,11 @@ void LoadFigureFile(const std::string& fileName, std::vector<Figure>& figures) {
 
 }  // namespace
 
-void LoadFigures() {
+void LoadFigures(platform::gfx::Device* device) {
   primitiveCache.clear();
   trackFigures.clear();
   menuFigures.clear();
-  if (gameMode != MODE_TRAINING) LoadFigureFile(TrackFileName(raceTrackNumber), trackFigures);
-  LoadFigureFile("cfg\\menu_figure.crp", menuFigures);
+  if (gameMode != MODE_TRAINING)
+    LoadFigureFile(TrackFileName(raceTrackNumber), trackFigures, device);
+  LoadFigureFile("cfg\\menu_figure.crp", menuFigures, device);
 }

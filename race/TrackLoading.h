@@ -25,11 +25,10 @@ extern std::vector<ObjectFrame> blueRings;
 extern std::vector<std::unique_ptr<AnimatedModel>> trackFlags;
 
 // Appends the lights of the lights file `fileName` to trackLights, sets and
-// enables each on the game's device as the light of its index, and sets the
-// device's ambient state to ambientLight (kept from before when the file has
-// none). A file that cannot be opened gives no lights.
-void LoadLights(const std::string& fileName);
-// The same on `device` (none: the lists only).
+// enables each on `device` as the light of its index, and sets the device's
+// ambient state to ambientLight (kept from before when the file has none);
+// without a device, the lists only. A file that cannot be opened gives no
+// lights.
 void LoadLights(const std::string& fileName, platform::gfx::Device* device);
 
 // Fills aiPoints and pathPoints, two copies, from the point file AIpoints of
@@ -42,15 +41,15 @@ void LoadPathAndRings();
 
 // Appends a flag ("flag1.mdl") for the first, third, fifth ... point of the
 // point file FlagPoints of trackConfig; the second half of the flags take
-// skin family 1.
-void LoadFlags();
+// skin family 1. Their models load on `device`.
+void LoadFlags(platform::gfx::Device* device);
 
 // Fills trackFigures from the blocks Figure1, Figure2, ... of the track file
 // of raceTrackNumber (none in training) and menuFigures from those of
 // "cfg\menu_figure.crp", each up to the first missing number, after
 // emptying both and the primitive cache. A file that cannot be read ends the
-// process as LoadTrackConfig does.
-void LoadFigures();
+// process as LoadTrackConfig does. The parts' meshes load on `device`.
+void LoadFigures(platform::gfx::Device* device);
 
 // The blue rings of `path`: ring k at point s x k with s = n / count
 // truncated, while k < count (a fractional count gives one ring more than its

@@ -50,7 +50,7 @@ class FireballRenderTest : public ::testing::Test {
 
 TEST_F(FireballRenderTest, TheBallGlowsWhereItFliesAndTheBurstFillsTheView) {
   Fireball ball;
-  ball.Launch({0, 0, 0}, {1, 0, 0}, FIREBALL_SPEED, FIREBALL_LIFETIME);
+  ball.Launch({0, 0, 0}, {1, 0, 0}, FIREBALL_SPEED, FIREBALL_LIFETIME, nullptr);
   render.Begin();
   ball.Draw(render.view, &render.device());
   render.End();
@@ -65,8 +65,8 @@ TEST_F(FireballRenderTest, TheBallGlowsWhereItFliesAndTheBurstFillsTheView) {
   EXPECT_EQ(Lit(0, 0, 200, 150), 0) << "a dead ball is not drawn";
 
   ObjectFrame aim;
-  AddExplosion({0, 0, 0}, GROUND_BURST);
-  AddSparks(aim, {0, 0, 0}, {-10, 0, 0}, {0, 0, 0}, GROUND_BURST);
+  AddExplosion({0, 0, 0}, GROUND_BURST, nullptr);
+  AddSparks(aim, {0, 0, 0}, {-10, 0, 0}, {0, 0, 0}, GROUND_BURST, nullptr);
   for (const auto& p : raceEffects) p->Update(0.25f);
   render.Begin();
   for (const auto& p : raceEffects) p->Draw(render.view, &render.device(), gameApp);

@@ -15,7 +15,7 @@ class FireballTest : public RiderWorld {
   static Fireball& Launched(const Vec3& from = {1000, 500, 1000}) {
     activeFireballs.push_back(std::make_unique<Fireball>());
     Fireball& ball = *activeFireballs.back();
-    ball.Launch(from, from.Plus({1, 0, 0}), FIREBALL_SPEED, FIREBALL_LIFETIME);
+    ball.Launch(from, from.Plus({1, 0, 0}), FIREBALL_SPEED, FIREBALL_LIFETIME, nullptr);
     return ball;
   }
   // A rival of no model at `at`.
@@ -43,19 +43,19 @@ TEST_F(FireballTest, WithNothingAheadItFlies16500In3SecondsAndBurnsOut) {
   EXPECT_EQ(ball.ball.halfWidth, 50.0f);
   ASSERT_EQ(ball.ball.frameNames.size(), 1u);
   EXPECT_EQ(ball.ball.frameNames[0], "fire_ball0.tga");
-  for (int i = 0; i < 47; ++i) ball.Update(0.0625f);
+  for (int i = 0; i < 47; ++i) ball.Update(0.0625f, nullptr);
   EXPECT_EQ(ball.alive, 1);
-  ball.Update(0.0625f);
+  ball.Update(0.0625f, nullptr);
   EXPECT_EQ(ball.alive, 0) << "3.0 s in 48 updates of 1/16 s";
   EXPECT_FLOAT_EQ(ball.frame.position.x, 1000 + 16500);
   EXPECT_EQ(raceEffects.size(), 48u) << "one trail particle per update";
-  ball.Update(0.0625f);
+  ball.Update(0.0625f, nullptr);
   EXPECT_FLOAT_EQ(ball.frame.position.x, 1000 + 16500) << "a dead fireball stands";
   // In steps of 0.1 the float sum passes 3.0 only after the 31st.
   Fireball& tenths = Launched();
   int updates = 0;
   while (tenths.alive) {
-    tenths.Update(0.1f);
+    tenths.Update(0.1f, nullptr);
     ++updates;
   }
   EXPECT_EQ(updates, 31);
@@ -78,7 +78,7 @@ TEST_F(FireballTest, ARivalIsChosenOnlyWithinItsDistanceAndAngle) {
     ClearLists();
     RivalAt(from.Plus({c.distance * std::cos(c.angle), 0, c.distance * std::sin(c.angle)}));
     Fireball& ball = Launched(from);
-    ball.Update(0.01f);
+    ball.Update(0.01f, nullptr);
     EXPECT_EQ(ball.target, c.chosen ? 0 : NO_INDEX) << c.distance << " " << c.angle;
   }
   // Out of the window at first, chosen once in it; the later of two wins.
@@ -87,14 +87,14 @@ TEST_F(FireballTest, ARivalIsChosenOnlyWithinItsDistanceAndAngle) {
   RivalAt(from.Plus({2000, 0, 100}));
   RivalAt(from.Plus({6000, 0, 0}));
   Fireball& ball = Launched(from);
-  ball.Update(0.01f);
+  ball.Update(0.01f, nullptr);
   EXPECT_EQ(ball.target, 1);
   ClearLists();
   RivalAt(from.Plus({6000, 0, 0}));
   Fireball& late = Launched(from);
-  late.Update(0.0625f);
+  late.Update(0.0625f, nullptr);
   EXPECT_EQ(late.target, NO_INDEX);
-  for (int i = 0; i < 6; ++i) late.Update(0.0625f);
+  for (int i = 0; i < 6; ++i) late.Update(0.0625f, nullptr);
   EXPECT_EQ(late.target, 0) << "within 4000 after 7 x 344 units";
 }
 
@@ -102,7 +102,7 @@ TEST_F(FireballTest, AtATenthOfASecondItTurnsFullyTowardsItsTarget) {
   const Vec3 from{1000, 500, 1000};
   RivalAt(from.Plus({2000 * std::cos(0.3f), 300, 2000 * std::sin(0.3f)}));
   Fireball& ball = Launched(from);
-  ball.Update(0.1f);
+  ball.Update(0.1f, nullptr);
   ASSERT_EQ(ball.target, 0);
   const Vec3 toRival = rivalRiders[0]->riderModel.frame.position.Minus(from);
   EXPECT_LT(AngleBetween(ball.frame.forward, toRival), 1e-3f);
@@ -110,7 +110,7 @@ TEST_F(FireballTest, AtATenthOfASecondItTurnsFullyTowardsItsTarget) {
   ClearLists();
   RivalAt(from.Plus({2000 * std::cos(0.3f), 0, 2000 * std::sin(0.3f)}));
   Fireball& part = Launched(from);
-  part.Update(0.0625f);
+  part.Update(0.0625f, nullptr);
   EXPECT_NEAR(
       AngleBetween(part.frame.forward, rivalRiders[0]->riderModel.frame.position.Minus(from)),
       0.3f - std::atan2(0.625f * std::sin(0.3f), 0.375f + 0.625f * std::cos(0.3f)), 2e-3f);
@@ -125,7 +125,7 @@ TEST_F(FireballTest, EveryObstaclePartTheSegmentCrossesIsKnockedAndExplodes) {
   figure.primitives.push_back(second);
   for (Primitive& part : figure.primitives) part.pushFactor = 1.0f;
   Fireball& ball = Launched(from);
-  ball.Update(0.0625f);
+  ball.Update(0.0625f, nullptr);
   EXPECT_EQ(ball.alive, 0);
   EXPECT_EQ(Explosions(), 2u);
   EXPECT_EQ(raceEffects.size(), 2u * 41) << "no trail after the hit";
@@ -141,7 +141,7 @@ TEST_F(FireballTest, AHarmlessFigureIsPassedAndAHillExplodes) {
   Figure& figure = AddCubeFigure(from.Plus({100, 0, 0}));
   figure.timers[FIGURE_HARMLESS_TIMER].Start(6, 0);
   Fireball& ball = Launched(from);
-  ball.Update(0.0625f);
+  ball.Update(0.0625f, nullptr);
   EXPECT_EQ(ball.alive, 1) << "made harmless by a red ring";
   EXPECT_EQ(Explosions(), 0u);
   // A hill rising 1275 from x = 3000.
@@ -149,8 +149,8 @@ TEST_F(FireballTest, AHarmlessFigureIsPassedAndAHillExplodes) {
   MakeTerrain([](int i, int) { return i >= 10 ? 255 : 0; });
   raceEffects.clear();
   Fireball& hill = Launched({2400, 500, 1000});
-  hill.Update(0.0625f);
-  hill.Update(0.0625f);
+  hill.Update(0.0625f, nullptr);
+  hill.Update(0.0625f, nullptr);
   EXPECT_EQ(hill.alive, 0);
   EXPECT_EQ(Explosions(), 1u);
   EXPECT_EQ(raceEffects.size(), 1u + 1 + 40) << "one trail particle, then the burst";
@@ -171,9 +171,9 @@ TEST_F(FireballTest, TheThreeBurstsAddAnExplosionAndFortySparks) {
   for (const Case& c : cases) {
     raceEffects.clear();
     const Vec3 at{100, 200, 300};
-    AddExplosion(at, c.burst);
+    AddExplosion(at, c.burst, nullptr);
     ObjectFrame aim;
-    AddSparks(aim, at.Plus({0, 0, 50}), at.Minus({10, 0, 0}), at, c.burst);
+    AddSparks(aim, at.Plus({0, 0, 50}), at.Minus({10, 0, 0}), at, c.burst, nullptr);
     ASSERT_EQ(raceEffects.size(), 41u) << c.what;
     const SpriteParticle& blast = *raceEffects[0];
     EXPECT_EQ(blast.halfWidth, 200.0f) << c.what;

@@ -172,7 +172,7 @@ TEST_F(LoadLightsTest, ALightsFileHoldsAtMostTheLimit) {
     WriteText("lights1.txt", text);
     trackLights.clear();
     testing::internal::CaptureStderr();
-    LoadLights("lights1.txt");
+    LoadLights("lights1.txt", nullptr);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(trackLights.size(), MAX_TRACK_LIGHTS) << count << " entries";
     EXPECT_EQ(said.find("lights1.txt holds more than 256 lights: only the first 256 are used") !=
@@ -186,12 +186,12 @@ TEST_F(LoadLightsTest, ALightsFileHoldsAtMostTheLimit) {
 TEST_F(LoadLightsTest, AppendsEveryLightAndKeepsTheAmbientWithoutAFile) {
   trackLights.clear();
   ambientLight = 0x12345678;
-  LoadLights("lights1.txt");
+  LoadLights("lights1.txt", nullptr);
   EXPECT_TRUE(trackLights.empty());
   EXPECT_EQ(ambientLight, 0x12345678u) << "without a file the ambient colour stays";
   WriteText("lights1.txt",
             std::string("Ambient 0xFF333333\n") + DIRECTIONAL_ENTRY + "\n" + DIRECTIONAL_ENTRY);
-  LoadLights("lights1.txt");
+  LoadLights("lights1.txt", nullptr);
   ASSERT_EQ(trackLights.size(), 2u);
   EXPECT_EQ(ambientLight, 0xFF333333u);
   EXPECT_EQ(trackLights[1]->direction.y, -1.0f);
@@ -220,7 +220,7 @@ TEST_F(LoadLightsTest, ALightsFileThatCannotBeReadIsSaidOnceAndGivesNoLights) {
     c.make();
     trackLights.clear();
     testing::internal::CaptureStderr();
-    for (int i = 0; i < 3; ++i) LoadLights("lights1.txt");
+    for (int i = 0; i < 3; ++i) LoadLights("lights1.txt", nullptr);
     const std::string said = testing::internal::GetCapturedStderr();
     platform::files::FailReadsForTesting("", 0);
     EXPECT_TRUE(trackLights.empty()) << c.what;

@@ -11,7 +11,7 @@ class PlayerRiderTest : public RiderWorld {
  protected:
   // The rider of the sample world at `at`, flying along +x at `speed`.
   PlayerRider& Rider(const Vec3& at, float speed) {
-    rider_ = std::make_unique<PlayerRider>("boy_class", "boy1.mdl", "broom1.mdl", at);
+    rider_ = std::make_unique<PlayerRider>("boy_class", "boy1.mdl", "broom1.mdl", at, nullptr);
     rider_->riderModel.frame.speed = speed;
     return *rider_;
   }
@@ -209,8 +209,8 @@ TEST_F(PlayerRiderTest, BelowTheTopSpeedLessTwoHundredTheRollDoesNotTurn) {
 
 TEST_F(PlayerRiderTest, ARivalTooCloseShovesTheRiderAway) {
   for (const float gap : {10.0f, 30.0f}) {
-    RivalRider& rival = *rivalRiders.emplace_back(
-        std::make_unique<RivalRider>("flyer_class", "boy1.mdl", Vec3{1000, 300, 1000 + gap}));
+    RivalRider& rival = *rivalRiders.emplace_back(std::make_unique<RivalRider>(
+        "flyer_class", "boy1.mdl", Vec3{1000, 300, 1000 + gap}, nullptr));
     rival.riderModel.Update(0);  // its bounds give its radius, about 22.6
     PlayerRider& rider = Rider({1000, 300, 1000}, 1);
     rider.Update(0.0625f);

@@ -121,7 +121,7 @@ class RaceHudDrawTest : public TrackFolderTest {
       font->CreateBuffers();
     }
     screenScaleX = screenScaleY = SCALE;
-    CreateHudSprites();
+    CreateHudSprites(gameApp.device.get());
   }
   void TearDown() override {
     hudImages.clear();

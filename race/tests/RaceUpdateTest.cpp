@@ -48,10 +48,11 @@ class RaceUpdateTest : public RiderWorld {
     pathPoints = TrackFrames(points);
     aiPoints = pathPoints;
     playerRiders.clear();
-    rider_ = playerRiders
-                 .emplace_back(std::make_unique<PlayerRider>("boy_class", "boy1.mdl", "broom1.mdl",
-                                                             Vec3{3050.0f, 500.0f, 3050.0f}))
-                 .get();
+    rider_ =
+        playerRiders
+            .emplace_back(std::make_unique<PlayerRider>("boy_class", "boy1.mdl", "broom1.mdl",
+                                                        Vec3{3050.0f, 500.0f, 3050.0f}, nullptr))
+            .get();
     rider_->riderModel.frame.speed = START_SPEED;
     broomInfo = BroomInfo();
     broomInfo.acceleration = 1000;

@@ -155,7 +155,7 @@ TEST_F(RaceWorldTest, TreesAreOfPlantedKindsAroundTheirPointsAndStandOnTheGround
   const float dx = float(RandomInt(0, 30) * 100 - 1500);
   SeedRandom(11);
   testing::internal::CaptureStderr();
-  PlantTrees();
+  PlantTrees(nullptr);
   testing::internal::GetCapturedStderr();
   ASSERT_EQ(treeSprites.size(), 48u) << "four per path point";
   EXPECT_FLOAT_EQ(treeSprites[0]->frame.position.x, pathPoints[0].position.x + dx);
@@ -195,7 +195,7 @@ TEST_F(RaceWorldTest, FlagsComeDownOnTheGroundWithinReachAndKeepTheirHeightOffTh
 TEST_F(RaceWorldTest, ThreeEmptyTreeKindsPlantNoTrees) {
   pathPoints = StraightPath(12);
   trackConfig.TreeName1 = trackConfig.TreeName2 = trackConfig.TreeName3 = "empty";
-  PlantTrees();
+  PlantTrees(nullptr);
   EXPECT_TRUE(treeSprites.empty());
 }
 

@@ -24,7 +24,8 @@ struct StandInModel {
 };
 
 struct StandInPlayer {
-  StandInPlayer(const char* className, const char* riderFile, const char* broomFile, Vec3 at)
+  StandInPlayer(const char* className, const char* riderFile, const char* broomFile, Vec3 at,
+                platform::gfx::Device*)
       : className(className), riderFile(riderFile), broomFile(broomFile) {
     riderModel.frame.position = at;
     broomModel.frame.position = at;
@@ -36,7 +37,7 @@ struct StandInPlayer {
 };
 
 struct StandInRival {
-  StandInRival(const char* className, const char* riderFile, Vec3 at)
+  StandInRival(const char* className, const char* riderFile, Vec3 at, platform::gfx::Device*)
       : className(className), riderFile(riderFile) {
     riderModel.frame.position = at;
   }
@@ -75,7 +76,7 @@ TEST_F(RiderGridTest, EachBroomGivesItsModelAndSkin) {
     TearDown();
     players.clear();
     SetUp();
-    BuildPlayerRiders(players, c.broom);
+    BuildPlayerRiders(players, c.broom, nullptr);
     ASSERT_EQ(players.size(), 4u);
     EXPECT_EQ(players[0]->broomFile, c.model) << "broom " << c.broom;
     EXPECT_EQ(players[0]->broomModel.skinFamily, c.skin) << "broom " << c.broom;
@@ -86,7 +87,7 @@ TEST_F(RiderGridTest, EachBroomGivesItsModelAndSkin) {
 }
 
 TEST_F(RiderGridTest, PlayerFacesAlongTheTrackAtPointZeroWithItsTravelFrameUnturned) {
-  BuildPlayerRiders(players, 1);
+  BuildPlayerRiders(players, 1, nullptr);
   const StandInPlayer& player = *players[0];
   EXPECT_EQ(player.className, "boy_class");
   EXPECT_EQ(player.riderFile, "boy1.mdl");
@@ -104,7 +105,7 @@ TEST_F(RiderGridTest, PlayerFacesAlongTheTrackAtPointZeroWithItsTravelFrameUntur
 
 TEST_F(RiderGridTest, RivalsStandInRowsOfTwoAcrossTheTrack) {
   SeedRandom(1);
-  BuildRivalRiders(rivals);
+  BuildRivalRiders(rivals, nullptr);
   ASSERT_EQ(rivals.size(), 16u);
   EXPECT_FLOAT_EQ(
       Distance(rivals[0]->riderModel.frame.position, rivals[1]->riderModel.frame.position), 400.0f);
@@ -139,7 +140,7 @@ TEST_F(RiderGridTest, SkinsAreDrawnRightAfterEachRivalSavingRivalFour) {
   std::vector<int> expected;
   for (int k = 1; k <= 16; ++k) expected.push_back(k == 4 ? 1 : RandomInt(0, 7) + 1);
   SeedRandom(7);
-  BuildRivalRiders(rivals);
+  BuildRivalRiders(rivals, nullptr);
   for (int k = 1; k <= 16; ++k)
     EXPECT_EQ(rivals[size_t(k - 1)]->riderModel.skinFamily, expected[size_t(k - 1)]) << k;
 }

@@ -36,7 +36,7 @@ TEST_F(RivalRiderTest, TheConstructorDrawsTheTopSpeedThenTheOffset) {
   trackConfig.MaxSpeedRival = 2000;
   gameSettings.lapCount = 4;
   SeedRandom(1);
-  RivalRider rival("flyer_class", "boy1.mdl", {10, 20, 30});
+  RivalRider rival("flyer_class", "boy1.mdl", {10, 20, 30}, nullptr);
   EXPECT_EQ(rival.topSpeed, 1041.0f);
   EXPECT_EQ(rival.targetSpeed, 1041.0f);
   EXPECT_EQ(rival.targetOffset.x, 34.0f);
@@ -54,7 +54,7 @@ TEST_F(RivalRiderTest, TheConstructorDrawsTheTopSpeedThenTheOffset) {
   // Speeds that leave no range give the lowest.
   for (const float highest : {1000.5f, 1000.0f, 900.0f}) {
     trackConfig.MaxSpeedRival = highest;
-    RivalRider same("flyer_class", "boy1.mdl", {0, 0, 0});
+    RivalRider same("flyer_class", "boy1.mdl", {0, 0, 0}, nullptr);
     EXPECT_EQ(same.topSpeed, 1000.0f) << highest;
   }
   trackConfig = TrackConfig();
@@ -76,7 +76,7 @@ TEST_F(RivalRiderTest, TheBendAheadSetsTheTurnRateAndBrakesAboveItsShare) {
       const float speed = row.share * 2000 + margin;
       rival.aiFrame.speed = speed;
       rival.targetSpeed = speed;
-      rival.Update(dt);
+      rival.Update(dt, nullptr);
       const float braked = margin > 0 ? speed - row.braking * dt : speed;
       EXPECT_FLOAT_EQ(rival.aiFrame.speed, braked) << row.bend << " " << margin;
       EXPECT_EQ(rival.turnRate, row.turnRate) << row.bend;
@@ -89,7 +89,7 @@ TEST_F(RivalRiderTest, ATargetNearerThan750IsReached) {
   for (const float distance : {749.0f, 751.0f}) {
     Points(distance, 0);
     RivalRider rival = Racing(0);
-    rival.Update(0.0625f);
+    rival.Update(0.0625f, nullptr);
     EXPECT_EQ(rival.aiPoint, distance < 750 ? 1 : 0) << distance;
   }
 }
@@ -120,7 +120,7 @@ TEST_F(RivalRiderTest, TheRubberBandPacesTheRivalAgainstThePlayer) {
     rival.targetSpeed = c.target;
     player.place = c.playerPlace;
     rival.place = rival.lastPlace = c.place;
-    rival.Update(dt);
+    rival.Update(dt, nullptr);
     EXPECT_FLOAT_EQ(rival.targetSpeed, c.after) << c.kind << " " << c.target;
   }
   // Changing order holds the band for a second: 16 updates of 1/16 s.
@@ -128,14 +128,14 @@ TEST_F(RivalRiderTest, TheRubberBandPacesTheRivalAgainstThePlayer) {
   rival.lastPlace = 1;  // ahead of the player
   rival.place = 5;      // now behind
   player.place = 3;
-  for (int i = 0; i < 16; ++i) rival.Update(dt);
+  for (int i = 0; i < 16; ++i) rival.Update(dt, nullptr);
   EXPECT_EQ(rival.targetSpeed, 1000.0f);
-  rival.Update(dt);
+  rival.Update(dt, nullptr);
   EXPECT_FLOAT_EQ(rival.targetSpeed, 1000 + 150 * dt);
   // The last lap fixes the target at the factor times the top speed.
   skillFactors.rivalSpeedFactor = 0.9f;
   rival.lapsDone = 2;
-  rival.Update(dt);
+  rival.Update(dt, nullptr);
   EXPECT_FLOAT_EQ(rival.targetSpeed, 900.0f);
 }
 
@@ -150,8 +150,8 @@ TEST_F(RivalRiderTest, AFireballStunsEveryRivalItReachesAndRestartsTheStun) {
     Fireball& ball = *activeFireballs.back();
     ball.frame.position = {10, 0, 0};
     ball.alive = 1;
-    first.Update(0.0625f);
-    second.Update(0.0625f);
+    first.Update(0.0625f, nullptr);
+    second.Update(0.0625f, nullptr);
     for (RivalRider* rival : {&first, &second}) {
       EXPECT_EQ(rival->riderModel.timers[3].remaining, 5 * factor);
       EXPECT_EQ(rival->aiFrame.speed, 0.0f);
@@ -159,11 +159,11 @@ TEST_F(RivalRiderTest, AFireballStunsEveryRivalItReachesAndRestartsTheStun) {
     EXPECT_EQ(ball.alive, 0);
     EXPECT_EQ(raceEffects.size(), 2u * 41) << "an explosion and 40 sparks each";
     // Stunned it stands; a dead fireball still in the list hits again.
-    first.Update(0.0625f);
+    first.Update(0.0625f, nullptr);
     EXPECT_EQ(first.aiFrame.speed, 0.0f);
     EXPECT_EQ(first.riderModel.timers[3].remaining, 5 * factor);
     activeFireballs.clear();
-    first.Update(0.0625f);
+    first.Update(0.0625f, nullptr);
     EXPECT_EQ(first.riderModel.timers[3].remaining, 5 * factor - 0.0625f);
     EXPECT_EQ(first.aiFrame.speed, 0.0f);
   }
@@ -175,7 +175,7 @@ TEST_F(RivalRiderTest, AFireballOutOfReachMissesTheRival) {
   RivalRider rival = Racing(1000);
   activeFireballs.push_back(std::make_unique<Fireball>());
   activeFireballs.back()->frame.position = {0, 19, 0};
-  rival.Update(0.0625f);
+  rival.Update(0.0625f, nullptr);
   EXPECT_EQ(rival.riderModel.timers[3].remaining, 0.0f);
   EXPECT_TRUE(raceEffects.empty());
 }
@@ -189,7 +189,7 @@ TEST_F(RivalRiderTest, AFigurePartThrowsTheRivalOffAndIsKnocked) {
     Points(20000, 0);
     RivalRider rival = Racing(speed);
     rival.topSpeed = 5000;  // no braking for the bend the spin makes
-    rival.Update(0.0625f);
+    rival.Update(0.0625f, nullptr);
     const float left = speed > 500 ? 600 : speed;
     EXPECT_FLOAT_EQ(rival.aiFrame.speed, left) << speed;
     EXPECT_FLOAT_EQ(trackFigures[0].primitives[0].mesh.frame.motionSpeed, left / 5) << speed;
@@ -202,7 +202,7 @@ TEST_F(RivalRiderTest, AStandingRivalSinksThroughTheHoverCycleAndAFinishedOneBob
   raceTimers[RACE_TIMER_START].Start(10, 0);
   Points(20000, 0);
   RivalRider held = Racing(1000);
-  for (int i = 0; i < 48; ++i) held.Update(0.0625f);
+  for (int i = 0; i < 48; ++i) held.Update(0.0625f, nullptr);
   EXPECT_EQ(held.aiFrame.position.y, 0.0f);
   // The hold zeroes the speed before the acceleration, so a held rival
   // creeps at 800 dt per second: 50 x 1/16 per update.
@@ -213,7 +213,7 @@ TEST_F(RivalRiderTest, AStandingRivalSinksThroughTheHoverCycleAndAFinishedOneBob
   RivalRider done = Racing(0);
   done.lapsDone = done.totalLaps;
   done.riderModel.countdowns[1] = 0.0f;
-  for (int i = 0; i < 48; ++i) done.Update(0.0625f);
+  for (int i = 0; i < 48; ++i) done.Update(0.0625f, nullptr);
   EXPECT_FLOAT_EQ(done.aiFrame.position.y, -10 * 0.0625f) << "each cycle sinks 10 dt";
 }
 
@@ -221,7 +221,7 @@ TEST_F(RivalRiderTest, ARivalSteersToItsTargetAndTheModelFollows) {
   Points(20000, 0);
   aiPoints[0].position = {0, 0, 5000};  // a quarter turn off
   RivalRider rival = Racing(1000);
-  for (int i = 0; i < 32; ++i) rival.Update(0.0625f);
+  for (int i = 0; i < 32; ++i) rival.Update(0.0625f, nullptr);
   EXPECT_LT(std::fabs(rival.steerAngle), 0.01f);
   EXPECT_GT(rival.aiFrame.right.z, 0.9f);
   EXPECT_GT(rival.riderModel.frame.position.z, 0.0f);

@@ -61,7 +61,7 @@ TEST_F(SampleTracksTest, EveryTrackLoadsItsFiguresAndTheMenuScene) {
     LoadTrackConfig(TrackFileName(track));
     LoadPathAndRings();
     raceTrackNumber = track;
-    LoadFigures();
+    LoadFigures(nullptr);
     // Six kinds of obstacle, at least two path points apart for the placement.
     EXPECT_GE(trackFigures.size(), 6u);
     EXPECT_LE(trackFigures.size(), pathPoints.size() / 2);
@@ -85,7 +85,7 @@ TEST_F(SampleTracksTest, EveryTrackPutsUpItsFlagsTheSecondHalfInTheOtherSkin) {
     LoadTrackConfig(TrackFileName(track));
     RecreateModelCache();
     trackFlags.clear();
-    LoadFlags();
+    LoadFlags(nullptr);
     const size_t points = ReadPointFile(*trackConfig.FlagPoints).size();
     ASSERT_EQ(trackFlags.size(), (points + 1) / 2);
     ASSERT_GE(trackFlags.size(), 2u);
@@ -99,7 +99,7 @@ TEST_F(SampleTracksTest, EveryTrackPutsUpItsFlagsTheSecondHalfInTheOtherSkin) {
 
 TEST_F(SampleTracksTest, TheLightsFileGivesADirectionalLightFirst) {
   trackLights.clear();
-  LoadLights("lights1.txt");
+  LoadLights("lights1.txt", nullptr);
   ASSERT_GE(trackLights.size(), 1u);
   EXPECT_LE(trackLights.size(), 8u);
   EXPECT_EQ(trackLights[0]->type, platform::gfx::LIGHT_DIRECTIONAL);
@@ -156,8 +156,8 @@ class RivalCourseTest : public SampleTracksTest {
       const int row = 8 - (k - 1) / 2;
       const ObjectFrame& a = aiPoints[size_t(row)];
       const Vec3 start = a.position.Plus(a.right.Times(k % 2 == 1 ? 200.0f : -200.0f));
-      RivalRider& rival =
-          *rivalRiders.emplace_back(std::make_unique<RivalRider>("flyer_class", "boy1.mdl", start));
+      RivalRider& rival = *rivalRiders.emplace_back(
+          std::make_unique<RivalRider>("flyer_class", "boy1.mdl", start, nullptr));
       ObjectFrame& frame = rival.riderModel.frame;
       frame.TurnTowards(frame.right, aiPoints[size_t(row + 2)].position);
       frame.TurnTowards(frame.up, frame.position.Plus({0, 100, 0}));
@@ -181,7 +181,7 @@ TEST_F(RivalCourseTest, EveryRivalFliesALapOfEverySampleCourse) {
       for (const auto& rival : rivalRiders) {
         rival->broomModel.StepAnimation(dt);
         rival->riderModel.StepAnimation(dt);
-        rival->Update(dt);
+        rival->Update(dt, nullptr);
       }
       UpdateStandings();
       everyLap = true;

@@ -223,7 +223,7 @@ TEST_F(LoadFlagsTest, EveryOtherPointGetsAFlagAndTheSecondHalfSkinOne) {
   trackConfig.FlagPoints = "flags.txt";
   ReleaseModelCache();
   trackFlags.clear();
-  LoadFlags();
+  LoadFlags(nullptr);
   ASSERT_EQ(trackFlags.size(), 4u);
   const float x[] = {1, 3, 5, 7};
   const int skin[] = {0, 0, 1, 1};
@@ -265,7 +265,7 @@ class LoadFiguresTest : public TrackFolderTest {
 TEST_F(LoadFiguresTest, TheNumberingStopsAtTheFirstMissingFigure) {
   gameMode = MODE_SINGLE_RACE;
   trackFigures.resize(5);
-  LoadFigures();
+  LoadFigures(nullptr);
   EXPECT_EQ(trackFigures.size(), 2u) << "Figure1 and Figure2; Figure4 follows a gap";
   ASSERT_EQ(menuFigures.size(), 1u);
   EXPECT_EQ(menuFigures[0].primitives.size(), 1u);
@@ -304,7 +304,7 @@ TEST_F(LoadFiguresTest, AFileHoldsAtMostTheLimitsOfFiguresAndParts) {
     for (size_t n = 0; n < c.parts.size(); ++n) text += figure(n + 1, c.parts[n]);
     WriteTrackFile("cfg/track3.crp", text);
     testing::internal::CaptureStderr();
-    LoadFigures();
+    LoadFigures(nullptr);
     const std::string said = testing::internal::GetCapturedStderr();
     std::vector<size_t> loaded;
     for (const Figure& f : trackFigures) loaded.push_back(f.primitives.size());
@@ -319,7 +319,7 @@ TEST_F(LoadFiguresTest, AFileHoldsAtMostTheLimitsOfFiguresAndParts) {
 TEST_F(LoadFiguresTest, TrainingLoadsTheMenuSceneAlone) {
   gameMode = MODE_TRAINING;
   trackFigures.resize(3);
-  LoadFigures();
+  LoadFigures(nullptr);
   EXPECT_TRUE(trackFigures.empty());
   EXPECT_EQ(menuFigures.size(), 1u);
 }
@@ -330,7 +330,7 @@ TEST_F(LoadFiguresDeathTest, AMissingMenuSceneEndsTheProcessWith255) {
   std::filesystem::remove("cfg/menu_figure.crp");
   gameMode = MODE_TRAINING;
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(LoadFigures(), testing::ExitedWithCode(255), "cfg.menu_figure.crp");
+  EXPECT_EXIT(LoadFigures(nullptr), testing::ExitedWithCode(255), "cfg.menu_figure.crp");
 }
 
 }  // namespace
