@@ -4,7 +4,6 @@
 
 #include "core/Random.h"
 #include "platform/emu/gfx/Types.h"
-#include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "scene/SpriteParticle.h"
 
