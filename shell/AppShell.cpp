@@ -28,12 +28,14 @@ intptr_t ShellWindowProc(win::Window* window, uint32_t message, uintptr_t wParam
   return shellApp ? shellApp->HandleMessage(window, message, wParam, lParam) : 0;
 }
 
-AppShell::AppShell() {
+AppShell::AppShell() : appBefore_(shellApp) {
   shellApp = this;
 }
 
+// An application made and ended while another lives (a test's own) gives
+// the window procedure back to that one.
 AppShell::~AppShell() {
-  if (shellApp == this) shellApp = nullptr;
+  if (shellApp == this) shellApp = appBefore_;
 }
 
 // The device's creation and reset move the window between full screen and a

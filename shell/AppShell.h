@@ -93,6 +93,8 @@ class AppShell {
   platform::Status RunHook(Hook hook);
 
  private:
+  // The application that was shellApp when this one was made.
+  AppShell* appBefore_ = nullptr;
   // Runs one step of the shell under the must-exit rule (see exitError).
   template <typename Step>
   platform::Status Guarded(Step step);

@@ -335,6 +335,21 @@ TEST(AppShellMessageTest, WindowMessagesFollowTheWindowState) {
   EXPECT_EQ(app.HandleMessage(nullptr, win::WM_SYSCOMMAND, win::SC_MOVE, 0), 0);
 }
 
+// An application made and ended while another lives leaves the window's
+// messages to that one.
+TEST(AppShellMessageTest, AnApplicationEndedGivesTheMessagesBackToTheOneBefore) {
+  AppShell* const before = shellApp;
+  {
+    AppShell outer;
+    {
+      AppShell inner;
+      EXPECT_EQ(shellApp, &inner);
+    }
+    EXPECT_EQ(shellApp, &outer);
+  }
+  EXPECT_EQ(shellApp, before);
+}
+
 TEST(AppShellStartTest, MustExitErrorDuringStartFailsTheStart) {
   StartScriptedClock(200.0);
   if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
