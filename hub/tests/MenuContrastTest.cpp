@@ -134,7 +134,7 @@ const ScreenCase SCREENS[] = {
     {"new player",
      [] {
        ShowNewPlayerMenu();
-       menuScreens.Find(SCREEN_NEW_PLAYER_MENU)->editBoxes[0]->SetText("Velvet mild owl");
+       NewPlayerShown().nameEntry->SetText("Velvet mild owl");
      }},
     {"delete player", ShowDeletePlayerConfirm},
     {"options", ShowOptionsMenu},
