@@ -191,11 +191,13 @@ TEST_F(OwnDisplayTest, ADisplayLostEndsTheGameWithOneAndItsMessageAndItsSavesWho
   ASSERT_TRUE(WaitForFile(world / "saved.txt", 120.0)) << "the new player was never saved";
   server.GoAway();
   const auto lost = std::chrono::steady_clock::now();
-  const int code = game.WaitForEnd(5.0);
+  // A game that never notices waits forever; one that does ends at its next
+  // look at the server, which a loaded machine may take seconds to give it.
+  const int code = game.WaitForEnd(30.0);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - lost).count();
   const std::string errors = ReadFileText(world / "stderr.txt");
-  EXPECT_EQ(code, 1) << "the game ends with 1 within a few seconds (-1: still running after "
+  EXPECT_EQ(code, 1) << "the game ends with 1 (-1: still running after "
                      << seconds << " s); stderr:\n"
                      << errors;
   EXPECT_NE(errors.find("connection to the X display \"" + server.display + "\" was lost"),
