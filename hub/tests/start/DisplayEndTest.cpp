@@ -197,8 +197,8 @@ TEST_F(OwnDisplayTest, ADisplayLostEndsTheGameWithOneAndItsMessageAndItsSavesWho
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - lost).count();
   const std::string errors = ReadFileText(world / "stderr.txt");
-  EXPECT_EQ(code, 1) << "the game ends with 1 (-1: still running after "
-                     << seconds << " s); stderr:\n"
+  EXPECT_EQ(code, 1) << "the game ends with 1 (-1: still running after " << seconds
+                     << " s); stderr:\n"
                      << errors;
   EXPECT_NE(errors.find("connection to the X display \"" + server.display + "\" was lost"),
             std::string::npos)
