@@ -92,7 +92,7 @@ bool TakeKeyDown(int virtualKey);
 // Forgets the presses not taken; the game calls it at the end of every update.
 void DropKeyPresses();
 // Called by the message pump for each key-down event, repeats included, with
-// SDL's scancode of the key.
+// the key's scancode: its USB HID usage number, which SDL's scancodes are.
 void AddKeyPress(int scancode, bool shift, bool repeat);
 
 // Scripted input: keys held and mouse motion that a driver of the game (the

@@ -128,16 +128,16 @@ bool Device::PrepareDraw(const VertexLayout& layout) {
       (layout.pretransformed ? 1u : 0u) | (layout.diffuse ? 2u : 0u) | (layout.specular ? 4u : 0u);
   if (layoutKey != gl.appliedLayout) {
     const bool preChanged = ((layoutKey ^ gl.appliedLayout) & 1) != 0;
-    gl.dirty |=
+    changed_ |=
         CONCERN_LIGHTING | (preChanged ? CONCERN_VIEWPORT | CONCERN_PROJECTION | CONCERN_MODELVIEW |
                                              CONCERN_LIGHTS | CONCERN_FOG
                                        : 0);
     gl.appliedLayout = layoutKey;
   }
   gl.state.BindFramebuffer(gl.Target());
-  const uint32_t todo = gl.dirty | gl.state.stale;
+  const uint32_t todo = changed_ | gl.state.stale;
   gl.state.stale = 0;
-  gl.dirty = ApplyPipeline(gl, state_, layout, todo);
+  changed_ = ApplyPipeline(gl, state_, layout, todo);
   return true;
 }
 

@@ -11,32 +11,14 @@
 #include "platform/gfx/FramePacer.h"
 #include "platform/gfx/GlState.h"
 
+namespace platform::win {
+struct GlContext;
+}
+
 namespace platform::gfx {
 
 // A stage's filters and addressing, which pick its GL sampler object.
 using SamplerKey = std::array<uint32_t, 9>;
-
-// The concerns of the pipeline: each is set from its own part of the device
-// state by its own function, and only when that part changed.
-constexpr uint32_t CONCERN_VIEWPORT = 1u << 0;    // viewport, depth range, scissor
-constexpr uint32_t CONCERN_PROJECTION = 1u << 1;  //
-constexpr uint32_t CONCERN_MODELVIEW = 1u << 2;   // world and view
-constexpr uint32_t CONCERN_LIGHTS = 1u << 3;      // the enabled lights
-constexpr uint32_t CONCERN_MATERIAL = 1u << 4;
-constexpr uint32_t CONCERN_LIGHTING = 1u << 5;  // the switch, ambient, colour sources, colour sum
-constexpr uint32_t CONCERN_FOG = 1u << 6;
-constexpr uint32_t CONCERN_RASTER = 1u << 7;  // culling, fill, shading, point size
-constexpr uint32_t CONCERN_DEPTH = 1u << 8;
-constexpr uint32_t CONCERN_STENCIL = 1u << 9;
-constexpr uint32_t CONCERN_ALPHA_TEST = 1u << 10;
-constexpr uint32_t CONCERN_BLEND = 1u << 11;
-constexpr uint32_t CONCERN_COLOR_WRITE = 1u << 12;
-constexpr uint32_t CONCERN_STAGE0 = 1u << 13;  // stage i is CONCERN_STAGE0 << i
-constexpr uint32_t CONCERN_STAGES = 0xFFu << 13;
-constexpr uint32_t CONCERN_ALL = (1u << 21) - 1;
-
-// The concerns a render state belongs to (0 for states GL has no use for).
-uint32_t ConcernsOf(RenderState state);
 
 // A stream of data written for one draw each: user-pointer vertices and
 // indices, and converted pre-transformed vertices. Written from the front;
@@ -63,7 +45,7 @@ struct StreamRing {
 };
 
 struct Device::Gl {
-  void* context = nullptr;  // SDL_GLContext
+  win::GlContext* context = nullptr;
   int textureUnits = 1;
   int maxLights = 8;
 
@@ -102,10 +84,9 @@ struct Device::Gl {
   double refreshSeconds = 1.0 / 60.0;
   FramePacer pacer;
 
-  // What GL holds, and which concerns the device state has changed since
-  // the last draw applied them.
+  // What GL holds (the device keeps which concerns its state changed since
+  // the last draw applied them).
   GlState state;
-  uint32_t dirty = CONCERN_ALL;
   uint32_t appliedLayout = 0xFFFFFFFFu;  // pre-transformed, diffuse and specular of the last draw
   int appliedStages = -1;                // units the last draw left enabled
   int appliedLights = -1;                // GL lights the last draw left enabled

@@ -1,8 +1,7 @@
 // The device's GL context, its back buffer, presentation and read-back.
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "platform/Screenshot.h"
@@ -11,6 +10,7 @@
 #include "platform/emu/gfx/MatrixMath.h"
 #include "platform/emu/win/Window.h"
 #include "platform/gfx/DeviceGl.h"
+#include "platform/win/GlContext.h"
 #include "platform/win/SdlVideo.h"
 
 namespace platform::gfx {
@@ -115,22 +115,22 @@ GLuint MakeRenderbuffer(GLenum format, uint32_t width, uint32_t height, uint32_t
 // and not do it (a virtual display has no refresh), or queue a few frames
 // before it waits: once its queue is full, swaps of an empty window take a
 // refresh each, while swaps that do not wait take next to nothing.
-bool MeasureSwapWait(SDL_Window* window, bool intervalSet, double refreshSeconds) {
+bool MeasureSwapWait(const win::Window& window, bool intervalSet, double refreshSeconds) {
   if (!intervalSet) return false;
   constexpr int QUEUED = 3, TIMED = 4;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glClearColor(0, 0, 0, 1);
   for (int i = 0; i < QUEUED; ++i) {
     glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
+    win::SwapGlWindow(window);
   }
-  const uint64_t start = SDL_GetPerformanceCounter();
+  const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < TIMED; ++i) {
     glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
+    win::SwapGlWindow(window);
   }
-  const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return seconds >= 0.5 * TIMED * refreshSeconds;
 }
 
@@ -223,8 +223,6 @@ bool CreateBackBuffer(Device::Gl* gl, const BackBufferShape& shape, uint32_t win
   gl->samples = shape.samples;
   gl->areaWidth = shape.areaWidth ? shape.areaWidth : width;
   gl->areaHeight = shape.areaHeight ? shape.areaHeight : height;
-  // The screen projection and the viewport follow the size.
-  gl->dirty = CONCERN_ALL;
   // A fresh back buffer starts black, as a new device's does.
   g.Enable(GL_SCISSOR_TEST, false, CONCERN_VIEWPORT);
   g.ColorMask(true, true, true, true, CONCERN_COLOR_WRITE);
@@ -254,10 +252,10 @@ void ResolveBackBuffer(Device::Gl* gl) {
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-SDL_Window* Device::BeginReplay() {
+win::Window* Device::BeginReplay() {
   if (!gl_->context) return nullptr;
   MakeCurrent();
-  return window_->Sdl();
+  return window_;
 }
 
 void ForgetCurrentDevice() {
@@ -266,14 +264,15 @@ void ForgetCurrentDevice() {
 
 void Device::MakeCurrent() {
   if (currentDevice == this || !gl_->context) return;
-  SDL_GL_MakeCurrent(window_->Sdl(), static_cast<SDL_GLContext>(gl_->context));
+  win::MakeGlCurrent(*window_, gl_->context);
   currentDevice = this;
 }
 
 Status Device::Init() {
-  SDL_GLContext context = SDL_GL_CreateContext(window_->Sdl());
+  std::string error;
+  win::GlContext* context = win::CreateGlContext(*window_, &error);
   if (!context) {
-    std::fprintf(stderr, "No OpenGL context: %s\n", SDL_GetError());
+    std::fprintf(stderr, "No OpenGL context: %s\n", error.c_str());
     return D3DERR_NOTAVAILABLE;
   }
   gl_->context = context;
@@ -284,13 +283,12 @@ Status Device::Init() {
   glGetIntegerv(GL_MAX_LIGHTS, &lights);
   gl_->textureUnits = std::clamp<int>(units, 1, MAX_TEXTURE_STAGES);
   gl_->maxLights = std::max<int>(lights, 1);
-  const bool intervalSet = SDL_GL_SetSwapInterval(1) == 0;
-  SDL_DisplayMode mode{};
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_->Sdl()));
-  if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
-    gl_->refreshSeconds = 1.0 / mode.refresh_rate;
+  const bool intervalSet = win::WaitSwapForRefresh();
+  win::DisplaySize mode;
+  if (win::WindowDisplayMode(*window_, &mode) && mode.refresh > 0) {
+    gl_->refreshSeconds = 1.0 / mode.refresh;
   }
-  gl_->vsync = MeasureSwapWait(window_->Sdl(), intervalSet, gl_->refreshSeconds);
+  gl_->vsync = MeasureSwapWait(*window_, intervalSet, gl_->refreshSeconds);
 
   // What the window's own frame buffer holds (no other is made yet).
   GLint bits[7] = {};
@@ -355,6 +353,8 @@ bool Device::MakeBackBuffer() {
   }
   uint32_t windowWidth = 0, windowHeight = 0;
   window_->GetDrawableSize(&windowWidth, &windowHeight);
+  // The screen projection and the viewport follow the size.
+  changed_ = CONCERN_ALL;
   return CreateBackBuffer(gl_.get(), shape, windowWidth, windowHeight);
 }
 
@@ -365,7 +365,7 @@ Device::~Device() {
     std::fprintf(stderr, "A device was released after its window\n");
     for (Resource* r : resources_) r->device_ = nullptr;
     resources_.clear();
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_->context));
+    win::DeleteGlContext(gl_->context);
     gl_->context = nullptr;
   }
   if (gl_->context) {
@@ -382,8 +382,8 @@ Device::~Device() {
     if (gl_->whiteTexture) glDeleteTextures(1, &gl_->whiteTexture);
     if (gl_->gammaTexture) glDeleteTextures(1, &gl_->gammaTexture);
     if (gl_->presentProgram) glDeleteProgram(gl_->presentProgram);
-    SDL_GL_MakeCurrent(window_->Sdl(), nullptr);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_->context));
+    win::MakeGlCurrent(*window_, nullptr);
+    win::DeleteGlContext(gl_->context);
   } else {
     for (Resource* r : resources_) r->device_ = nullptr;
   }
@@ -566,7 +566,7 @@ Status Device::Present() {
     presentedWidth_ = w;
     presentedHeight_ = h;
   }
-  glcalls::SwapWindow(window_->Sdl());
+  glcalls::SwapWindow(*window_);
   gl.vertexRing.Restart();
   gl.indexRing.Restart();
   ChooseTarget(&gl, w, h);

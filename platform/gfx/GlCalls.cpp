@@ -10,6 +10,7 @@
 
 #include "platform/emu/gfx/Device.h"
 #include "platform/gfx/GlTrace.h"
+#include "platform/win/GlContext.h"
 
 namespace platform::gfx {
 
@@ -185,9 +186,22 @@ void Note(Fn fn, const uint64_t* slots, int count) {
   if (recording) RecordGlCall(recording.get(), static_cast<uint32_t>(fn), slots, count);
 }
 
-void SwapWindow(SDL_Window* window) {
+namespace {
+
+void NoteSwap() {
   if (counting) ++swaps;
   if (recording) RecordGlCall(recording.get(), SWAP, nullptr, 0);
+}
+
+}  // namespace
+
+void SwapWindow(const win::Window& window) {
+  NoteSwap();
+  win::SwapGlWindow(window);
+}
+
+void SwapWindow(SDL_Window* window) {
+  NoteSwap();
   SDL_GL_SwapWindow(window);
 }
 
@@ -257,7 +271,7 @@ std::unique_ptr<GlRecording> StopGlRecording() {
 
 bool ReplayGlRecording(Device& device, const GlRecording& r) {
   if (!r.gap_.empty()) return false;
-  SDL_Window* window = device.BeginReplay();
+  win::Window* window = device.BeginReplay();
   if (!window) return false;
   const uint64_t* w = r.words_.data();
   const uint64_t* end = w + r.words_.size();
@@ -268,7 +282,7 @@ bool ReplayGlRecording(Device& device, const GlRecording& r) {
     const auto data = static_cast<int>(static_cast<int64_t>(slots[count]));
     const uint8_t* bytes = r.data_.data() + slots[count + 1];
     if (fn == glcalls::SWAP) {
-      SDL_GL_SwapWindow(window);
+      win::SwapGlWindow(*window);
     } else {
       glcalls::REPLAY[fn](slots, data, bytes);
     }

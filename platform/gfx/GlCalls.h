@@ -17,6 +17,10 @@
 
 struct SDL_Window;
 
+namespace platform::win {
+class Window;
+}
+
 // The list: every GL function the layer calls.
 #define ZEPHRIN_GL_FUNCTIONS(X)    \
   X(glActiveTexture)               \
@@ -187,7 +191,9 @@ struct Wrap<id, F> {
   }
 };
 
-// The swap of a window, which a recorded frame ends with.
+// The swap of a window, which a recorded frame ends with: the game's window,
+// or a bare SDL window of the benchmarks' own.
+void SwapWindow(const win::Window& window);
 void SwapWindow(SDL_Window* window);
 
 }  // namespace platform::gfx::glcalls

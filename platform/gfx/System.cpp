@@ -1,7 +1,5 @@
 #include "platform/emu/gfx/System.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "platform/emu/win/Window.h"
 #include "platform/gfx/DeviceGl.h"
 #include "platform/gfx/GlCalls.h"
+#include "platform/win/GlContext.h"
 #include "platform/win/SdlVideo.h"
 
 namespace platform::gfx {
@@ -45,9 +44,9 @@ void AddMode(std::vector<DisplayMode>* modes, uint32_t w, uint32_t h, uint32_t r
 
 std::vector<uint32_t> OffscreenSampleCounts() {
   std::vector<uint32_t> counts;
-  if (!SDL_GL_GetCurrentContext()) return counts;
+  if (!win::HasCurrentGlContext()) return counts;
   GLint number = 0;
-  if (SDL_GL_ExtensionSupported("GL_ARB_internalformat_query")) {
+  if (win::GlExtensionSupported("GL_ARB_internalformat_query")) {
     glGetInternalformativ(GL_RENDERBUFFER, GL_RGB8, GL_NUM_SAMPLE_COUNTS, 1, &number);
     std::vector<GLint> listed(size_t(std::clamp(number, 0, 64)));
     if (!listed.empty())
@@ -70,30 +69,24 @@ std::unique_ptr<System> System::Create() {
     std::fprintf(stderr, "No display: %s\n", error.c_str());
     return nullptr;
   }
-  SDL_DisplayMode desktop{};
-  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-    std::fprintf(stderr, "No display mode: %s\n", SDL_GetError());
+  win::DisplaySize desktop;
+  if (!win::DesktopDisplayMode(&desktop, &error)) {
+    std::fprintf(stderr, "No display mode: %s\n", error.c_str());
     return nullptr;
   }
   std::unique_ptr<System> system(new System());
-  const char* driver = SDL_GetCurrentVideoDriver();
-  system->description_ = std::string("OpenGL on ") + (driver ? driver : "SDL");
-  const uint32_t refresh = desktop.refresh_rate > 0 ? desktop.refresh_rate : 60;
-  system->desktop_ = DisplayMode{static_cast<uint32_t>(desktop.w), static_cast<uint32_t>(desktop.h),
-                                 refresh, FMT_X8R8G8B8};
+  const std::string driver = win::VideoDriverName();
+  system->description_ = "OpenGL on " + (driver.empty() ? std::string("SDL") : driver);
+  const uint32_t refresh = desktop.refresh > 0 ? desktop.refresh : 60;
+  system->desktop_ = DisplayMode{desktop.width, desktop.height, refresh, FMT_X8R8G8B8};
   // The back buffer is drawn off-screen and letterboxed, so every mode of
   // the game's choice works whatever the monitor offers.
   std::vector<DisplayMode>& modes = system->modes_;
   for (uint32_t wh : {640u << 16 | 480u, 800u << 16 | 600u, 1024u << 16 | 768u}) {
     AddMode(&modes, wh >> 16, wh & 0xFFFF, refresh);
   }
-  const int count = SDL_GetNumDisplayModes(0);
-  for (int i = 0; i < count; ++i) {
-    SDL_DisplayMode m{};
-    if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w > 0 && m.h > 0) {
-      AddMode(&modes, static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h),
-              m.refresh_rate > 0 ? m.refresh_rate : refresh);
-    }
+  for (const win::DisplaySize& m : win::DisplayModes()) {
+    AddMode(&modes, m.width, m.height, m.refresh > 0 ? m.refresh : refresh);
   }
   AddMode(&modes, system->desktop_.width, system->desktop_.height, refresh);
   return system;

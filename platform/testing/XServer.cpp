@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/emu/win/Window.h"
+#include "platform/win/SdlVideo.h"
 #include "platform/win/X11Window.h"
 
 namespace platform::testing {
@@ -57,14 +58,15 @@ bool PressKeys(const std::vector<std::string>& keys) {
 
 gfx::Rect ScreenRectOf(const win::Window& window) {
   int x = 0, y = 0, w = 0, h = 0;
-  if (!win::QueryX11ClientArea(window.Sdl(), &x, &y, &w, &h)) return gfx::Rect{0, 0, 0, 0};
+  if (!win::QueryX11ClientArea(win::SdlWindowOf(window), &x, &y, &w, &h))
+    return gfx::Rect{0, 0, 0, 0};
   return gfx::Rect{x, y, x + w, y + h};
 }
 
 uint64_t XRequestsMade(const win::Window& window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window.Sdl(), &info) || info.subsystem != SDL_SYSWM_X11 ||
+  if (!SDL_GetWindowWMInfo(win::SdlWindowOf(window), &info) || info.subsystem != SDL_SYSWM_X11 ||
       !info.info.x11.display) {
     return 0;
   }

@@ -18,6 +18,7 @@
 #include "platform/gfx/GlTrace.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/testing/XServer.h"
+#include "platform/win/SdlVideo.h"
 #include "platform/win/X11Window.h"
 
 using namespace platform;
@@ -1215,7 +1216,7 @@ TEST(PresentTest, FullScreenShotFromTheXServerFillsTheScreenAndTheWindowComesBac
     // A window manager answers in its own time.
     platform::testing::WaitFor([&] { return window->CoversDisplay(); }, pump);
     bool managed = false;
-    win::QueryX11WindowManager(window->Sdl(), &managed);
+    win::QueryX11WindowManager(win::SdlWindowOf(*window), &managed);
     if (managed && !window->CoversDisplay()) GTEST_SKIP() << "the window manager refuses";
     const Rect client = platform::testing::ScreenRectOf(*window);
     EXPECT_TRUE(client.left == 0 && client.top == 0 && client.right == int32_t(sw) &&

@@ -10,6 +10,7 @@
 #include "platform/emu/win/MessageBox.h"
 #include "platform/emu/win/Window.h"
 #include "platform/testing/XServer.h"
+#include "platform/win/SdlVideo.h"
 #include "platform/win/X11Window.h"
 
 using namespace platform;
@@ -133,7 +134,7 @@ TEST_F(WindowTest, AHiddenWindowInFullScreenCoversTheXServerScreenOnceShown) {
   window->Show();
   platform::testing::WaitFor([&] { return window->CoversDisplay(); }, pump);
   bool managed = false;
-  QueryX11WindowManager(window->Sdl(), &managed);
+  QueryX11WindowManager(win::SdlWindowOf(*window), &managed);
   if (managed && !window->CoversDisplay()) GTEST_SKIP() << "the window manager refuses";
   EXPECT_TRUE(window->CoversDisplay()) << "shown, the window covers the screen";
   window->SetFullscreen(false);
@@ -169,7 +170,8 @@ TEST_F(WindowTest, TheClientAreaIsAskedOfTheServerOnlyOnceItMayHaveChanged) {
   EXPECT_EQ(platform::testing::XRequestsMade(*window), requests)
       << "looks at a window that stayed put asked the server";
 
-  ASSERT_TRUE(PlaceX11ClientArea(window->Sdl(), before.left, before.top, 160, 120, false));
+  ASSERT_TRUE(
+      PlaceX11ClientArea(win::SdlWindowOf(*window), before.left, before.top, 160, 120, false));
   const auto sized = [&] {
     uint32_t w = 0, h = 0;
     window->GetDrawableSize(&w, &h);

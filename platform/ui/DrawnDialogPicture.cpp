@@ -14,6 +14,7 @@
 #include "platform/font/Font.h"
 #include "platform/ui/DrawnDialog.h"
 #include "platform/ui/DrawnDialogLook.h"
+#include "platform/win/SdlVideo.h"
 
 namespace platform::ui {
 
@@ -363,7 +364,7 @@ void DrawnDialog::Show() {
   // The open list lies over everything else, and the pointer, while it is
   // over the window, over that.
   if (openList_) PaintOpenList(paint);
-  if (SDL_GetMouseFocus() == device_.GetWindow()->Sdl()) {
+  if (SDL_GetMouseFocus() == win::SdlWindowOf(*device_.GetWindow())) {
     for (int32_t row = 0; row < int32_t(std::size(POINTER)); ++row)
       for (int32_t column = 0; POINTER[row][column]; ++column) {
         const char ink = POINTER[row][column];

@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct SDL_Window;
+
 namespace platform::win {
 
 // Starts SDL's video once for the whole program (windows, GL, events).
@@ -23,11 +25,22 @@ bool ShowsNothingUnasked(std::string* why);
 void EndAtLostXConnection();
 
 class Window;
+struct NativeWindow;
+
+// The SDL window behind the game's window, and the handle it is kept by.
+inline SDL_Window* SdlWindowOf(const NativeWindow* native) {
+  return reinterpret_cast<SDL_Window*>(const_cast<NativeWindow*>(native));
+}
+inline NativeWindow* NativeOf(SDL_Window* sdl) {
+  return reinterpret_cast<NativeWindow*>(sdl);
+}
+SDL_Window* SdlWindowOf(const Window& window);
 
 // True while the window exists (a device may outlive its window by mistake).
 bool IsLiveWindow(const Window* window);
 
-// Pumps SDL's events into the message queue (the window messages).
+// Pumps SDL's events into the message queue (the window messages): what
+// happens to a window as a WindowEvent, and the accelerator chords.
 void PumpEvents();
 
 }  // namespace platform::win

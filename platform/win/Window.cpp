@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <vector>
 
 #include "platform/emu/Input.h"
+#include "platform/emu/win/MessageQueue.h"
 #include "platform/win/SdlVideo.h"
 #include "platform/win/X11Window.h"
 
@@ -18,7 +18,6 @@ void ForgetClientAreas(uint32_t windowId);
 
 namespace {
 
-std::deque<Message> messageQueue;
 std::vector<Window*> windows;
 // The window that put the mouse in relative mode, while it is.
 const Window* relativeWindow = nullptr;
@@ -30,59 +29,25 @@ Window* FindWindow(Uint32 id) {
   return windows.empty() ? nullptr : windows.front();
 }
 
-void Post(Window* window, uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0) {
-  messageQueue.push_back(Message{window, message, wParam, lParam});
-}
-
-// Windows sends a cursor message at every move of the pointer over the
-// window; one waiting in the queue stands for all the moves since.
-void PostCursorMessage(Window* window) {
-  const bool waiting = std::any_of(messageQueue.begin(), messageQueue.end(), [&](const Message& m) {
-    return m.window == window && m.message == WM_SETCURSOR;
-  });
-  if (!waiting) Post(window, WM_SETCURSOR, 0, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
-}
-
-// The window manager's own menu takes the focus from the window while it is
-// open, as the system menu's loop does in Windows: a window that loses the
-// focus is in a menu loop until it has the focus back or goes full screen
-// (where losing the focus minimises it instead).
-std::vector<Window*> windowsInMenuLoop;
-
-bool InMenuLoop(Window* window) {
-  return std::find(windowsInMenuLoop.begin(), windowsInMenuLoop.end(), window) !=
-         windowsInMenuLoop.end();
-}
-
-void EnterMenuLoop(Window* window) {
-  if (window->IsFullscreen() || InMenuLoop(window)) return;
-  windowsInMenuLoop.push_back(window);
-  Post(window, WM_ENTERMENULOOP);
-}
-
-void LeaveMenuLoop(Window* window) {
-  if (!InMenuLoop(window)) return;
-  windowsInMenuLoop.erase(std::remove(windowsInMenuLoop.begin(), windowsInMenuLoop.end(), window),
-                          windowsInMenuLoop.end());
-  Post(window, WM_EXITMENULOOP);
-}
-
-intptr_t ClientSizeParam(Window* window) {
-  const gfx::Rect r = window->GetClientRect();
-  return MakeLParam(r.right, r.bottom);
-}
-
-// The accelerator table: a chord matches only with exactly its modifiers.
-uint32_t AcceleratorCommand(SDL_Keycode key, Uint16 mods) {
-  const bool ctrl = mods & KMOD_CTRL, alt = mods & KMOD_ALT, shift = mods & KMOD_SHIFT;
-  if (ctrl && !alt && !shift && key == SDLK_o) return CMD_OPEN_FILE;
-  if (!ctrl && !alt && !shift && key == SDLK_F1) return CMD_HELP;
-  if (!ctrl && !alt && !shift && key == SDLK_F2) return CMD_CHANGE_DEVICE;
-  if (!ctrl && alt && !shift && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
-    return CMD_TOGGLE_FULLSCREEN;
-  }
-  if (!ctrl && alt && !shift && key == SDLK_x) return CMD_EXIT;
+// The virtual key of the keys the accelerator table names; 0 for the others.
+int ChordKey(SDL_Keycode key) {
+  if (key == SDLK_o) return 'O';
+  if (key == SDLK_x) return 'X';
+  if (key == SDLK_F1) return input::VK_F1;
+  if (key == SDLK_F2) return input::VK_F2;
+  if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return input::VK_RETURN;
   return 0;
+}
+
+KeyChord ChordOf(const SDL_Keysym& key) {
+  return KeyChord{ChordKey(key.sym), (key.mod & KMOD_CTRL) != 0, (key.mod & KMOD_ALT) != 0,
+                  (key.mod & KMOD_SHIFT) != 0};
+}
+
+// A window event with the client area's size, which the size messages carry.
+WindowEvent Sized(Window* window, WindowEvent::Kind kind) {
+  const gfx::Rect r = window->GetClientRect();
+  return WindowEvent{kind, r.right, r.bottom};
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& e) {
@@ -91,42 +56,33 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
   // A full screen granted or taken back late changes how the mouse reads.
   w->UpdateMouseMode();
   switch (e.event) {
-    // The window manager has carried out its commands before SDL reports
-    // them, so no system command is made of them: a handler could not refuse
-    // one any more.
     case SDL_WINDOWEVENT_CLOSE:
-      Post(w, WM_CLOSE);
+      DeliverWindowEvent(w, WindowEvent{WindowEvent::Close});
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
-      Post(w, WM_SIZE, SIZE_MINIMIZED, 0);
+      DeliverWindowEvent(w, WindowEvent{WindowEvent::Minimized});
       break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-      Post(w, WM_SIZE, SIZE_MAXIMIZED, ClientSizeParam(w));
+      DeliverWindowEvent(w, Sized(w, WindowEvent::Maximized));
       break;
     case SDL_WINDOWEVENT_RESTORED:
-      Post(w, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
+      DeliverWindowEvent(w, Sized(w, WindowEvent::Restored));
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      // SDL reports a finished resize; the shell reads the new client
-      // size when the size-move loop ends.
-      Post(w, WM_ENTERSIZEMOVE);
-      Post(w, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
-      Post(w, WM_EXITSIZEMOVE);
+      // SDL reports a finished resize.
+      DeliverWindowEvent(w, Sized(w, WindowEvent::Resized));
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      Post(w, WM_ACTIVATE, WA_ACTIVE, 0);
-      LeaveMenuLoop(w);
-      PostCursorMessage(w);
+      DeliverWindowEvent(w, WindowEvent{WindowEvent::FocusGained});
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      Post(w, WM_ACTIVATE, WA_INACTIVE, 0);
-      EnterMenuLoop(w);
+      DeliverWindowEvent(w, WindowEvent{WindowEvent::FocusLost});
       break;
     case SDL_WINDOWEVENT_ENTER:
-      PostCursorMessage(w);
+      DeliverWindowEvent(w, WindowEvent{WindowEvent::Entered});
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      Post(w, WM_PAINT);
+      DeliverWindowEvent(w, WindowEvent{WindowEvent::Exposed});
       break;
     default:
       break;
@@ -134,22 +90,19 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
 }
 
 void TranslateMouseButton(const SDL_MouseButtonEvent& e) {
-  const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-  uint32_t message = 0;
-  if (e.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-  if (e.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-  if (e.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-  if (!message) return;
-  Window* w = FindWindow(e.windowID);
-  const intptr_t where = MakeLParam(e.x, e.y);
-  Post(w, message, 0, where);
-  if (message == WM_RBUTTONUP) Post(w, WM_CONTEXTMENU, 0, where);
+  int button = 0;
+  if (e.button == SDL_BUTTON_LEFT) button = 1;
+  if (e.button == SDL_BUTTON_MIDDLE) button = 2;
+  if (e.button == SDL_BUTTON_RIGHT) button = 3;
+  if (!button) return;
+  const auto kind = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::ButtonDown : WindowEvent::ButtonUp;
+  DeliverWindowEvent(FindWindow(e.windowID), WindowEvent{kind, e.x, e.y, button});
 }
 
 void Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      if (!windows.empty()) Post(windows.front(), WM_CLOSE);
+      if (!windows.empty()) DeliverWindowEvent(windows.front(), WindowEvent{WindowEvent::Close});
       break;
     case SDL_WINDOWEVENT:
       TranslateWindowEvent(e.window);
@@ -159,9 +112,7 @@ void Translate(const SDL_Event& e) {
       // ESC and the race's digit keys take only the key going down.
       input::AddKeyPress(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0,
                          e.key.repeat != 0);
-      if (e.key.repeat) break;
-      const uint32_t command = AcceleratorCommand(e.key.keysym.sym, e.key.keysym.mod);
-      if (command) Post(FindWindow(e.key.windowID), WM_COMMAND, command, 0);
+      if (!e.key.repeat) DeliverKeyChord(FindWindow(e.key.windowID), ChordOf(e.key.keysym));
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -169,7 +120,7 @@ void Translate(const SDL_Event& e) {
       TranslateMouseButton(e.button);
       break;
     case SDL_MOUSEMOTION:
-      PostCursorMessage(FindWindow(e.motion.windowID));
+      DeliverWindowEvent(FindWindow(e.motion.windowID), WindowEvent{WindowEvent::PointerMoved});
       break;
     case SDL_MOUSEWHEEL:
       input::AddWheelNotches(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
@@ -254,7 +205,7 @@ std::unique_ptr<Window> Window::Create(const std::string& title, uint32_t client
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_SetWindowMinimumSize(sdl, 100, 100);
   std::unique_ptr<Window> window(new Window());
-  window->window_ = sdl;
+  window->native_ = NativeOf(sdl);
   windows.push_back(window.get());
   return window;
 }
@@ -265,21 +216,18 @@ Window::~Window() {
     SDL_SetRelativeMouseMode(SDL_FALSE);
   }
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
-  windowsInMenuLoop.erase(std::remove(windowsInMenuLoop.begin(), windowsInMenuLoop.end(), this),
-                          windowsInMenuLoop.end());
-  messageQueue.erase(std::remove_if(messageQueue.begin(), messageQueue.end(),
-                                    [this](const Message& m) { return m.window == this; }),
-                     messageQueue.end());
-  if (window_) SDL_DestroyWindow(window_);
+  ForgetWindowMessages(this);
+  if (native_) SDL_DestroyWindow(SdlWindowOf(native_));
 }
 
 void Window::ClientArea(int* x, int* y, int* width, int* height) const {
   Area& a = clientArea_;
   if (!clientAreaKnown_) {
-    clientAreaFromServer_ = QueryX11ClientArea(window_, &a.x, &a.y, &a.width, &a.height);
+    clientAreaFromServer_ =
+        QueryX11ClientArea(SdlWindowOf(native_), &a.x, &a.y, &a.width, &a.height);
     if (!clientAreaFromServer_) {
-      SDL_GetWindowPosition(window_, &a.x, &a.y);
-      SDL_GetWindowSize(window_, &a.width, &a.height);
+      SDL_GetWindowPosition(SdlWindowOf(native_), &a.x, &a.y);
+      SDL_GetWindowSize(SdlWindowOf(native_), &a.width, &a.height);
     }
     clientAreaKnown_ = true;
   }
@@ -299,7 +247,7 @@ gfx::Rect Window::GetWindowRect() const {
   int x = 0, y = 0, w = 0, h = 0;
   ClientArea(&x, &y, &w, &h);
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+  if (SDL_GetWindowBordersSize(SdlWindowOf(native_), &top, &left, &bottom, &right) != 0) {
     top = left = bottom = right = 0;
   }
   return gfx::Rect{x - left, y - top, x + w + right, y + h + bottom};
@@ -308,18 +256,19 @@ gfx::Rect Window::GetWindowRect() const {
 void Window::SetWindowPos(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (fullscreen_) SetFullscreen(false);
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+  if (SDL_GetWindowBordersSize(SdlWindowOf(native_), &top, &left, &bottom, &right) != 0) {
     top = left = bottom = right = 0;
   }
-  SDL_SetWindowSize(window_, std::max(1, width - left - right), std::max(1, height - top - bottom));
-  SDL_SetWindowPosition(window_, x + left, y + top);
-  SDL_ShowWindow(window_);
+  SDL_SetWindowSize(SdlWindowOf(native_), std::max(1, width - left - right),
+                    std::max(1, height - top - bottom));
+  SDL_SetWindowPosition(SdlWindowOf(native_), x + left, y + top);
+  SDL_ShowWindow(SdlWindowOf(native_));
   ForgetClientArea();
 }
 
 void Window::SetFullscreen(bool fullscreen) {
   if (fullscreen == fullscreen_) return;
-  SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_SetWindowFullscreen(SdlWindowOf(native_), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   ForgetClientArea();
   fullscreen_ = fullscreen;
   if (fullscreen) {
@@ -335,18 +284,18 @@ void Window::CoverDisplayUnmanaged() {
   // A window manager answers a full-screen request at its own pace, or
   // refuses it (a tiling one): that stays its choice. A hidden window is
   // given full screen when it shows, as a manager would give it.
-  const bool shown = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+  const bool shown = (SDL_GetWindowFlags(SdlWindowOf(native_)) & SDL_WINDOW_SHOWN) != 0;
   bool managed = true;
   if (!fullscreen_ || windowedArea_.width > 0 || !shown || CoversDisplay() ||
-      !QueryX11WindowManager(window_, &managed) || managed) {
+      !QueryX11WindowManager(SdlWindowOf(native_), &managed) || managed) {
     return;
   }
   SDL_Rect display{};
-  const int index = SDL_GetWindowDisplayIndex(window_);
+  const int index = SDL_GetWindowDisplayIndex(SdlWindowOf(native_));
   if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return;
   Area windowed;
   ClientArea(&windowed.x, &windowed.y, &windowed.width, &windowed.height);
-  if (PlaceX11ClientArea(window_, display.x, display.y, display.w, display.h, true)) {
+  if (PlaceX11ClientArea(SdlWindowOf(native_), display.x, display.y, display.w, display.h, true)) {
     windowedArea_ = windowed;
   }
   ForgetClientArea();
@@ -356,17 +305,14 @@ void Window::UncoverDisplay() {
   if (windowedArea_.width <= 0) return;
   const Area windowed = windowedArea_;
   windowedArea_ = Area{};
-  PlaceX11ClientArea(window_, windowed.x, windowed.y, windowed.width, windowed.height, false);
+  PlaceX11ClientArea(SdlWindowOf(native_), windowed.x, windowed.y, windowed.width, windowed.height,
+                     false);
   ForgetClientArea();
-}
-
-bool Window::IsFullscreen() const {
-  return fullscreen_;
 }
 
 bool Window::CoversDisplay() const {
   SDL_Rect display{};
-  const int index = SDL_GetWindowDisplayIndex(window_);
+  const int index = SDL_GetWindowDisplayIndex(SdlWindowOf(native_));
   if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return false;
   int x = 0, y = 0, w = 0, h = 0;
   ClientArea(&x, &y, &w, &h);
@@ -406,10 +352,10 @@ bool Window::ReadsRelativeMotion() const {
 
 void Window::GetPointer(int32_t* x, int32_t* y) const {
   int px = 0, py = 0;
-  if (!QueryX11Pointer(window_, &px, &py)) {
+  if (!QueryX11Pointer(SdlWindowOf(native_), &px, &py)) {
     int wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&px, &py);
-    SDL_GetWindowPosition(window_, &wx, &wy);
+    SDL_GetWindowPosition(SdlWindowOf(native_), &wx, &wy);
     px -= wx;
     py -= wy;
   }
@@ -418,63 +364,54 @@ void Window::GetPointer(int32_t* x, int32_t* y) const {
 }
 
 bool Window::IsMinimized() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+  return (SDL_GetWindowFlags(SdlWindowOf(native_)) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 bool Window::HasFocus() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  return (SDL_GetWindowFlags(SdlWindowOf(native_)) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 void Window::Show() {
-  SDL_ShowWindow(window_);
+  SDL_ShowWindow(SdlWindowOf(native_));
   ForgetClientArea();
   CoverDisplayUnmanaged();
   UpdateMouseMode();
 }
 void Window::Minimize() {
-  SDL_MinimizeWindow(window_);
+  SDL_MinimizeWindow(SdlWindowOf(native_));
   ForgetClientArea();
 }
 void Window::Restore() {
-  SDL_RestoreWindow(window_);
+  SDL_RestoreWindow(SdlWindowOf(native_));
   ForgetClientArea();
 }
 void Window::SetTitle(const std::string& title) {
-  SDL_SetWindowTitle(window_, title.c_str());
+  SDL_SetWindowTitle(SdlWindowOf(native_), title.c_str());
 }
 void Window::ShowCursor(bool show) {
   SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-}
-
-intptr_t Window::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (handler_) return handler_(*this, message, wParam, lParam);
-  if (message == WM_CLOSE) closed = true;
-  return 0;
-}
-
-void Window::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  Post(this, message, wParam, lParam);
 }
 
 void Window::GetDrawableSize(uint32_t* width, uint32_t* height) const {
   int x = 0, y = 0, w = 0, h = 0;
   ClientArea(&x, &y, &w, &h);
   // An X window's pixels are its points.
-  if (!clientAreaFromServer_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (!clientAreaFromServer_) SDL_GL_GetDrawableSize(SdlWindowOf(native_), &w, &h);
   *width = static_cast<uint32_t>(std::max(w, 0));
   *height = static_cast<uint32_t>(std::max(h, 0));
 }
 
+SDL_Window* SdlWindowOf(const Window& window) {
+  return SdlWindowOf(window.Native());
+}
+
 uint32_t Window::Id() const {
-  return SDL_GetWindowID(window_);
+  return SDL_GetWindowID(SdlWindowOf(native_));
 }
 
 bool PeekMessage(Message* out, bool remove) {
   PumpEvents();
-  if (messageQueue.empty()) return false;
-  *out = messageQueue.front();
-  if (remove) messageQueue.pop_front();
-  return true;
+  return TakeMessage(out, remove);
 }
 
 bool GetMessage(Message* out) {
@@ -486,15 +423,6 @@ bool GetMessage(Message* out) {
       SDL_Delay(10);
     }
   }
-}
-
-intptr_t DispatchMessage(const Message& message) {
-  if (!message.window) return 0;
-  return message.window->SendMessage(message.message, message.wParam, message.lParam);
-}
-
-void PostQuitMessage(int exitCode) {
-  messageQueue.push_back(Message{nullptr, WM_QUIT, static_cast<uintptr_t>(exitCode), 0});
 }
 
 namespace inject {
@@ -542,7 +470,7 @@ void PushMouseMotion(Window& window, int32_t x, int32_t y) {
 }
 
 void ResizeClientArea(Window& window, int32_t width, int32_t height) {
-  SDL_SetWindowSize(window.Sdl(), width, height);
+  SDL_SetWindowSize(SdlWindowOf(window), width, height);
   ForgetClientAreas(window.Id());
 }
 
@@ -637,7 +565,7 @@ void DrainMessages() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
-  messageQueue.clear();
+  ClearMessages();
 }
 
 }  // namespace inject

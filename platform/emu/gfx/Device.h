@@ -22,8 +22,6 @@
 #include "platform/emu/gfx/Texture.h"
 #include "platform/emu/gfx/Types.h"
 
-struct SDL_Window;
-
 namespace platform::win {
 class Window;
 }
@@ -188,7 +186,7 @@ class Device {
   void PaceFrame();
   // Makes the context current for a replay of recorded GL calls; the window
   // to swap, null without a context.
-  SDL_Window* BeginReplay();
+  win::Window* BeginReplay();
   void Register(Resource* resource);
   void Unregister(Resource* resource);
   void MakeCurrent();
@@ -200,6 +198,9 @@ class Device {
   // that is not 4:3 the largest 4:3 size within it.
   uint32_t backBufferWidth_ = 0, backBufferHeight_ = 0;
   DeviceState state_;
+  // The concerns (CONCERN_*) of the state changed since the last draw
+  // applied them to GL.
+  uint32_t changed_ = CONCERN_ALL;
   std::unique_ptr<Gl> gl_;
   std::vector<Resource*> resources_;
   std::map<uint32_t, std::unique_ptr<StateBlock>> stateBlocks_;

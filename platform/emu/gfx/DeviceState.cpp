@@ -161,4 +161,63 @@ void StateBlock::ListHeldStates() {
   }
 }
 
+uint32_t ConcernsOf(RenderState state) {
+  switch (state) {
+    case RS_LIGHTING:
+    case RS_SPECULARENABLE:
+      return CONCERN_LIGHTING | CONCERN_LIGHTS | CONCERN_MATERIAL;
+    case RS_AMBIENT:
+    case RS_LOCALVIEWER:
+    case RS_NORMALIZENORMALS:
+    case RS_COLORVERTEX:
+    case RS_DIFFUSEMATERIALSOURCE:
+    case RS_SPECULARMATERIALSOURCE:
+    case RS_AMBIENTMATERIALSOURCE:
+    case RS_EMISSIVEMATERIALSOURCE:
+      return CONCERN_LIGHTING;
+    case RS_FOGENABLE:
+    case RS_FOGCOLOR:
+    case RS_FOGTABLEMODE:
+    case RS_FOGSTART:
+    case RS_FOGEND:
+    case RS_FOGDENSITY:
+    case RS_FOGVERTEXMODE:
+    case RS_RANGEFOGENABLE:
+      return CONCERN_FOG;
+    case RS_TEXTUREFACTOR:
+      return CONCERN_STAGES;
+    case RS_CULLMODE:
+    case RS_FILLMODE:
+    case RS_SHADEMODE:
+    case RS_POINTSIZE:
+      return CONCERN_RASTER;
+    case RS_ZENABLE:
+    case RS_ZFUNC:
+    case RS_ZWRITEENABLE:
+      return CONCERN_DEPTH;
+    case RS_STENCILENABLE:
+    case RS_STENCILFAIL:
+    case RS_STENCILZFAIL:
+    case RS_STENCILPASS:
+    case RS_STENCILFUNC:
+    case RS_STENCILREF:
+    case RS_STENCILMASK:
+    case RS_STENCILWRITEMASK:
+      return CONCERN_STENCIL;
+    case RS_ALPHATESTENABLE:
+    case RS_ALPHAREF:
+    case RS_ALPHAFUNC:
+      return CONCERN_ALPHA_TEST;
+    case RS_ALPHABLENDENABLE:
+    case RS_SRCBLEND:
+    case RS_DESTBLEND:
+    case RS_BLENDOP:
+      return CONCERN_BLEND;
+    case RS_COLORWRITEENABLE:
+      return CONCERN_COLOR_WRITE;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace platform::gfx

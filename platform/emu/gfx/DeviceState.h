@@ -17,6 +17,28 @@ class Texture;
 class VertexBuffer;
 class IndexBuffer;
 
+// The concerns of the pipeline: each is set from its own part of the device
+// state by its own function, and only when that part changed.
+constexpr uint32_t CONCERN_VIEWPORT = 1u << 0;    // viewport, depth range, scissor
+constexpr uint32_t CONCERN_PROJECTION = 1u << 1;  //
+constexpr uint32_t CONCERN_MODELVIEW = 1u << 2;   // world and view
+constexpr uint32_t CONCERN_LIGHTS = 1u << 3;      // the enabled lights
+constexpr uint32_t CONCERN_MATERIAL = 1u << 4;
+constexpr uint32_t CONCERN_LIGHTING = 1u << 5;  // the switch, ambient, colour sources, colour sum
+constexpr uint32_t CONCERN_FOG = 1u << 6;
+constexpr uint32_t CONCERN_RASTER = 1u << 7;  // culling, fill, shading, point size
+constexpr uint32_t CONCERN_DEPTH = 1u << 8;
+constexpr uint32_t CONCERN_STENCIL = 1u << 9;
+constexpr uint32_t CONCERN_ALPHA_TEST = 1u << 10;
+constexpr uint32_t CONCERN_BLEND = 1u << 11;
+constexpr uint32_t CONCERN_COLOR_WRITE = 1u << 12;
+constexpr uint32_t CONCERN_STAGE0 = 1u << 13;  // stage i is CONCERN_STAGE0 << i
+constexpr uint32_t CONCERN_STAGES = 0xFFu << 13;
+constexpr uint32_t CONCERN_ALL = (1u << 21) - 1;
+
+// The concerns a render state belongs to (0 for states GL has no use for).
+uint32_t ConcernsOf(RenderState state);
+
 struct LightSlot {
   Light light{};
   bool enabled = false;

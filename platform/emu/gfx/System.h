@@ -32,7 +32,7 @@ struct TestDisplay {
 
 class System {
  public:
-  // The system of the real display (initialises SDL's video); null when no
+  // The system of the real display (starts the window system's video); null when no
   // display or no OpenGL context is possible.
   static std::unique_ptr<System> Create();
   // A system that reports the scripted display. Devices it creates are real.

@@ -1,9 +1,9 @@
 #pragma once
 
-// The game's one window (an SDL window with an OpenGL context) and the
-// message queue in the Windows manner: the pump turns SDL's events into the
-// window messages the game reads (WM_CLOSE, WM_SIZE, the size-move loop
-// around a resize, WM_ACTIVATE, the menu loop of a window that lost the focus,
+// The game's one window (a window of the window system, with an OpenGL
+// context) and the message queue in the Windows manner: the backend's pump
+// turns the window system's events into the window messages the game reads (WM_CLOSE, WM_SIZE, the
+// size-move loop around a resize, WM_ACTIVATE, the menu loop of a window that lost the focus,
 // WM_PAINT, WM_SETCURSOR, mouse buttons and WM_CONTEXTMENU) and the
 // accelerator chords into WM_COMMAND messages with the command number in the
 // low word of wParam (Ctrl+O 40011, F1 40001, F2 40002, Alt+Enter 40003,
@@ -19,9 +19,10 @@
 #include "platform/emu/gfx/Types.h"
 #include "platform/emu/win/Messages.h"
 
-struct SDL_Window;
-
 namespace platform::win {
+
+// The window system's own window, which only its backend knows.
+struct NativeWindow;
 
 // Handles a message sent or dispatched to a window; its result is the
 // message's result.
@@ -51,14 +52,14 @@ class Window {
   // Where no window manager runs, nobody answers the request: a shown window
   // then covers its display itself, and gets its place back when it leaves.
   void SetFullscreen(bool fullscreen);
-  bool IsFullscreen() const;
+  bool IsFullscreen() const { return fullscreen_; }
   // Whether the client area really covers the whole display it is on.
   bool CoversDisplay() const;
   // While set, the mouse reports the pointer's own place, as a dialog drawn
   // over the game needs, whatever the full screen. The motion made while it
   // was set never reaches the game's mouse.
   void SetPointerFree(bool free);
-  // Whether the mouse reports unbounded motion now (SDL's relative mode).
+  // Whether the mouse reports unbounded motion now (the relative mode).
   bool ReadsRelativeMotion() const;
   // The pointer's place in client coordinates, inside the window or not.
   void GetPointer(int32_t* x, int32_t* y) const;
@@ -83,7 +84,7 @@ class Window {
   // The drawable size of the window in pixels, as it really is.
   void GetDrawableSize(uint32_t* width, uint32_t* height) const;
   uint32_t Id() const;
-  SDL_Window* Sdl() const { return window_; }
+  NativeWindow* Native() const { return native_; }
 
   // Handles WM_CLOSE when no handler is set: nothing else would end the loop.
   bool closed = false;
@@ -100,7 +101,7 @@ class Window {
   // through the server, and is put back where it was.
   void CoverDisplayUnmanaged();
   void UncoverDisplay();
-  SDL_Window* window_ = nullptr;
+  NativeWindow* native_ = nullptr;
   MessageHandler handler_;
   bool fullscreen_ = false;
   bool pointerFree_ = false;
@@ -111,11 +112,11 @@ class Window {
   } windowedArea_;
   mutable Area clientArea_;
   mutable bool clientAreaKnown_ = false;
-  mutable bool clientAreaFromServer_ = false;  // else SDL's own idea of it
+  mutable bool clientAreaFromServer_ = false;  // else the toolkit's own idea of it
 };
 
-// Takes the next message (pumping SDL's events first); false when none
-// waits. With `remove` false the message stays on the queue.
+// Takes the next message (pumping the window system's events first); false
+// when none waits. With `remove` false the message stays on the queue.
 bool PeekMessage(Message* out, bool remove = true);
 // Waits for a message; false once it is WM_QUIT (which it still returns).
 bool GetMessage(Message* out);
@@ -123,7 +124,8 @@ bool GetMessage(Message* out);
 intptr_t DispatchMessage(const Message& message);
 void PostQuitMessage(int exitCode);
 
-// For tests: events as SDL would deliver them, through the real pump.
+// For tests: events as the window system would deliver them, through the
+// real pump.
 namespace inject {
 enum class WindowEvent {
   Close,
@@ -149,7 +151,7 @@ void PushKeyPress(Window& window, int virtualKey, uint32_t modifiers);
 // Button 1 left, 2 middle, 3 right, at client coordinates.
 void PushMouseButton(Window& window, int button, bool down, int32_t x, int32_t y);
 void PushMouseWheel(Window& window, int32_t notches);
-// Empties the message queue and SDL's event queue.
+// Empties the message queue and the window system's event queue.
 void DrainMessages();
 }  // namespace inject
 
