@@ -221,13 +221,13 @@ Window::~Window() {
 }
 
 void Window::ClientArea(int* x, int* y, int* width, int* height) const {
+  SDL_Window* const sdl = SdlWindowOf(native_);
   Area& a = clientArea_;
   if (!clientAreaKnown_) {
-    clientAreaFromServer_ =
-        QueryX11ClientArea(SdlWindowOf(native_), &a.x, &a.y, &a.width, &a.height);
+    clientAreaFromServer_ = QueryX11ClientArea(sdl, &a.x, &a.y, &a.width, &a.height);
     if (!clientAreaFromServer_) {
-      SDL_GetWindowPosition(SdlWindowOf(native_), &a.x, &a.y);
-      SDL_GetWindowSize(SdlWindowOf(native_), &a.width, &a.height);
+      SDL_GetWindowPosition(sdl, &a.x, &a.y);
+      SDL_GetWindowSize(sdl, &a.width, &a.height);
     }
     clientAreaKnown_ = true;
   }
@@ -254,15 +254,15 @@ gfx::Rect Window::GetWindowRect() const {
 }
 
 void Window::SetWindowPos(int32_t x, int32_t y, int32_t width, int32_t height) {
+  SDL_Window* const sdl = SdlWindowOf(native_);
   if (fullscreen_) SetFullscreen(false);
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(SdlWindowOf(native_), &top, &left, &bottom, &right) != 0) {
+  if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0) {
     top = left = bottom = right = 0;
   }
-  SDL_SetWindowSize(SdlWindowOf(native_), std::max(1, width - left - right),
-                    std::max(1, height - top - bottom));
-  SDL_SetWindowPosition(SdlWindowOf(native_), x + left, y + top);
-  SDL_ShowWindow(SdlWindowOf(native_));
+  SDL_SetWindowSize(sdl, std::max(1, width - left - right), std::max(1, height - top - bottom));
+  SDL_SetWindowPosition(sdl, x + left, y + top);
+  SDL_ShowWindow(sdl);
   ForgetClientArea();
 }
 
@@ -281,21 +281,22 @@ void Window::SetFullscreen(bool fullscreen) {
 }
 
 void Window::CoverDisplayUnmanaged() {
+  SDL_Window* const sdl = SdlWindowOf(native_);
   // A window manager answers a full-screen request at its own pace, or
   // refuses it (a tiling one): that stays its choice. A hidden window is
   // given full screen when it shows, as a manager would give it.
-  const bool shown = (SDL_GetWindowFlags(SdlWindowOf(native_)) & SDL_WINDOW_SHOWN) != 0;
+  const bool shown = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) != 0;
   bool managed = true;
   if (!fullscreen_ || windowedArea_.width > 0 || !shown || CoversDisplay() ||
-      !QueryX11WindowManager(SdlWindowOf(native_), &managed) || managed) {
+      !QueryX11WindowManager(sdl, &managed) || managed) {
     return;
   }
   SDL_Rect display{};
-  const int index = SDL_GetWindowDisplayIndex(SdlWindowOf(native_));
+  const int index = SDL_GetWindowDisplayIndex(sdl);
   if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return;
   Area windowed;
   ClientArea(&windowed.x, &windowed.y, &windowed.width, &windowed.height);
-  if (PlaceX11ClientArea(SdlWindowOf(native_), display.x, display.y, display.w, display.h, true)) {
+  if (PlaceX11ClientArea(sdl, display.x, display.y, display.w, display.h, true)) {
     windowedArea_ = windowed;
   }
   ForgetClientArea();
@@ -351,11 +352,12 @@ bool Window::ReadsRelativeMotion() const {
 }
 
 void Window::GetPointer(int32_t* x, int32_t* y) const {
+  SDL_Window* const sdl = SdlWindowOf(native_);
   int px = 0, py = 0;
-  if (!QueryX11Pointer(SdlWindowOf(native_), &px, &py)) {
+  if (!QueryX11Pointer(sdl, &px, &py)) {
     int wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&px, &py);
-    SDL_GetWindowPosition(SdlWindowOf(native_), &wx, &wy);
+    SDL_GetWindowPosition(sdl, &wx, &wy);
     px -= wx;
     py -= wy;
   }
