@@ -29,6 +29,13 @@ struct PlayerProfile {
   int32_t playerSkill = 0;                        // 0..2
   float championshipTime = 0.0f;    // race times of the championship, hundredths of a second
   int32_t trackOrder[TRACK_COUNT];  // the track of championship stage k is entry k - 1
+
+  // Kept in memory only, never in "players.dat": the championship finishes
+  // of this player since the last qualification that did not qualify. Each
+  // player has a count of its own, so that no player's third attempt comes
+  // from another player's failures, and none is lost by flying as another
+  // player for a while. A new run starts every count at 0.
+  int32_t failedAttempts = 0;
 };
 
 // The default record, as a new one holds it, for the readers that find no
@@ -39,7 +46,10 @@ const PlayerProfile& DefaultPlayerProfile();
 extern std::deque<PlayerProfile> playerProfiles;
 
 // Empties `playerProfiles` and fills it from "players.dat"; a missing file
-// gives no profiles.
+// gives no profiles. What the file does not hold is carried over from the
+// list it replaces: each record read keeps the failed attempts of the record
+// it is (the one at its place while the list keeps its length, else one the
+// same in every stored field).
 void LoadPlayerProfiles();
 // Writes every profile to "players.dat". False (reported on stderr) when the
 // file could not be written; the old file then stays.

@@ -131,7 +131,6 @@ const auto startValues = std::tuple{
     Kept(finalPlace), Kept(finishQualified), Kept(ambientLight), Kept(racingPlayerFrame),
     Kept(translucentSrcBlend), Kept(translucentDestBlend), Kept(translucentAlphaOp),
     Kept(translucentColorOp), Kept(translucentAlphaFunc), Kept(racePaused), Kept(keyDelay),
-    Kept(failedAttempts),
     // menus
     Kept(currentScreen), Kept(lastFrameScreen), Kept(previousScreen), Kept(shownBroom),
     Kept(newPlayerSchool)};

@@ -83,17 +83,18 @@ Slider& AddSlider(MenuScreen& screen, int32_t knobY, int32_t trackY, uint32_t ar
   return *screen.sliders.back();
 }
 
-// A new level ends what was begun at the old one: a paused race and the
-// failed championship attempts.
+// A new level ends what the current player began at the old one: a paused
+// race and that player's failed championship attempts.
 void CommitAndLeave(void (*changeProfile)(PlayerProfile&)) {
-  if (stagedSettings.skillLevel != gameSettings.skillLevel) {
-    EndPausedRace();
-    failedAttempts = 0;
-  }
+  const bool newLevel = stagedSettings.skillLevel != gameSettings.skillLevel;
+  if (newLevel) EndPausedRace();
   gameSettings = stagedSettings;
   // Without a profile (a first run) there is none to change; the empty list
   // is written all the same.
-  if (PlayerProfile* profile = CurrentPlayerProfile()) changeProfile(*profile);
+  if (PlayerProfile* profile = CurrentPlayerProfile()) {
+    changeProfile(*profile);
+    if (newLevel) profile->failedAttempts = 0;
+  }
   SavePlayerProfiles();
   SaveSettings();
   ShowMainMenu();

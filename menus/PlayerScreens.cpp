@@ -11,10 +11,50 @@
 #include "menus/MainMenu.h"
 #include "menus/ScreenKit.h"
 #include "menus/widgets/MenuScreen.h"
-#include "race/RaceFinish.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
+
+// What the player screens share with the rest of the game, and when each
+// piece changes. While the player only looks (the arrows, a New or a Delete
+// answered with Cancel or No) nothing a race, a save or another screen reads
+// changes but the selection itself; what was chosen is settled once, as the
+// screens are left for the main menu (SettlePlayerChoice).
+//
+// - The current player (`gameSettings.currentPlayer`): an arrow moves it in
+//   memory; New's Ok makes the new player current, Delete's Yes moves it back
+//   when it falls past the end. Ok keeps it and saves it. Cancel (on either
+//   screen) returns to the player current when the screens were opened, that
+//   player followed through New and Delete. ESC and a window command keep
+//   the selection, unsaved.
+// - The settings' level (`gameSettings.skillLevel`): never changed by an
+//   arrow, New or Delete; a new player takes it. Ok makes it the chosen
+//   player's own and saves it; Cancel keeps the level of before; ESC and a
+//   window command make it the chosen player's own, unsaved.
+// - The profiles (`playerProfiles`, "players.dat"): read again at every
+//   build of the change player screen, so what was not saved is dropped.
+//   An arrow writes the middle row's text into the selected record, in
+//   memory; New's Ok and Delete's Yes save the list; Ok saves it; Cancel, ESC
+//   and a window command save nothing.
+// - "state0.dat": New's Ok and Delete's Yes save the settings naming the
+//   player of before at that player's level, so that the two files agree on
+//   who plays; Ok saves the chosen player and level; nothing else saves it.
+// - The paused race (`racePaused`, Continue): kept while the screens are
+//   shown; it ends when they are left under another player or level than
+//   the one of when they were opened, or after that player was deleted.
+// - The failed championship attempts (`PlayerProfile::failedAttempts`, in
+//   memory only): each player's own; the screens never change them, a count
+//   moves with its record through New and Delete and survives the list's
+//   reloads, and a deleted player's count goes with it.
+// - The camera kept for Continue (`savedRaceCamera`), the TOP 10 ("table.dat")
+//   and the track records ("cfg\trackN.inf"), `gameMode` and `currentTrack`:
+//   never touched here; only a race writes them.
+//
+// The callers: the main menu settles the choice (every way out of these
+// screens leads there, the device-reset hook's included); the race set-up
+// and the track choice read the list again and race the current player at
+// the settings' level; a new level in the options ends the paused race and
+// the current player's failed attempts.
 
 int32_t newPlayerSchool = 1;
 
@@ -71,12 +111,12 @@ void FollowDeletion(int32_t removed) {
   }
 }
 
-// Cancel: the selection of before, with its level. Without a record of
-// before the selection stays where it is.
+// Cancel: the selection of before, at the level of before. Without a record
+// of before the selection stays where it is.
 void ReturnToCommittedPlayer() {
   if (committedPlayer.index != NO_PLAYER) gameSettings.currentPlayer = committedPlayer.index;
   ClampCurrentPlayer();
-  TakeCurrentPlayersSkill();
+  gameSettings.skillLevel = committedPlayer.skillLevel;
 }
 
 // The settings file names the committed player, at that player's level,
@@ -139,7 +179,8 @@ void SetArrows() {
 
 // Writes the middle row's text back into the selected record, then moves
 // the selection. With an empty list the text makes a new record instead and
-// nothing moves; an empty row changes no record.
+// nothing moves; an empty row changes no record. The level stays: the
+// selection is only looked at until the screens are left.
 void MoveSelection(int32_t step) {
   if (step > 0 ? !CanMoveUp() : !CanMoveDown()) return;
   if (!ScreenHolds(ChangePlayerScreen(), changePlayer.nameRows[MIDDLE_ROW])) return;
@@ -149,13 +190,11 @@ void MoveSelection(int32_t step) {
     if (playerProfiles.empty()) {
       SetName(playerProfiles.emplace_front(), middle.textBuffer);
       FollowInsertionInFront();
-      TakeCurrentPlayersSkill();
       return;
     }
     if (PlayerProfile* selected = CurrentPlayerProfile()) SetName(*selected, middle.textBuffer);
   }
   gameSettings.currentPlayer += step;
-  TakeCurrentPlayersSkill();
   FillNameRows();
   SetArrows();
 }
@@ -285,13 +324,13 @@ void ResetCommittedPlayer() {
 
 void SettlePlayerChoice() {
   if (!committedPlayer.screensOpen) return;
+  committedPlayer.screensOpen = false;
+  // The player chosen plays at that player's own level.
+  TakeCurrentPlayersSkill();
   const bool ownerLeft = committedPlayer.ownerDeleted ||
                          SelectedRecord() != committedPlayer.index ||
                          gameSettings.skillLevel != committedPlayer.skillLevel;
-  committedPlayer.screensOpen = false;
-  if (!ownerLeft) return;
-  EndPausedRace();
-  failedAttempts = 0;
+  if (ownerLeft) EndPausedRace();
 }
 
 void OnChangePlayer(void*) {
@@ -361,7 +400,6 @@ void OnNewPlayerOk(void*) {
   SaveCommittedSettings();
   SavePlayerProfiles();
   gameSettings.currentPlayer = 0;
-  TakeCurrentPlayersSkill();
   ShowChangePlayerMenu();
 }
 
@@ -378,7 +416,6 @@ void OnDeletePlayerYes(void*) {
   if (gameSettings.currentPlayer >= ProfileCount())
     gameSettings.currentPlayer = ProfileCount() > 0 ? ProfileCount() - 1 : 0;
   if (deleted) FollowDeletion(selected);
-  TakeCurrentPlayersSkill();
   SavePlayerProfiles();
   SaveCommittedSettings();
   ShowChangePlayerMenu();

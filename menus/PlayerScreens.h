@@ -59,10 +59,10 @@ void ShowDeletePlayerConfirm();
 // past the update of their click.
 void LockPlayerNames(MenuScreen* screen);
 
-// Leaving the player screens (for the main menu, whichever way): a paused
-// race and the failed championship attempts end when the player or the
-// level in effect is not the one of when the screens were opened. Nothing
-// while the screens are not open.
+// Leaving the player screens (for the main menu, whichever way): the chosen
+// player plays at that player's own level, and a paused race ends when the
+// player or the level is not the one of when the screens were opened.
+// Nothing while the screens are not open.
 void SettlePlayerChoice();
 // The player screens' memory of the player of before, as at start-up.
 void ResetCommittedPlayer();

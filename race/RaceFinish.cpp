@@ -8,15 +8,15 @@
 #include "data/GameSettings.h"
 #include "data/PlayerProfile.h"
 #include "data/TrackInfo.h"
+#include "menus/MainMenu.h"
 #include "menus/TopTen.h"
 #include "menus/TrackChoice.h"
+#include "platform/emu/Input.h"
 #include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
 #include "shell/RunControls.h"
-
-int32_t failedAttempts = 0;
 
 // Summed from the hours down, as the finish sums the race time; the best lap's
 // comparison sums from the fraction up (RaceClock::Hundredths). In 32-bit
@@ -29,7 +29,7 @@ float RaceHundredths(const RaceClock& clock) {
 void RestartChampionship(PlayerProfile& profile) {
   profile.stagesDone = 0;
   profile.championshipTime = 0.0f;
-  failedAttempts = 0;
+  profile.failedAttempts = 0;
 }
 
 int32_t PlacePrize(int32_t finalPlace) {
@@ -97,7 +97,8 @@ void FinishRace(const PlayerRider& player) {
     const float laps = static_cast<float>(RaceLapCount());
     if (BeatRecord(trackInfo, gameSettings.skillLevel, raceTime / laps, profile.playerName))
       trackInfo.Save(TrackInfoFileName(raceTrackNumber));
-    if (finalPlace < 6 || failedAttempts > 1) {
+    // The attempts counted are this player's own.
+    if (finalPlace < 6 || profile.failedAttempts > 1) {
       profile.stagesDone = currentTrack;
       profile.championshipTime += raceTime;
       ++currentTrack;
@@ -105,10 +106,10 @@ void FinishRace(const PlayerRider& player) {
         gameApp.RecordRaceResult();
         profile.championshipTime = 0.0f;
       }
-      failedAttempts = 0;
+      profile.failedAttempts = 0;
       finishQualified = 1;
     } else {
-      ++failedAttempts;
+      ++profile.failedAttempts;
     }
   }
   if (gameMode == MODE_SINGLE_RACE || gameMode == MODE_CHAMPIONSHIP)
@@ -122,4 +123,22 @@ void LeaveFinishedChampionship() {
     ShowTopTen();
   else
     ShowTrackChoice();
+}
+
+bool LeaveRace() {
+  if (!platform::input::TakeKeyDown(platform::input::VK_ESCAPE)) return false;
+  gameState = STATE_MENUS;
+  keyDelay = 0.3f;
+  savedRaceCamera = camera;
+  return true;
+}
+
+void ShowMenusAfterRace(const PlayerRider& player) {
+  if (gameMode == MODE_CHAMPIONSHIP && player.lapsDone == player.totalLaps) {
+    racePaused = 0;
+    LeaveFinishedChampionship();
+    return;
+  }
+  racePaused = finalPlace != NO_INDEX ? 0 : 1;
+  ShowMainMenu();
 }

@@ -9,10 +9,6 @@ class PlayerRider;
 struct PlayerProfile;
 struct TrackInfo;
 
-// The current player's championship finishes since the last qualification
-// that did not qualify; a change of the current player starts it again.
-extern int32_t failedAttempts;
-
 // The current player's championship starts over: no stage done, a total of
 // 0, and no failed attempts counted toward its first stage.
 void RestartChampionship(PlayerProfile& profile);
@@ -38,3 +34,14 @@ std::string RaceReport(const PlayerRider& player);
 // ESC after a finished championship race: the TOP 10 once every stage is
 // done, else the track choice of the next (or the same) stage.
 void LeaveFinishedChampionship();
+// ESC leaves the race for the menus, keeping the camera as it found it. Which
+// menu shows, and whether the race can be continued, waits for the finish of
+// the same update (ShowMenusAfterRace): an ESC on the update that finishes
+// the race leaves a finished race. Each press leaves once, however short or
+// long: the press is the key going down, taken here, so the menus that the
+// update goes on to never see it. True when the race is left.
+bool LeaveRace();
+// The menus after the race was left: the track choice or the TOP 10 after a
+// finished championship race, else the main menu, with Continue while the
+// player has not finished.
+void ShowMenusAfterRace(const PlayerRider& player);

@@ -32,7 +32,6 @@ namespace {
 
 using platform::input::TakeKeyDown;
 using platform::input::VK_DOWN;
-using platform::input::VK_ESCAPE;
 using platform::input::VK_LEFT;
 using platform::input::VK_RIGHT;
 using platform::input::VK_SPACE;
@@ -54,30 +53,6 @@ void ChooseRivalDetail() {
     rival->riderModel.SelectLod(Distance(rival->riderModel.frame.position, camera.position));
   for (const auto& rival : rivalRiders)
     rival->broomModel.SelectLod(Distance(rival->riderModel.frame.position, camera.position));
-}
-
-// ESC leaves the race for the menus, keeping the camera as it found it. Which
-// menu shows, and whether the race can be continued, waits for the finish of
-// the same update (ShowMenusAfterRace): an ESC on the update that finishes
-// the race leaves a finished race. Each press leaves once, however short or
-// long: the press is the key going down, taken here, so the menus that this
-// update goes on to never see it.
-bool LeaveRace() {
-  if (!TakeKeyDown(VK_ESCAPE)) return false;
-  gameState = STATE_MENUS;
-  keyDelay = 0.3f;
-  savedRaceCamera = camera;
-  return true;
-}
-
-void ShowMenusAfterRace(const PlayerRider& player) {
-  if (gameMode == MODE_CHAMPIONSHIP && player.lapsDone == player.totalLaps) {
-    racePaused = 0;
-    LeaveFinishedChampionship();
-    return;
-  }
-  racePaused = finalPlace != NO_INDEX ? 0 : 1;
-  ShowMainMenu();
 }
 
 void Throw(PlayerRider& player, platform::gfx::Device* device) {

@@ -206,10 +206,10 @@ TEST_F(OptionsMenuTest, ANewLevelAtStakeAsksAndYesTakesTheChampionshipAndMoney) 
   ShowOptionsMenu();
   OnSkillMaster(nullptr);
   Press(Button(SCREEN_OPTIONS_MENU, "Ok"));
-  failedAttempts = 2;
+  playerProfiles[0].failedAttempts = 2;
   Press(Button(SCREEN_SAVE_CHANGES_CONFIRM, "Yes"));
   EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
-  EXPECT_EQ(failedAttempts, 0) << "no attempt at the new first stage failed";
+  EXPECT_EQ(playerProfiles[0].failedAttempts, 0) << "no attempt at the new first stage failed";
   LoadPlayerProfiles();
   const PlayerProfile& p = playerProfiles[0];
   EXPECT_EQ(p.playerSkill, 2);
@@ -240,7 +240,7 @@ TEST_F(OptionsMenuTest, ACommittedNewSkillLevelEndsThePausedRaceAndTheFailedAtte
     playerProfiles.clear();
     SavedSettingsAndPlayer(0, c.stages, c.balance);
     racePaused = 1;
-    failedAttempts = 2;
+    playerProfiles[0].failedAttempts = 2;
     ShowOptionsMenu();
     stagedSettings.skillLevel = c.newSkill;
     stagedSettings.soundVolume = 60;
@@ -248,7 +248,7 @@ TEST_F(OptionsMenuTest, ACommittedNewSkillLevelEndsThePausedRaceAndTheFailedAtte
     if (c.answer) Press(Button(SCREEN_SAVE_CHANGES_CONFIRM, c.answer));
     EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
     EXPECT_EQ(racePaused, c.paused) << "level " << c.newSkill << " " << (c.answer ? c.answer : "");
-    EXPECT_EQ(failedAttempts, c.paused ? 2 : 0)
+    EXPECT_EQ(playerProfiles[0].failedAttempts, c.paused ? 2 : 0)
         << "level " << c.newSkill << " " << (c.answer ? c.answer : "");
   }
 }

@@ -247,9 +247,10 @@ TEST_F(PlayerScreensTest, NewThenCancelOrAnEmptyNameCreatesNothing) {
   EXPECT_EQ(gameSettings.currentPlayer, 0);
 }
 
-// A paused race and the failed championship attempts belong to the player
-// current when the screens were opened: they end when the screens are left
-// under another player (or level), never as the selection passes by.
+// A paused race belongs to the player current when the screens were opened:
+// it ends when the screens are left under another player (or level), never
+// as the selection passes by. That player's failed championship attempts
+// stay that player's, whoever is chosen: no other player takes them.
 TEST_F(PlayerScreensTest, WhatThePlayerOfBeforeBeganEndsOnlyWhenTheScreensAreLeftUnderAnother) {
   const struct {
     const char* what;
@@ -277,7 +278,7 @@ TEST_F(PlayerScreensTest, WhatThePlayerOfBeforeBeganEndsOnlyWhenTheScreensAreLef
     SaveList("ABC", 1);
     OnChangePlayer(nullptr);
     racePaused = 1;
-    failedAttempts = 2;
+    playerProfiles[1].failedAttempts = 2;
     for (const std::string press : c.presses) {
       Act(press);
       if (currentScreen != SCREEN_MAIN_MENU) {
@@ -286,11 +287,12 @@ TEST_F(PlayerScreensTest, WhatThePlayerOfBeforeBeganEndsOnlyWhenTheScreensAreLef
     }
     ASSERT_EQ(currentScreen, SCREEN_MAIN_MENU) << c.what;
     EXPECT_EQ(racePaused, c.kept ? 1 : 0) << c.what;
-    EXPECT_EQ(failedAttempts, c.kept ? 2 : 0) << c.what;
+    for (const PlayerProfile& p : playerProfiles)
+      EXPECT_EQ(p.failedAttempts, std::string(p.playerName) == "B" ? 2 : 0)
+          << c.what << ": " << p.playerName << "'s failed attempts";
     EXPECT_EQ(ShowsLabel(SCREEN_MAIN_MENU, "Continue"), c.kept) << c.what;
     // Another visit that only looks keeps what the last one left.
     racePaused = 1;
-    failedAttempts = 2;
     OnChangePlayer(nullptr);
     Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Cancel"));
     EXPECT_EQ(racePaused, 1) << c.what << ", then Cancel";
@@ -358,22 +360,25 @@ TEST_F(PlayerScreensTest, CancelAndTheSavedSettingsFollowThePlayerOfBeforeThroug
   }
 }
 
-TEST_F(PlayerScreensTest, TheLevelFollowsTheCurrentPlayerWhereverItChanges) {
+// While the screens are shown the level stays the one of before; as they are
+// left it becomes the current player's own, whichever way they are left.
+TEST_F(PlayerScreensTest, TheLevelIsTheChosenPlayersOnceTheScreensAreLeft) {
   const struct {
     const char* what;
     int32_t selected;
-    const char* arrow;                 // pressed first: "up", "down" or none
-    std::vector<const char*> presses;  // buttons of the change player screen, then of the next
-    const char* name;                  // typed on the new player screen
-    const char* current;               // the current player after
+    std::vector<const char*> presses;  // as Act takes them, up to the leaving
+    const char* leave;
+    const char* current;  // the current player after
   } cases[] = {
-      {"up", 0, "up", {}, nullptr, "B"},
-      {"down", 2, "down", {}, nullptr, "B"},
-      {"New, named", 1, nullptr, {"New", "Ok"}, "Dee", "Dee"},
-      {"New, unnamed", 1, nullptr, {"New", "Ok"}, "", "A"},
-      {"Delete", 1, nullptr, {"Delete", "Yes"}, nullptr, "C"},
-      {"up, then Cancel", 0, "up", {"Cancel"}, nullptr, "A"},
-      {"up, then New, Cancel", 0, "up", {"New", "Cancel"}, "Dee", "A"},
+      {"up, ESC", 0, {"up"}, "ESC", "B"},
+      {"down, ESC", 2, {"down"}, "ESC", "B"},
+      {"up, Ok", 0, {"up"}, "Ok", "B"},
+      {"up, a device reset", 0, {"up"}, "reset", "B"},
+      {"New, named, ESC", 1, {"New", "=Dee", "Ok"}, "ESC", "Dee"},
+      {"New, unnamed, ESC", 1, {"New", "Ok"}, "ESC", "A"},
+      {"Delete, ESC", 1, {"Delete", "Yes"}, "ESC", "C"},
+      {"up, Cancel", 0, {"up"}, "Cancel", "A"},
+      {"up, New, Cancel, Cancel", 0, {"up", "New", "=Dee", "Cancel"}, "Cancel", "A"},
   };
   for (const auto& c : cases) {
     // A novice, B master, C expert; the level is the selection's.
@@ -381,14 +386,16 @@ TEST_F(PlayerScreensTest, TheLevelFollowsTheCurrentPlayerWhereverItChanges) {
     playerProfiles[1].playerSkill = 2;
     playerProfiles[2].playerSkill = 1;
     ASSERT_TRUE(SavePlayerProfiles());
-    gameSettings.skillLevel = playerProfiles[size_t(c.selected)].playerSkill;
+    const int32_t before = playerProfiles[size_t(c.selected)].playerSkill;
+    gameSettings.skillLevel = before;
     ASSERT_TRUE(SaveSettings());
     OnChangePlayer(nullptr);
-    if (c.arrow) Press(std::string(c.arrow) == "up" ? Shown().up : Shown().down);
-    for (size_t i = 0; i < c.presses.size(); ++i) {
-      if (i == 1 && c.name) NameEntry().SetText(c.name);
-      Press(Button(currentScreen, c.presses[i]));
+    for (const std::string press : c.presses) {
+      Act(press);
+      EXPECT_EQ(gameSettings.skillLevel, before) << c.what << ", " << press;
     }
+    Act(c.leave);
+    ASSERT_EQ(currentScreen, SCREEN_MAIN_MENU) << c.what;
     const PlayerProfile* current = CurrentPlayerProfile();
     ASSERT_NE(current, nullptr) << c.what;
     EXPECT_STREQ(current->playerName, c.current) << c.what;
@@ -405,44 +412,90 @@ TEST_F(PlayerScreensTest, CancelReturnsToThePlayerCurrentWhenTheScreenWasOpened)
     SaveList("AB", 1);
     gameSettings.currentPlayer = 0;
     racePaused = 1;
-    failedAttempts = 2;
+    playerProfiles[0].failedAttempts = 2;
     OnChangePlayer(nullptr);
     for (const char* press : presses) Press(Button(currentScreen, press));
     EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
     EXPECT_EQ(gameSettings.currentPlayer, 0) << presses.size();
     EXPECT_EQ(racePaused, 1) << presses.size();
-    EXPECT_EQ(failedAttempts, 2) << presses.size();
+    EXPECT_EQ(playerProfiles[0].failedAttempts, 2) << presses.size();
   }
 }
 
 // Failed championship finishes count toward the third attempt of the player
-// who failed them only.
-TEST_F(PlayerScreensTest, AnotherPlayersFailedAttemptsQualifyNobody) {
+// who failed them only, and stay that player's while another flies.
+TEST_F(PlayerScreensTest, FailedAttemptsStayWithThePlayerWhoFailedThem) {
   SaveList("AB", 0);
   gameMode = MODE_CHAMPIONSHIP;
-  currentTrack = 1;
   const auto finish = [](int32_t place) {
+    currentTrack = CurrentPlayerProfile()->stagesDone + 1;
     PlayerRider rider;
     rider.place = place - 1;
     rider.lapsDone = rider.totalLaps = gameSettings.lapCount;
     raceClock = {1.0f, 0.0f, 0.0f, 0.0f};  // no record falls
     finalPlace = NO_INDEX;
     FinishRace(rider);
+    return finishQualified == 1;
   };
-  finish(8);
-  finish(9);
-  ASSERT_EQ(failedAttempts, 2) << "A's third attempt would qualify";
-  OnChangePlayer(nullptr);
-  Press(Shown().up);
-  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Ok"));
-  finish(17);
-  EXPECT_EQ(currentTrack, 1);
+  const auto choose = [](const char* arrow) {
+    OnChangePlayer(nullptr);
+    Press(std::string(arrow) == "up" ? Shown().up : Shown().down);
+    Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Ok"));
+  };
+  EXPECT_FALSE(finish(8));
+  EXPECT_FALSE(finish(9));
+  choose("up");
+  EXPECT_FALSE(finish(17)) << "B's first attempt: A's failures are not B's";
+  choose("down");
+  EXPECT_TRUE(finish(12)) << "A's third attempt goes on";
   LoadPlayerProfiles();
   ASSERT_EQ(Names(), "AB");
-  EXPECT_EQ(playerProfiles[1].stagesDone, 0) << "B's first try, place 17";
-  EXPECT_EQ(playerProfiles[1].championshipTime, 0.0f);
-  EXPECT_EQ(playerProfiles[0].stagesDone, 0);
-  EXPECT_EQ(failedAttempts, 1);
+  EXPECT_EQ(playerProfiles[0].stagesDone, 1);
+  EXPECT_EQ(playerProfiles[0].failedAttempts, 0);
+  EXPECT_EQ(playerProfiles[1].stagesDone, 0);
+  EXPECT_EQ(playerProfiles[1].failedAttempts, 1) << "B's own, through A's turn";
+  // A new player in front and the deletion of another move no count to
+  // another record.
+  OnChangePlayer(nullptr);
+  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "New"));
+  NameEntry().SetText("C");
+  Press(Button(SCREEN_NEW_PLAYER_MENU, "Ok"));
+  ASSERT_EQ(Names(), "CAB");
+  EXPECT_EQ(playerProfiles[0].failedAttempts, 0);
+  EXPECT_EQ(playerProfiles[2].failedAttempts, 1);
+  Press(Shown().up);
+  Press(Button(SCREEN_CHANGE_PLAYER_MENU, "Delete"));
+  Press(Button(SCREEN_DELETE_PLAYER_CONFIRM, "Yes"));
+  ASSERT_EQ(Names(), "CB");
+  EXPECT_EQ(playerProfiles[0].failedAttempts, 0);
+  EXPECT_EQ(playerProfiles[1].failedAttempts, 1);
+}
+
+// The settings' level is the level of the player chosen, never of one only
+// looked at: a new player made after an arrow takes the level in effect.
+TEST_F(PlayerScreensTest, ALookGivesNoPlayerALevel) {
+  for (const char* leave : {"Cancel", "Ok", "ESC"}) {
+    SaveList("AB", 0);  // A novice and current, B master
+    playerProfiles[1].playerSkill = 2;
+    ASSERT_TRUE(SavePlayerProfiles());
+    OnChangePlayer(nullptr);
+    Press(Shown().up);
+    EXPECT_EQ(gameSettings.skillLevel, 0) << leave << ": B only looked at";
+    Press(Button(SCREEN_CHANGE_PLAYER_MENU, "New"));
+    NameEntry().SetText("Cid");
+    Press(Button(SCREEN_NEW_PLAYER_MENU, "Ok"));
+    Act(leave);
+    ASSERT_EQ(currentScreen, SCREEN_MAIN_MENU) << leave;
+    EXPECT_EQ(gameSettings.skillLevel, 0) << leave;
+    gameSettings = GameSettings{};
+    LoadSettings();
+    LoadPlayerProfiles();
+    ASSERT_EQ(Names(), "CidAB") << leave;
+    EXPECT_EQ(playerProfiles[0].playerSkill, 0) << leave << ": the level in effect, novice";
+    EXPECT_EQ(gameSettings.skillLevel, 0) << leave << ": as saved";
+    EXPECT_STREQ(CurrentPlayerProfile()->playerName, std::string(leave) == "Ok" ? "Cid" : "A")
+        << leave << ": as saved";
+  }
 }
 
 TEST_F(PlayerScreensTest, OnlyTheExactMoneyNameStartsRich) {

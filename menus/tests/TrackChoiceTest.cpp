@@ -174,12 +174,12 @@ TEST_F(TrackChoiceTest, NewChampionshipYesRestartsAndSavesNoChangesNothing) {
   EXPECT_EQ(currentScreen, SCREEN_TRACK_CHOICE);
   EXPECT_EQ(currentTrack, 7);
 
-  failedAttempts = 2;
+  playerProfiles[0].failedAttempts = 2;
   Press(Button(SCREEN_TRACK_CHOICE, "New championship"));
   Press(Button(SCREEN_NEW_CHAMPIONSHIP_CONFIRM, "Yes"));
   EXPECT_EQ(currentScreen, SCREEN_TRACK_CHOICE);
   EXPECT_EQ(currentTrack, 1);
-  EXPECT_EQ(failedAttempts, 0) << "no attempt at the new first stage failed";
+  EXPECT_EQ(playerProfiles[0].failedAttempts, 0) << "no attempt at the new first stage failed";
   EXPECT_EQ(gameMode, MODE_CHAMPIONSHIP);
   LoadPlayerProfiles();
   const PlayerProfile& p = playerProfiles[0];

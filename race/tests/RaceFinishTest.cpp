@@ -153,12 +153,12 @@ TEST_F(FinishTest, TheChampionshipQualifiesInTheFirstFiveOrAtTheThirdAttempt) {
     SavePlayerProfiles();
     gameMode = c.mode;
     currentTrack = 5;
-    failedAttempts = c.failedBefore;
+    playerProfiles[0].failedAttempts = c.failedBefore;
     Finish(c.place, race);
     EXPECT_EQ(finalPlace, c.place) << c.what;
     EXPECT_EQ(finishQualified, c.qualified ? 1 : 0) << c.what;
     EXPECT_EQ(currentTrack, c.trackAfter) << c.what;
-    EXPECT_EQ(failedAttempts, c.failedAfter) << c.what;
+    EXPECT_EQ(playerProfiles[0].failedAttempts, c.failedAfter) << c.what;
     const PlayerProfile saved = Saved();
     EXPECT_EQ(saved.stagesDone, c.stagesDone) << c.what;
     EXPECT_EQ(saved.balance, 100 + c.paid) << c.what << ": paid and saved";
