@@ -653,6 +653,35 @@ std::vector<SeamRow> Rows() {
          EXPECT_STREQ(o.profiles[0].playerName, "Cid");
          EXPECT_EQ(o.settings.currentPlayer, 1) << "Ann, behind Cid";
        }});
+  // A player only looked at gives no new player a level: Ann novice and
+  // current, Bob master, the settings at novice.
+  const auto annNoviceBobMaster = [] {
+    SaveFixture(FixtureSettings(0), {Player("Ann"), Skilled(Player("Bob"), 2)});
+  };
+  const auto cidIsANovice = [](const Outcome& o, const char* current) {
+    ASSERT_EQ(o.profiles.size(), 3u);
+    EXPECT_STREQ(o.profiles[0].playerName, "Cid");
+    EXPECT_EQ(o.profiles[0].playerSkill, 0) << "the level in effect when Cid was made";
+    EXPECT_EQ(o.settings.skillLevel, 0) << "nobody chose master";
+    EXPECT_STREQ(o.profiles[size_t(o.settings.currentPlayer)].playerName, current);
+  };
+  rows.push_back(
+      {"ALookedAtMasterGivesTheNewPlayerNoLevelCancel",
+       "Ann novice, Bob master: up, New Cid, Ok, Cancel",
+       annNoviceBobMaster,
+       "",
+       "wait screen 1\n" + upNewCid + "cursor \"Cancel\"\nclick\n" + MAIN_MENU_SHOT + EXIT,
+       false,
+       {},
+       [cidIsANovice](const Outcome& o) { cidIsANovice(o, "Ann"); }});
+  rows.push_back({"ALookedAtMasterGivesTheNewPlayerNoLevelOk",
+                  "Ann novice, Bob master: up, New Cid, Ok, Ok",
+                  annNoviceBobMaster,
+                  "",
+                  "wait screen 1\n" + upNewCid + OK + MAIN_MENU_SHOT + EXIT,
+                  false,
+                  {},
+                  [cidIsANovice](const Outcome& o) { cidIsANovice(o, "Cid"); }});
   rows.push_back({"NewSavesTheSettingsOfThePlayerOfBefore",
                   "Ann current, Bob too: up, New Cid, Ok, Alt+X",
                   annAndBobAnnCurrent,
