@@ -36,14 +36,13 @@
 #include "race/RaceWorld.h"
 #include "race/Riders.h"
 #include "shell/Input.h"
-#include "shell/testing/Sanitizers.h"
 
 namespace fs = std::filesystem;
 namespace input = platform::input;
 
 namespace {
 
-constexpr int STEPS = shell_testing::ADDRESS_SANITIZED ? 400 : 1500;
+constexpr int STEPS = 1500;  // a seed; 12,000 steps in all
 constexpr uint32_t SEEDS[] = {1, 2, 3, 5, 8, 13, 21, 34};
 constexpr int NO_SCREEN_RACE = -1;  // the model's "screen" while a race runs
 const char* const NAMES[] = {"Ann", "Bob", "Cid", "Dee", ""};
