@@ -165,6 +165,19 @@ class GameAppDeviceTest : public platform::testing::WorkingFolderTest {
     platform::clock::ClearScripted();
   }
 
+  // Whether the test can drive the X server: it is skipped without a display
+  // to drive, and fails without xdotool.
+  bool DrivesXServer() {
+    std::string why;
+    if (platform::testing::CanDriveXServer(&why)) return true;
+    if (why.find("xdotool") != std::string::npos) {
+      ADD_FAILURE() << why << " (scripts/setup installs it)";
+    } else {
+      [&] { GTEST_SKIP() << why; }();
+    }
+    return false;
+  }
+
   GameApp app;
 };
 
@@ -292,11 +305,7 @@ TEST_F(GameAppDeviceTest, F2DrawsTheDialogInTheWindowAndEscKeepsTheDevice) {
 // a player would: Tab to the mode list, Down to the next mode, Enter for OK.
 // The game then runs in that mode, its mouse read as full screen reads it.
 TEST_F(GameAppDeviceTest, F2InFullScreenPicksAnotherModeWithKeysThroughTheXServer) {
-  std::string why;
-  if (!platform::testing::CanDriveXServer(&why)) {
-    if (why.find("xdotool") != std::string::npos) FAIL() << why << " (scripts/setup installs it)";
-    GTEST_SKIP() << why;
-  }
+  if (!DrivesXServer()) return;
   ASSERT_FALSE(app.windowed);
   const AdapterRecord& adapter = app.adapters[app.currentAdapter];
   const DeviceRecord& record = adapter.devices[adapter.currentDevice];
@@ -339,11 +348,7 @@ TEST_F(GameAppDeviceTest, F2InFullScreenPicksAnotherModeWithKeysThroughTheXServe
 // server before Esc closes it: the game's cursor is where the device reset
 // before the dialog put it, as after every other reset.
 TEST_F(GameAppDeviceTest, F2LeavesTheCursorWhereTheResetPutItThroughTheXServer) {
-  std::string why;
-  if (!platform::testing::CanDriveXServer(&why)) {
-    if (why.find("xdotool") != std::string::npos) FAIL() << why << " (scripts/setup installs it)";
-    GTEST_SKIP() << why;
-  }
+  if (!DrivesXServer()) return;
   ASSERT_FALSE(app.windowed);
   const gfx::Rect client = platform::testing::ScreenRectOf(*app.window);
   ASSERT_TRUE(platform::testing::MovePointer((client.left + client.right) / 2,
@@ -381,11 +386,7 @@ TEST_F(GameAppDeviceTest, F2LeavesTheCursorWhereTheResetPutItThroughTheXServer) 
 // corner where the switch's own moves of the pointer (with a window manager
 // or without) left it.
 TEST_F(GameAppDeviceTest, AltEnterLeavesTheCursorWhereTheResetPutItThroughTheXServer) {
-  std::string why;
-  if (!platform::testing::CanDriveXServer(&why)) {
-    if (why.find("xdotool") != std::string::npos) FAIL() << why << " (scripts/setup installs it)";
-    GTEST_SKIP() << why;
-  }
+  if (!DrivesXServer()) return;
   ASSERT_FALSE(app.windowed);
   mouseDevice.Acquire();
   const gfx::Rect client = platform::testing::ScreenRectOf(*app.window);
