@@ -273,9 +273,15 @@ Image CursorPicture() {
 // player's school on a light parchment page in the middle; the titles, the
 // player box and the bright buttons of the bottom row on a night sky so dark
 // that their colours stand out. The page's top-right corner stays sky, for
-// the player box.
+// the player box. Across its middle the page widens, so that the questions
+// (the longest, "Do you want to start new championship ?", runs from 73 to
+// 728) stand on it from end to end.
 constexpr float PAGE_LEFT = 108, PAGE_TOP = 94, PAGE_RIGHT = 606, PAGE_BOTTOM = 476;
 constexpr float PAGE_TAB_RIGHT = 500, PAGE_BODY_TOP = 146;
+constexpr float PAGE_WIDE_LEFT = 60, PAGE_WIDE_TOP = 190, PAGE_WIDE_RIGHT = 740,
+                PAGE_WIDE_BOTTOM = 330;
+// The moon, low on the right, away from every text.
+constexpr float MOON_X = 712, MOON_Y = 400;
 // The ground the school stands on; the bottom row's buttons lie on it.
 constexpr float GROUND = 480;
 
@@ -287,7 +293,10 @@ float PageDistance(float x, float y) {
   const float tab = RoundedBoxDistance(
       x, y, (PAGE_LEFT + PAGE_TAB_RIGHT) / 2, (PAGE_TOP + PAGE_BODY_TOP + 20) / 2,
       (PAGE_TAB_RIGHT - PAGE_LEFT) / 2, (PAGE_BODY_TOP + 20 - PAGE_TOP) / 2, 8);
-  return std::min(body, tab);
+  const float wide = RoundedBoxDistance(
+      x, y, (PAGE_WIDE_LEFT + PAGE_WIDE_RIGHT) / 2, (PAGE_WIDE_TOP + PAGE_WIDE_BOTTOM) / 2,
+      (PAGE_WIDE_RIGHT - PAGE_WIDE_LEFT) / 2, (PAGE_WIDE_BOTTOM - PAGE_WIDE_TOP) / 2, 10);
+  return std::min({body, tab, wide});
 }
 
 // The sky: near black where texts stand (above the page and along the
@@ -304,10 +313,10 @@ Colour SkyColour(float x, float y) {
     c = Blend(c, k == 0 ? Colour{90, 200, 170} : Colour{150, 110, 230}, 0.4f * glow);
   }
   // The moon, on the right.
-  const float moon = std::hypot(x - 712, y - 235);
+  const float moon = std::hypot(x - MOON_X, y - MOON_Y);
   c = Blend(c, {250, 246, 220}, std::exp(-moon / 30.0f) * 0.5f * side);
   if (moon < 30 && side >= 1)
-    c = Blend({250, 246, 222}, {214, 208, 186}, std::hypot(x - 720, y - 228) / 40);
+    c = Blend({250, 246, 222}, {214, 208, 186}, std::hypot(x - MOON_X - 8, y - MOON_Y + 7) / 40);
   return c;
 }
 
@@ -350,8 +359,9 @@ Image BackgroundPicture() {
   };
   for (uint32_t i = 0; i < 400; ++i) {
     const uint32_t x = next() % W, y = next() % 470, v = 130 + next() % 110;
-    const bool free = y < 56 || ((x < PAGE_LEFT - 16 || x > PAGE_RIGHT + 16) && y > 150);
-    if (!free || InSchool(float(x), float(y)) || std::hypot(x - 712.0f, y - 235.0f) < 50) continue;
+    const bool free = y < 56 || ((x < PAGE_LEFT - 16 || x > PAGE_RIGHT + 16) && y > 150 &&
+                                 PageDistance(float(x), float(y)) > 16);
+    if (!free || InSchool(float(x), float(y)) || std::hypot(x - MOON_X, y - MOON_Y) < 50) continue;
     img.pixels[y * W + x] = 0xFF000000u | v << 16 | v << 8 | std::min(255u, v + 20);
   }
   const uint32_t windows[][2] = {{46, 330}, {54, 380}, {656, 380}, {762, 340}, {768, 400}};

@@ -3,16 +3,20 @@
 #include <cstddef>
 #include <string>
 
+#include "core/NoIndex.h"
+
 // The counts that the track's files leave open, each far above what a real
 // track holds (tens of points, a few lights, rings and figures, some dozens of
 // parts). A file that holds more is read up to the limit, and a line on
 // stderr names the file and the limit.
 
-constexpr size_t MAX_TRACK_POINTS = 10000;  // points of one point file
-constexpr size_t MAX_TRACK_LIGHTS = 256;    // entries of the lights file
-constexpr size_t MAX_BLUE_RINGS = 1000;     // NumBlueRings of a track file
-constexpr size_t MAX_FILE_FIGURES = 1000;   // figures of a track or menu scene file
-constexpr size_t MAX_FILE_PARTS = 10000;    // parts of all the figures of one file
+// Points of one point file: every point's index stays below NO_INDEX, the
+// path search's hint that asks for every point.
+constexpr size_t MAX_TRACK_POINTS = NO_INDEX;
+constexpr size_t MAX_TRACK_LIGHTS = 256;   // entries of the lights file
+constexpr size_t MAX_BLUE_RINGS = 1000;    // NumBlueRings of a track file
+constexpr size_t MAX_FILE_FIGURES = 1000;  // figures of a track or menu scene file
+constexpr size_t MAX_FILE_PARTS = 10000;   // parts of all the figures of one file
 
 // The bytes each file may hold, which follow from those counts. A file that
 // holds more is not read at all, and a line on stderr says so.
@@ -22,7 +26,7 @@ constexpr size_t MAX_FILE_PARTS = 10000;    // parts of all the figures of one f
 // file, at most 99 characters, with its blanks under LABEL_TEXT_BYTES.
 constexpr size_t NUMBER_TEXT_BYTES = 32;
 constexpr size_t LABEL_TEXT_BYTES = 128;
-// Three numbers a point: 960000 bytes.
+// Three numbers a point: 959904 bytes.
 constexpr size_t MAX_POINT_FILE_SIZE = MAX_TRACK_POINTS * 3 * NUMBER_TEXT_BYTES;
 // A label and the ambient colour, then 13 labels and 26 numbers a light.
 constexpr size_t MAX_LIGHTS_FILE_SIZE = (1 + 13 * MAX_TRACK_LIGHTS) * LABEL_TEXT_BYTES +

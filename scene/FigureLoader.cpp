@@ -7,6 +7,8 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/Random.h"
 #include "data/ConfigTree.h"
@@ -120,11 +122,16 @@ void LayOutChaosBox(Figure& figure, const std::string& prefix, ConfigTree& tree)
 }
 
 // The points the parts of a wall stand at, counted so that a cell is taken
-// when any other part stands at exactly its x and y.
+// when any other part stands at exactly its x and y; and how many points of
+// the grid the draw can reach are taken.
 class WallCells {
  public:
-  explicit WallCells(const std::vector<Primitive>& parts) {
-    for (const Primitive& p : parts) ++count_[Key(p.mesh.frame.position)];
+  WallCells(const std::vector<Primitive>& parts, const std::vector<float>& xs,
+            const std::vector<float>& ys)
+      : gridPoints_(int64_t(xs.size()) * int64_t(ys.size())) {
+    for (float x : xs) gridXs_.insert(Bits(x));
+    for (float y : ys) gridYs_.insert(Bits(y));
+    for (const Primitive& p : parts) Add(p.mesh.frame.position);
   }
   bool TakenFor(const Primitive& self, const Vec3& at) const {
     if (std::isnan(at.x) || std::isnan(at.y)) return false;  // equal to nothing
@@ -133,31 +140,78 @@ class WallCells {
     const Vec3& own = self.mesh.frame.position;
     return here - (own.x == at.x && own.y == at.y ? 1 : 0) > 0;
   }
+  // The points of the grid free for `self`: its own is, when it stands there
+  // alone.
+  int64_t FreeFor(const Primitive& self) const {
+    const Vec3& own = self.mesh.frame.position;
+    const auto it = count_.find(Key(own));
+    const bool alone = InGrid(own) && it != count_.end() && it->second == 1;
+    return gridPoints_ - takenInGrid_ + (alone ? 1 : 0);
+  }
   void Move(Primitive& p, const Vec3& to) {
     const auto it = count_.find(Key(p.mesh.frame.position));
-    if (it != count_.end() && --it->second == 0) count_.erase(it);
-    ++count_[Key(to)];
+    if (it != count_.end() && --it->second == 0) {
+      if (InGrid(p.mesh.frame.position)) --takenInGrid_;
+      count_.erase(it);
+    }
+    Add(to);
     SetLayoutPosition(p, to);
   }
 
  private:
-  // Exactly equal coordinates share a key (0 and -0 included).
-  static uint64_t Key(const Vec3& at) {
-    auto bits = [](float v) {
-      v = v == 0.0f ? 0.0f : v;
-      uint32_t b;
-      std::memcpy(&b, &v, sizeof b);
-      return uint64_t{b};
-    };
-    return bits(at.x) << 32 | bits(at.y);
+  void Add(const Vec3& at) {
+    if (++count_[Key(at)] == 1 && InGrid(at)) ++takenInGrid_;
   }
+  bool InGrid(const Vec3& at) const {
+    return !std::isnan(at.x) && !std::isnan(at.y) && gridXs_.contains(Bits(at.x)) &&
+           gridYs_.contains(Bits(at.y));
+  }
+  // Exactly equal coordinates share a key (0 and -0 included).
+  static uint64_t Bits(float v) {
+    v = v == 0.0f ? 0.0f : v;
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return uint64_t{b};
+  }
+  static uint64_t Key(const Vec3& at) { return Bits(at.x) << 32 | Bits(at.y); }
+
   std::unordered_map<uint64_t, int> count_;
+  std::unordered_set<uint64_t> gridXs_, gridYs_;
+  int64_t gridPoints_ = 0, takenInGrid_ = 0;
 };
 
-// Random cells as the game draws them. A part that finds no free cell in
-// its draws (a wall nearly full) takes the next free cell in row order, and
-// a part for which no cell is left stays where its instance put it: no file
-// can keep the layout drawing for ever. Widths and heights below 1 count as 1.
+// The coordinates the draw can give one axis of a wall (the raw value
+// reaches 32768 columns or rows at most), each with the run of consecutive
+// columns or rows that stand at it: cells narrower than the coordinate's
+// precision share one.
+struct CellRun {
+  float at;
+  int first, last;
+};
+std::vector<CellRun> CellRuns(int count, float start, int64_t cell) {
+  std::vector<CellRun> runs;
+  for (int i = 0; i < std::min(count, 32768); ++i) {
+    const float at = start + float(i * cell);
+    if (!runs.empty() && runs.back().at == at) {
+      runs.back().last = i;
+    } else {
+      runs.push_back({at, i, i});
+    }
+  }
+  return runs;
+}
+
+// Draws that find no free cell this many times in a row ask whether any free
+// cell can still come up at all; a wall with free cells left has one come up
+// long before.
+constexpr int64_t DRAWS_BEFORE_ASKING = int64_t{1} << 16;
+
+// Random cells as the game draws them: a taken cell is drawn again until a
+// free one comes up. Where none can (every free cell lies where the
+// generator's pairs of values never lead), the part takes the next free cell
+// in row order instead, and a part for which no cell is left stays where its
+// instance put it: no file can keep the layout drawing for ever. Widths and
+// heights below 1 count as 1.
 void LayOutWall(Figure& figure, const std::string& prefix, ConfigTree& tree) {
   figure.chaosBox = tree.GetVector3(prefix + ".ChaosBox", Vec3{1000.0f, 1000.0f, 1000.0f});
   figure.wallHeight = tree.GetInt(prefix + ".WallHeight", 100);
@@ -170,29 +224,51 @@ void LayOutWall(Figure& figure, const std::string& prefix, ConfigTree& tree) {
     return Vec3{-sizeX / 2.0f + float(column * cellWidth), -sizeY / 2.0f + float(row * cellHeight),
                 0.0f};
   };
-  // The random draw reaches at most 32768 columns and rows; cells of width
-  // 0 all stand at one x.
-  const int64_t distinctColumns = cellWidth == 0 ? 1 : std::min(columns, 32768);
-  const int64_t distinctRows = cellHeight == 0 ? 1 : std::min(rows, 32768);
-  const int64_t distinct = distinctColumns * distinctRows;
-  const int64_t draws = std::min<int64_t>(64 * distinct, 1024);
-  const int64_t scanEnd = std::min<int64_t>(distinct, int64_t{1} << 20);
+  const std::vector<CellRun> xRuns = CellRuns(columns, -sizeX / 2.0f, cellWidth);
+  const std::vector<CellRun> yRuns = CellRuns(rows, -sizeY / 2.0f, cellHeight);
+  std::vector<float> xs, ys;
+  for (const CellRun& run : xRuns) xs.push_back(run.at);
+  for (const CellRun& run : yRuns) ys.push_back(run.at);
+  WallCells cells(figure.primitives, xs, ys);
 
-  WallCells cells(figure.primitives);
-  // The scan goes on from where the last one stopped, so that all the scans
-  // of a wall together pass each cell once.
-  int64_t scan = 0;
+  // Whether a cell free for `p` can still be drawn: the draws of a wall keep
+  // the generator's parity, so the answer holds until a part moves.
+  auto canDrawFree = [&](const Primitive& p) {
+    for (const CellRun& y : yRuns) {
+      for (const CellRun& x : xRuns) {
+        if (!cells.TakenFor(p, Vec3{x.at, y.at, 0.0f}) &&
+            RandomPairCanGive(columns, x.first, x.last, rows, y.first, y.last))
+          return true;
+      }
+    }
+    return false;
+  };
+  // The next free point of the grid in row order, going on from where the
+  // last such search stopped.
+  size_t scan = 0;
+  const size_t scanEnd = xRuns.size() * yRuns.size();
+  auto nextFree = [&](const Primitive& p) -> std::optional<Vec3> {
+    for (size_t n = 0; n < scanEnd; ++n, scan = (scan + 1) % scanEnd) {
+      const Vec3 at{xRuns[scan % xRuns.size()].at, yRuns[scan / xRuns.size()].at, 0.0f};
+      if (!cells.TakenFor(p, at)) return at;
+    }
+    return std::nullopt;
+  };
+
   bool reported = false;
   for (Primitive& p : figure.primitives) {
     std::optional<Vec3> free;
-    for (int64_t n = 0; n < draws && !free; ++n) {
-      const int column = RandomInt(0, columns);
-      const int row = RandomInt(0, rows);
-      if (!cells.TakenFor(p, cell(column, row))) free = cell(column, row);
-    }
-    for (; scan < scanEnd && !free; ++scan) {
-      const Vec3 at = cell(scan % distinctColumns, scan / distinctColumns);
-      if (!cells.TakenFor(p, at)) free = at;
+    if (cells.FreeFor(p) > 0) {
+      for (int64_t n = 1; !free; ++n) {
+        const int column = RandomInt(0, columns);
+        const int row = RandomInt(0, rows);
+        if (!cells.TakenFor(p, cell(column, row))) {
+          free = cell(column, row);
+        } else if (n == DRAWS_BEFORE_ASKING && !canDrawFree(p)) {
+          free = nextFree(p);
+          break;
+        }
+      }
     }
     if (free) {
       cells.Move(p, *free);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ObjectFrame.h"
@@ -163,6 +165,19 @@ class GameAppDeviceTest : public platform::testing::WorkingFolderTest {
     platform::clock::ClearScripted();
   }
 
+  // Whether the test can drive the X server: it is skipped without a display
+  // to drive, and fails without xdotool.
+  bool DrivesXServer() {
+    std::string why;
+    if (platform::testing::CanDriveXServer(&why)) return true;
+    if (why.find("xdotool") != std::string::npos) {
+      ADD_FAILURE() << why << " (scripts/setup installs it)";
+    } else {
+      [&] { GTEST_SKIP() << why; }();
+    }
+    return false;
+  }
+
   GameApp app;
 };
 
@@ -290,11 +305,7 @@ TEST_F(GameAppDeviceTest, F2DrawsTheDialogInTheWindowAndEscKeepsTheDevice) {
 // a player would: Tab to the mode list, Down to the next mode, Enter for OK.
 // The game then runs in that mode, its mouse read as full screen reads it.
 TEST_F(GameAppDeviceTest, F2InFullScreenPicksAnotherModeWithKeysThroughTheXServer) {
-  std::string why;
-  if (!platform::testing::CanDriveXServer(&why)) {
-    if (why.find("xdotool") != std::string::npos) FAIL() << why << " (scripts/setup installs it)";
-    GTEST_SKIP() << why;
-  }
+  if (!DrivesXServer()) return;
   ASSERT_FALSE(app.windowed);
   const AdapterRecord& adapter = app.adapters[app.currentAdapter];
   const DeviceRecord& record = adapter.devices[adapter.currentDevice];
@@ -337,11 +348,7 @@ TEST_F(GameAppDeviceTest, F2InFullScreenPicksAnotherModeWithKeysThroughTheXServe
 // server before Esc closes it: the game's cursor is where the device reset
 // before the dialog put it, as after every other reset.
 TEST_F(GameAppDeviceTest, F2LeavesTheCursorWhereTheResetPutItThroughTheXServer) {
-  std::string why;
-  if (!platform::testing::CanDriveXServer(&why)) {
-    if (why.find("xdotool") != std::string::npos) FAIL() << why << " (scripts/setup installs it)";
-    GTEST_SKIP() << why;
-  }
+  if (!DrivesXServer()) return;
   ASSERT_FALSE(app.windowed);
   const gfx::Rect client = platform::testing::ScreenRectOf(*app.window);
   ASSERT_TRUE(platform::testing::MovePointer((client.left + client.right) / 2,
@@ -371,6 +378,53 @@ TEST_F(GameAppDeviceTest, F2LeavesTheCursorWhereTheResetPutItThroughTheXServer) 
   mouseDevice.Unacquire();
   EXPECT_EQ(mouseCursor.x, 480);
   EXPECT_EQ(mouseCursor.y, 480);
+}
+
+// Alt+Enter through the X server with the pointer in the picture: the game
+// goes to a window and back to full screen, and its cursor then stands where
+// that reset put it, or where the pointer was put, never in the picture's
+// corner where the switch's own moves of the pointer (with a window manager
+// or without) left it.
+TEST_F(GameAppDeviceTest, AltEnterLeavesTheCursorWhereTheResetPutItThroughTheXServer) {
+  if (!DrivesXServer()) return;
+  ASSERT_FALSE(app.windowed);
+  mouseDevice.Acquire();
+  const gfx::Rect client = platform::testing::ScreenRectOf(*app.window);
+  const int32_t windowX = (client.right - client.left) / 3;
+  const int32_t windowY = (client.bottom - client.top) / 3;
+  ASSERT_TRUE(platform::testing::MovePointer(client.left + windowX, client.top + windowY));
+  int32_t pictureX = 0, pictureY = 0;
+  app.device->PictureInWindow().PicturePoint(app.backBufferDesc.width, app.backBufferDesc.height,
+                                             windowX, windowY, &pictureX, &pictureY);
+  const int32_t pointerX = int32_t(std::lround(float(pictureX) / screenScaleX));
+  const int32_t pointerY = int32_t(std::lround(float(pictureY) / screenScaleY));
+  auto atThePointer = [&] {
+    return std::abs(mouseCursor.x - pointerX) <= 1 && std::abs(mouseCursor.y - pointerY) <= 1;
+  };
+  win::Message message;
+  auto pump = [&] {
+    while (win::PeekMessage(&message)) win::DispatchMessage(message);
+  };
+  EXPECT_TRUE(platform::testing::WaitFor(atThePointer, [&] {
+    pump();
+    app.UpdateMenus();
+  })) << "the cursor never went to the pointer";
+  ASSERT_TRUE(platform::testing::PressKeys({"alt+Return"}));
+  EXPECT_TRUE(platform::testing::WaitFor(
+      [&] { return mouseCursor.x == 480 && mouseCursor.y == 480; }, pump))
+      << "no reset";
+  ASSERT_TRUE(app.ready);
+  ASSERT_FALSE(app.windowed);
+  // What the switch made the server send comes over some frames.
+  for (int frame = 0; frame < 20; ++frame) {
+    pump();
+    app.UpdateMenus();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  mouseDevice.Unacquire();
+  EXPECT_TRUE((mouseCursor.x == 480 && mouseCursor.y == 480) || atThePointer())
+      << "the cursor stands at (" << mouseCursor.x << ", " << mouseCursor.y
+      << "), the pointer was put at (" << pointerX << ", " << pointerY << ")";
 }
 
 TEST_F(GameAppDeviceTest, AltEnterEndsBackInFullScreen) {

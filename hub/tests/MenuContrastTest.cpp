@@ -152,10 +152,10 @@ const ScreenCase SCREENS[] = {
 // lightness behind it: every screen shows the same background, and no
 // colour of it serves both. The dark brown lines of the help pages, the
 // track and broom figures stand on the light page; the main menu's column,
-// the options' captions, the player screens' captions and the questions in
-// bright colours cross that page, and the first two help lines cross the
-// sky the player box stands on. Each is held to the contrast it has, so that
-// none grows worse; a text found by its screen and the start of its text.
+// the options' captions and the player screens' captions in bright colours
+// cross that page, the questions in bright colours stand on its wide middle,
+// and the first two help lines cross the sky the player box stands on. Each is held to the contrast
+// it has, so that none grows worse; a text found by its screen and the start of its text.
 struct SharedPlace {
   const char* screen;
   const char* text;
@@ -171,25 +171,25 @@ const SharedPlace SHARED_PLACES[] = {
     {"main menu", "Help", 1.85},
     {"help page 1", "The broom used to be", 1.2},
     {"help page 1", "early childhood", 1.95},
-    {"quit", "Do you really", 1.0},
-    {"new championship", "Do you want", 1.0},
+    {"quit", "Do you really", 2.8},
+    {"new championship", "Do you want", 2.8},
     {"TOP 10", "TOP 10", 1.05},
-    {"clear TOP 10", "Do you really", 1.0},
+    {"clear TOP 10", "Do you really", 3.55},
     {"change player", "Ok", 2.4},
     {"change player", "New", 1.85},
     {"change player", "Delete", 1.25},
     {"new player", "Ok", 4.0},
     {"new player", "Enter your name", 1.25},
     {"new player", "Choose your school", 2.0},
-    {"delete player", "Do you really", 1.0},
+    {"delete player", "Do you really", 2.8},
     {"options", "Sound on", 3.5},
     {"options", "Skill Level", 2.8},
     {"options", "Novice", 1.85},
     {"options", "Expert", 2.0},
     {"options", "Master", 1.25},
     {"options", "Swap up/down keys", 3.5},
-    {"save changes", "Current championship", 1.0},
-    {"save changes", "Do you want", 1.35},
+    {"save changes", "Current championship", 2.8},
+    {"save changes", "Do you want", 2.8},
 };
 
 // The least contrast a text is held to.
@@ -198,6 +198,22 @@ double LeastAllowed(const char* screen, const std::string& text) {
     if (std::strcmp(place.screen, screen) == 0 && text.rfind(place.text, 0) == 0)
       return place.least;
   return LEAST_CONTRAST;
+}
+
+// Texts that lie partly on the light page and partly on the dark sky: the
+// first two help lines and the TOP 10's title cross the page's top-right
+// corner, where the player box's lines (red, which stands out only from the
+// sky) need the sky in the very pixels these texts cover.
+const SharedPlace ACROSS_THE_EDGE[] = {
+    {"help page 1", "The broom used to be", 0},
+    {"help page 1", "early childhood", 0},
+    {"TOP 10", "TOP 10", 0},
+};
+
+bool MayCrossTheEdge(const char* screen, const std::string& text) {
+  for (const SharedPlace& place : ACROSS_THE_EDGE)
+    if (std::strcmp(place.screen, screen) == 0 && text.rfind(place.text, 0) == 0) return true;
+  return false;
 }
 
 class MenuContrastTest : public platform::testing::WorkingFolderTest {
@@ -374,6 +390,21 @@ class MenuContrastTest : public platform::testing::WorkingFolderTest {
 
   // The least contrast of the text against the pictures within its box, with
   // the glow added in steps from none to all of it.
+  // Whether the pictures within the text's box are both light (the page, a
+  // field) and dark (the sky) somewhere.
+  static bool LiesAcrossAnEdge(const Text& text, const Picture& pictures) {
+    bool light = false, dark = false;
+    for (int y = std::max(text.box.top, 0); y < std::min(text.box.bottom, int(pictures.height));
+         ++y)
+      for (int x = std::max(text.box.left, 0); x < std::min(text.box.right, int(pictures.width));
+           ++x) {
+        const double l = Luminance(pictures.At(x, y));
+        light |= l > 0.5;
+        dark |= l < 0.05;
+      }
+    return light && dark;
+  }
+
   static double LeastContrast(const Text& text, const Picture& pictures, Rgb glow) {
     double least = 21.0;
     for (int y = std::max(text.box.top, 0); y < std::min(text.box.bottom, int(pictures.height));
@@ -406,6 +437,10 @@ TEST_F(MenuContrastTest, EveryTextStandsOutFromThePicturesBehindIt) {
       if (keep) std::printf("%s: \"%s\" %.2f\n", s.what, text.text.c_str(), contrast);
       EXPECT_GE(contrast, LeastAllowed(s.what, text.text))
           << s.what << ": \"" << text.text << "\" stands at " << contrast << ":1";
+      if (!MayCrossTheEdge(s.what, text.text)) {
+        EXPECT_FALSE(LiesAcrossAnEdge(text, pictures))
+            << s.what << ": \"" << text.text << "\" lies partly on the page, partly off it";
+      }
     }
     if (keep || HasFailure()) {
       const std::string name = std::to_string(&s - SCREENS);

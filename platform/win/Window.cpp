@@ -327,10 +327,16 @@ void Window::SetPointerFree(bool free) {
   UpdateMouseMode();
   // What the pointer did while it was free was the dialog's: the game's
   // mouse goes on from where it was, and reads none of that motion.
-  if (wasFree && !free) {
-    SDL_PumpEvents();
-    input::events::Forget();
-  }
+  if (wasFree && !free) ForgetPointerMoves();
+}
+
+void Window::ForgetPointerMoves() {
+  // The pointer's place is a round trip to the server: the events of every
+  // move before it have come by then, and the pump hands them over.
+  int x = 0, y = 0;
+  QueryX11Pointer(SdlWindowOf(native_), &x, &y);
+  SDL_PumpEvents();
+  input::events::Forget();
 }
 
 void Window::UpdateMouseMode() {
@@ -340,7 +346,14 @@ void Window::UpdateMouseMode() {
   const bool relative = fullscreen_ && !pointerFree_ && CoversDisplay();
   if (relative) {
     relativeWindow = this;
-    if (!ReadsRelativeMotion()) SDL_SetRelativeMouseMode(SDL_TRUE);
+    if (!ReadsRelativeMotion()) {
+      SDL_SetRelativeMouseMode(SDL_TRUE);
+      // Each change of the mode puts the pointer where SDL last saw it (a
+      // window's corner, as a switch through a window leaves it), and the
+      // server tells of those moves as places, some after the switch: what
+      // the pointer did up to here was the switch's, not the player's.
+      ForgetPointerMoves();
+    }
   } else if (relativeWindow == this) {
     relativeWindow = nullptr;
     SDL_SetRelativeMouseMode(SDL_FALSE);

@@ -8,6 +8,7 @@
 
 #include "TrackFolder.h"
 #include "platform/testing/FileCosts.h"
+#include "race/PathSearch.h"
 #include "race/PointFile.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
@@ -165,10 +166,26 @@ TEST_F(LoadPathAndRingsTest, APointFilePastTheLimitIsReadUpToItAndSaysSo) {
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(aiPoints.size(), MAX_TRACK_POINTS);
   EXPECT_EQ(pathPoints.size(), MAX_TRACK_POINTS);
-  EXPECT_NE(said.find("POINTS\\long.txt holds more than 10000 points: only the first 10000 are "
-                      "used"),
+  const std::string limit = std::to_string(MAX_TRACK_POINTS);
+  EXPECT_NE(said.find("POINTS\\long.txt holds more than " + limit + " points: only the first " +
+                      limit + " are used"),
             std::string::npos)
       << said;
+}
+
+// A path of 10000 points, as long as a point file can be: NO_INDEX is no
+// point's index, and the search it asks for looks at every point.
+TEST_F(LoadPathAndRingsTest, TheSearchOfEveryPointLooksAtEveryPointOfTheLongestPath) {
+  WriteText("POINTS/long.txt", PointsText(10000));
+  trackConfig.AIpoints = "long.txt";
+  trackConfig.NumBlueRings = 2.0f;
+  testing::internal::CaptureStderr();
+  LoadPathAndRings();
+  testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(pathPoints.empty());
+  EXPECT_LT(pathPoints.size() - 1, size_t(NO_INDEX));
+  for (const int32_t nearest : {5000, 2, 9990})
+    EXPECT_EQ(FindNearestPathPoint({1.0f, 0.0f, float(nearest)}, NO_INDEX), nearest);
 }
 
 using TrackFileSizesTest = TrackFolderTest;

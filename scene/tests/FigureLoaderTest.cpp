@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "race/GameApp.h"
 #include "scene/Figure.h"
@@ -171,14 +172,93 @@ Figure1 = {
   EXPECT_FLOAT_EQ(f.restFrame.right.z, f.frame.right.z);
 }
 
-TEST_F(FigureLoaderTest, WallPartsTakeDistinctCellsOfTheGrid) {
-  auto wall = [](int parts, const std::string& keys) {
-    std::string text =
-        R"(brick = { Xmodel = "cube.x" Scale = [1 1 1] } Figure1 = { Type = 1 )" + keys;
-    for (int i = 1; i <= parts; ++i)
-      text += " prim" + std::to_string(i) + " = { PrimitiveName = \"brick\" }";
-    return text + " }";
+// A wall figure of `parts` bricks, all at the figure's origin, with the
+// wall keys `keys`.
+std::string WallText(int parts, const std::string& keys) {
+  std::string text =
+      R"(brick = { Xmodel = "cube.x" Scale = [1 1 1] } Figure1 = { Type = 1 )" + keys;
+  for (int i = 1; i <= parts; ++i)
+    text += " prim" + std::to_string(i) + " = { PrimitiveName = \"brick\" }";
+  return text + " }";
+}
+
+// The wall's layout as the rule says it, written plainly: each part in turn
+// draws a column and a row until no other part stands at that cell.
+std::vector<Vec3> WallByTheRule(std::vector<Vec3> at, int columns, int rows, float sizeX,
+                                float sizeY) {
+  const int cellWidth = int(std::abs(std::trunc(sizeX))) / columns;
+  const int cellHeight = int(std::abs(std::trunc(sizeY))) / rows;
+  for (size_t i = 0; i < at.size(); ++i) {
+    for (;;) {
+      const int column = RandomInt(0, columns);
+      const int row = RandomInt(0, rows);
+      const float x = -sizeX / 2 + float(column * cellWidth);
+      const float y = -sizeY / 2 + float(row * cellHeight);
+      bool taken = false;
+      for (size_t j = 0; j < at.size(); ++j) taken |= j != i && at[j].x == x && at[j].y == y;
+      if (!taken) {
+        at[i] = {x, y, 0};
+        break;
+      }
+    }
+  }
+  return at;
+}
+
+// Full and nearly full walls lay their parts out as the rule does, however
+// many draws the last free cells take, and leave the generator where the
+// rule leaves it.
+TEST_F(FigureLoaderTest, NearlyFullWallsDrawUntilAFreeCellComesUp) {
+  struct Case {
+    int side;
+    float size;
   };
+  for (const Case c : {Case{20, 1000}, Case{45, 1000}, Case{64, 640}}) {
+    const std::string keys = "ChaosBox = [" + std::to_string(c.size) + " " +
+                             std::to_string(c.size) + " 0] WallWidth = " + std::to_string(c.side) +
+                             " WallHeight = " + std::to_string(c.side);
+    for (const int parts : {c.side * c.side, c.side * c.side - 3}) {
+      for (const uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE(std::to_string(parts) + " parts on " + std::to_string(c.side) + " x " +
+                     std::to_string(c.side) + ", seed " + std::to_string(seed));
+        SeedRandom(seed);
+        const Figure f = Load(WallText(parts, keys));
+        const uint32_t after = RandomState();
+        SeedRandom(seed);
+        const std::vector<Vec3> want =
+            WallByTheRule(std::vector<Vec3>(size_t(parts)), c.side, c.side, c.size, c.size);
+        EXPECT_EQ(after, RandomState()) << "the later draws differ";
+        ASSERT_EQ(f.primitives.size(), want.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < want.size(); ++i) {
+          const Vec3& got = f.primitives[i].homeFrame.position;
+          differ += got.x != want[i].x || got.y != want[i].y;
+        }
+        EXPECT_EQ(differ, 0u) << "parts off the rule's cells";
+      }
+    }
+  }
+}
+
+// A wall whose only free cells lie in rows the draw never reaches (past the
+// raw value's 32768): the part without a cell it can draw stays in place, and
+// the layout ends.
+TEST_F(FigureLoaderTest, AWallWithNoFreeCellTheDrawReachesEnds) {
+  // Rows 2 high at -1e9, where a float's step is 64: the 32768 rows the draw
+  // reaches stand at 1025 heights.
+  const std::string keys = "ChaosBox = [0 2000000000 0] WallWidth = 1 WallHeight = 1000000000";
+  ::testing::internal::CaptureStderr();
+  const Figure f = Load(WallText(1026, keys));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  std::set<float> heights;
+  for (const Primitive& p : f.primitives) heights.insert(p.homeFrame.position.y);
+  EXPECT_EQ(heights.size(), 1026u);
+  EXPECT_TRUE(heights.contains(0.0f)) << "the last part stays at the figure's origin";
+  EXPECT_NE(said.find("Figure1"), std::string::npos) << said;
+}
+
+TEST_F(FigureLoaderTest, WallPartsTakeDistinctCellsOfTheGrid) {
+  const auto wall = WallText;
   const std::string grid = "ChaosBox = [1000 500 0] WallWidth = 10 WallHeight = 5";
   for (int parts : {20, 50}) {
     const Figure f = Load(wall(parts, grid));

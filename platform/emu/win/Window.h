@@ -97,6 +97,9 @@ class Window {
   void ClientArea(int* x, int* y, int* width, int* height) const;
   void ForgetClientArea() { clientAreaKnown_ = false; }
   friend void ForgetClientAreas(uint32_t windowId);
+  // Drops the pointer's motion and places so far, those the server has yet
+  // to tell of included: the game's mouse goes on from where it was.
+  void ForgetPointerMoves();
   // Full screen without a window manager: the window covers its display
   // through the server, and is put back where it was.
   void CoverDisplayUnmanaged();
