@@ -95,13 +95,23 @@ bool PathTaken(const std::string& path);
 // leaves it half written: a temporary file with a name of its own is created
 // beside it, written, flushed to disk and renamed over it, and then the folder
 // is flushed. A new file gets the usual permissions; an old one keeps its
-// permission bits. A symbolic link is followed, and the regular file it leads
-// to is replaced while the link stays. Anything but a regular file (a folder, a
-// FIFO, a device, a broken link) is refused. On failure the old file is left as
-// it was, no temporary file remains, the reason goes to stderr and false is
-// returned. The temporary is named after the file, "NAME.tmp-" and 8 letters
-// or digits; such regular files beside it, left by a save that was killed,
-// are removed first.
+// permission bits where the file system keeps modes (FAT does not: there the
+// file gets the folder's mode for new files). Where the file system cannot
+// flush a file or a folder at all, or has no hard links, the save goes on
+// without; the rename that makes it whole is never left out. A symbolic link
+// is followed, and the regular file it leads to is replaced while the link
+// stays. Anything but a regular file (a folder, a FIFO, a device, a broken
+// link) is refused. On failure the old file is left as it was, no temporary
+// file remains, the reason goes to stderr and false is returned. The
+// temporary is named after the file, "NAME.tmp-" and 8 letters or digits;
+// such regular files beside it, left by a save that was killed, are removed
+// first.
+//
+// A save stays in its folder: the working directory for a path inside it by
+// its name (every name the game saves), else the folder the path names. A
+// path that a link, the file's own or one of its folders', takes out of that
+// folder is refused, naming the link, and nothing is written; so the
+// temporary and the kept file, made beside the file, are made inside it too.
 //
 // With `keepSuffix`, the old file is not lost but kept beside it as NAME
 // followed by the suffix, or by the suffix and ".1", ".2" ... when that is
