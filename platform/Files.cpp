@@ -108,6 +108,8 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  // Hands the descriptor over, to be closed by its new owner.
+  int Release() { return std::exchange(fd_, -1); }
   // Closes now; false (errno set) when the close reports an error.
   bool Close() {
     const int fd = fd_;
@@ -162,28 +164,37 @@ ReadStatus ReadOpenFile(int fd, size_t size, size_t count, size_t maxSize,
   return ReadStatus::READ;
 }
 
-ReadStatus ReadRegularFile(const std::string& path, size_t count, size_t maxSize,
-                           std::vector<uint8_t>& bytes, int& error) {
-  struct stat st {};
-  // Only a regular file is opened: opening a FIFO could wait for ever, and a
-  // device can react to being opened.
+// Opens `path` with `flags` if it is a regular file, or creates one with
+// O_CREAT; -1 with `error` set for anything else. Nothing else is opened:
+// opening a FIFO could wait for ever, and a device can react to being opened.
+// The open does not wait either, should a FIFO take the name in between.
+int OpenRegular(const std::string& path, int flags, int& error, struct stat& st) {
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return ReadStatus::FAILED;
+    return -1;
   }
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Descriptor file(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
   if (file.get() < 0) {
     error = errno;
-    return error == ENOENT || error == ENOTDIR ? ReadStatus::MISSING : ReadStatus::FAILED;
+    return -1;
   }
   if (::fstat(file.get(), &st) != 0) {
     error = errno;
-    return ReadStatus::FAILED;
+    return -1;
   }
   if (!S_ISREG(st.st_mode)) {
-    error = EINVAL;
-    return ReadStatus::FAILED;
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
   }
+  return file.Release();
+}
+
+ReadStatus ReadRegularFile(const std::string& path, size_t count, size_t maxSize,
+                           std::vector<uint8_t>& bytes, int& error) {
+  struct stat st {};
+  Descriptor file(OpenRegular(path, O_RDONLY, error, st));
+  if (file.get() < 0)
+    return error == ENOENT || error == ENOTDIR ? ReadStatus::MISSING : ReadStatus::FAILED;
   if (ReadFailsForTesting(path)) {
     error = failingReadError;
     return ReadStatus::FAILED;
@@ -603,6 +614,22 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes, const 
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,
                     const std::string& folder) {
   return ReplacePath(Resolve(name, folder), {bytes, size});
+}
+
+std::FILE* OpenForWriting(const std::string& path, bool append, int* error) {
+  int why = 0;
+  struct stat st {};
+  Descriptor file(OpenRegular(path, O_WRONLY | O_CREAT | (append ? O_APPEND : 0), why, st));
+  // Emptied only once it is known to be a regular file.
+  if (file.get() >= 0 && !append && ::ftruncate(file.get(), 0) != 0) why = errno;
+  std::FILE* stream = why == 0 ? ::fdopen(file.get(), append ? "a" : "w") : nullptr;
+  if (stream) {
+    file.Release();
+  } else if (why == 0) {
+    why = errno;
+  }
+  if (error) *error = why;
+  return stream;
 }
 
 std::string ReadFailure(const std::string& path, int error) {

@@ -60,11 +60,11 @@ ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* e
 ReadStatus ReadHead(const std::string& path, size_t count, std::vector<uint8_t>& bytes,
                     int* error = nullptr, size_t maxSize = SIZE_MAX);
 
-// What a read of `path` that was MISSING or FAILED with `error` found, for a
-// message that has already named the file: "it is a FIFO, not a regular
-// file" (or a folder, a device), else the text of `error`; for the empty path
-// a refused name resolves to, "its name leads out of the folder it is read
-// from".
+// What a read of `path` that was MISSING or FAILED with `error` (or an
+// OpenForWriting that failed) found, for a message that has already named
+// the file: "it is a FIFO, not a regular file" (or a folder, a device), else
+// the text of `error`; for the empty path a refused name resolves to, "its
+// name leads out of the folder it is read from".
 std::string ReadFailure(const std::string& path, int error);
 
 // The most bytes a kind of data file may hold, which follows from the counts
@@ -128,6 +128,14 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes,
 // ReplacePath of the resolved name.
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,
                     const std::string& folder = "");
+
+// Opens the plain path `path` for writing as a stream, as the files a
+// developer switch names are opened: only a regular file, created when it is
+// not there, emptied, or with `append` added to. Anything else there (a
+// FIFO, a device, a folder) is not opened, so nothing waits; null then, or
+// when the file cannot be opened, and `error` (when given) receives the
+// errno that ReadFailure turns into words.
+std::FILE* OpenForWriting(const std::string& path, bool append, int* error = nullptr);
 
 // Makes every read of the file at `path` fail with `error` (an errno value) as
 // if the disk had reported it, so that tests running as root, who may read any
