@@ -7,6 +7,7 @@
 
 #include "content/TrackViews.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/image/Codecs.h"
 
 namespace content {
@@ -509,7 +510,7 @@ bool Encode(const MenuPicture& picture, std::vector<uint8_t>& bytes, std::string
 bool Write(const std::string& folder, const std::string& name, const uint8_t* bytes, size_t size) {
   const std::string path = platform::files::Resolve(name, folder);
   if (platform::files::WriteAllAtomic(path, bytes, size)) return true;
-  std::fprintf(stderr, "zephrin-content: cannot write %s\n", path.c_str());
+  std::fprintf(stderr, "zephrin-content: cannot write %s\n", platform::ShownText(path).c_str());
   return false;
 }
 

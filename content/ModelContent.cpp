@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/image/Codecs.h"
 
 namespace content {
@@ -12,7 +13,7 @@ namespace {
 bool Write(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::string path = platform::files::Resolve("model/" + name, folder);
   if (platform::files::WriteAllAtomic(path, bytes.data(), bytes.size())) return true;
-  std::fprintf(stderr, "zephrin-content: cannot write %s\n", path.c_str());
+  std::fprintf(stderr, "zephrin-content: cannot write %s\n", platform::ShownText(path).c_str());
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/image/Codecs.h"
 
 namespace content {
@@ -11,7 +12,7 @@ bool WriteWorldFile(const std::string& folder, const std::string& name,
                     const std::vector<uint8_t>& bytes) {
   const std::string path = platform::files::Resolve(name, folder);
   if (!platform::files::ReplacePath(path, bytes)) {
-    std::fprintf(stderr, "zephrin-content: cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "zephrin-content: cannot write %s\n", platform::ShownText(path).c_str());
     return false;
   }
   return true;

@@ -37,11 +37,11 @@ bool TableFile::ReadText(const std::string& name, std::string& text) {
   // The game reads its files again at many screens: each fault is said once.
   std::string line;
   if (read == platform::files::ReadStatus::FAILED)
-    AppendFormatted(line, "Cannot read %s (%s).", path.c_str(),
+    AppendFormatted(line, "Cannot read %s (%s).", platform::ShownText(path).c_str(),
                     platform::files::ReadFailure(path, error).c_str());
   if (read == platform::files::ReadStatus::TOO_LARGE)
-    AppendFormatted(line, "%s %s and is not read; it stays until a save replaces it.", path.c_str(),
-                    TooLarge().c_str());
+    AppendFormatted(line, "%s %s and is not read; it stays until a save replaces it.",
+                    platform::ShownText(path).c_str(), TooLarge().c_str());
   if (!line.empty()) platform::ReportOnce(line);
   if (read != platform::files::ReadStatus::READ) return false;
   if (!encrypt) {
@@ -61,9 +61,9 @@ bool TableFile::WriteText(const std::string& name, std::string_view text) {
       platform::files::ReadPath(path, old, &error, MAX_DATA_FILE_SIZE);
   if (read == platform::files::ReadStatus::FAILED) {
     std::string line;
-    AppendFormatted(line,
-                    "Cannot save %s: the file there cannot be read (%s); it is left as it was.",
-                    path.c_str(), platform::files::ReadFailure(path, error).c_str());
+    AppendFormatted(
+        line, "Cannot save %s: the file there cannot be read (%s); it is left as it was.",
+        platform::ShownText(path).c_str(), platform::files::ReadFailure(path, error).c_str());
     platform::ReportOnce(line);
     return false;
   }
@@ -73,7 +73,7 @@ bool TableFile::WriteText(const std::string& name, std::string_view text) {
   // The container holds the text's whole blocks, one more block and the check value.
   if (text.size() / 8 * 8 + 12 > MAX_DATA_FILE_SIZE) {
     std::fprintf(stderr, "Cannot save %s: a text of %zu bytes is too long for a data file.\n",
-                 path.c_str(), text.size());
+                 platform::ShownText(path).c_str(), text.size());
     return false;
   }
   // A damaged old file is kept under a name of its own as the new file
@@ -89,7 +89,8 @@ bool TableFile::WriteText(const std::string& name, std::string_view text) {
   const bool saved = platform::files::ReplacePath(path, EncodeContainer(text, keyString),
                                                   damage ? ".corrupt" : nullptr, &kept);
   if (!kept.empty())
-    std::fprintf(stderr, "%s %s; it is kept as %s.\n", path.c_str(), damage, kept.c_str());
+    std::fprintf(stderr, "%s %s; it is kept as %s.\n", platform::ShownText(path).c_str(), damage,
+                 platform::ShownText(kept).c_str());
   return saved;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -455,9 +454,13 @@ bool PlayScriptRunner::AfterDraw(platform::gfx::Device* device) {
   if (pendingShot.empty()) return true;
   bool saved = device && device->SaveScreenshot(pendingShot);
   const std::string text = pendingShot.substr(0, pendingShot.size() - 4) + ".txt";
-  std::ofstream out(text);
-  out << DescribeScreen();
-  saved = saved && bool(out);
+  if (std::FILE* out = OpenRunFile("ZEPHRIN_SCRIPT", text, false)) {
+    const std::string screen = DescribeScreen();
+    const bool written = std::fwrite(screen.data(), 1, screen.size(), out) == screen.size();
+    saved = std::fclose(out) == 0 && written && saved;
+  } else {
+    saved = false;
+  }
   if (!saved)
     std::fprintf(stderr, "ZEPHRIN_SCRIPT: %s was not saved\n",
                  platform::ShownText(pendingShot).c_str());

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <set>
@@ -72,7 +74,7 @@ void ReportOutside(const std::string& name, const std::string& folder) {
     std::fprintf(stderr,
                  "The name \"%s\" leads out of the folder \"%s\" it is joined to: it is not "
                  "opened.\n",
-                 ShownText(name).c_str(), folder.c_str());
+                 ShownText(name).c_str(), ShownText(folder).c_str());
 }
 
 // What a file of this mode is, when it is not a regular file.
@@ -106,6 +108,8 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  // Hands the descriptor over, to be closed by its new owner.
+  int Release() { return std::exchange(fd_, -1); }
   // Closes now; false (errno set) when the close reports an error.
   bool Close() {
     const int fd = fd_;
@@ -160,28 +164,37 @@ ReadStatus ReadOpenFile(int fd, size_t size, size_t count, size_t maxSize,
   return ReadStatus::READ;
 }
 
-ReadStatus ReadRegularFile(const std::string& path, size_t count, size_t maxSize,
-                           std::vector<uint8_t>& bytes, int& error) {
-  struct stat st {};
-  // Only a regular file is opened: opening a FIFO could wait for ever, and a
-  // device can react to being opened.
+// Opens `path` with `flags` if it is a regular file, or creates one with
+// O_CREAT; -1 with `error` set for anything else. Nothing else is opened:
+// opening a FIFO could wait for ever, and a device can react to being opened.
+// The open does not wait either, should a FIFO take the name in between.
+int OpenRegular(const std::string& path, int flags, int& error, struct stat& st) {
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return ReadStatus::FAILED;
+    return -1;
   }
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Descriptor file(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
   if (file.get() < 0) {
     error = errno;
-    return error == ENOENT || error == ENOTDIR ? ReadStatus::MISSING : ReadStatus::FAILED;
+    return -1;
   }
   if (::fstat(file.get(), &st) != 0) {
     error = errno;
-    return ReadStatus::FAILED;
+    return -1;
   }
   if (!S_ISREG(st.st_mode)) {
-    error = EINVAL;
-    return ReadStatus::FAILED;
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
   }
+  return file.Release();
+}
+
+ReadStatus ReadRegularFile(const std::string& path, size_t count, size_t maxSize,
+                           std::vector<uint8_t>& bytes, int& error) {
+  struct stat st {};
+  Descriptor file(OpenRegular(path, O_RDONLY, error, st));
+  if (file.get() < 0)
+    return error == ENOENT || error == ENOTDIR ? ReadStatus::MISSING : ReadStatus::FAILED;
   if (ReadFailsForTesting(path)) {
     error = failingReadError;
     return ReadStatus::FAILED;
@@ -209,9 +222,29 @@ void ReportTooLarge(const std::string& path, const ByteLimit& limit) {
 // Says on stderr why `path` was not saved, and whether an old file stays
 // there; always false.
 bool SaveFailed(const std::string& path, const char* what, int error, bool oldFileThere) {
-  std::fprintf(stderr, "Cannot save %s (%s: %s); %s.\n", path.c_str(), what, std::strerror(error),
-               oldFileThere ? "the old file is kept" : "nothing is written");
+  std::fprintf(stderr, "Cannot save %s (%s: %s); %s.\n", ShownText(path).c_str(), what,
+               std::strerror(error), oldFileThere ? "the old file is kept" : "nothing is written");
   return false;
+}
+
+// True when `error` is in `refusals`: what a file system answers for a call
+// it cannot make at all (FAT has no modes, a network share may flush no
+// folder), rather than a failure of this call.
+bool Refused(int error, std::initializer_list<int> refusals) {
+  return std::find(refusals.begin(), refusals.end(), error) != refusals.end();
+}
+
+// Gives the file the old file's permission bits. That is a courtesy: where
+// the file system cannot change modes, the file keeps the mode the folder
+// gives a new file, and the save goes on.
+bool CopyMode(int fd, mode_t mode) {
+  return ::fchmod(fd, mode) == 0 || Refused(errno, {ENOSYS, EPERM, ENOTSUP, EOPNOTSUPP});
+}
+
+// fsync, where the file system can flush at all; false (errno set) when the
+// flush itself fails.
+bool Flush(int fd) {
+  return ::fsync(fd) == 0 || Refused(errno, {EINVAL, ENOSYS, ENOTSUP, EOPNOTSUPP});
 }
 
 // What a save replaces: the path itself, or the regular file a link leads to.
@@ -221,11 +254,61 @@ struct SaveTarget {
   mode_t mode = 0;  // permission bits of the old file
 };
 
+// True when `path` is `folder` or lies in it, both absolute and normal.
+bool Within(const fs::path& path, const fs::path& folder) {
+  auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return f == folder.end() || (std::next(f) == folder.end() && f->empty());
+}
+
+// The folder a save of `path` stays in: the working directory for a path
+// inside it by its name, as every name the game saves is, else the folder
+// the path names (a tool's own path).
+fs::path SaveFolder(const fs::path& absolute, const fs::path& working) {
+  return Within(absolute, working) ? working : absolute.parent_path();
+}
+
+// Refuses a save of `path` that a link would take out of the folder it stays
+// in, naming the first link on the way that leads out; true when the save
+// stays inside. Where the file is not there, its folder must stay inside.
+bool StaysInside(const std::string& path, bool exists) {
+  std::error_code ec;
+  const fs::path working = fs::current_path(ec);
+  if (ec) return SaveFailed(path, "look-up", ec.value(), exists);
+  const fs::path joined = working / path;
+  const fs::path absolute = joined.lexically_normal();
+  const fs::path folder = SaveFolder(absolute, working);
+  const fs::path realFolder = fs::weakly_canonical(folder, ec);
+  if (ec) return SaveFailed(path, "look-up", ec.value(), exists);
+  const fs::path reached = exists
+                               ? fs::canonical(joined, ec)
+                               : fs::weakly_canonical(joined.parent_path(), ec) / joined.filename();
+  if (ec) return SaveFailed(path, "look-up", ec.value(), exists);
+  if (Within(reached, realFolder)) return true;
+  // The link to name: the first step below the folder that leads out of it.
+  std::string link = "it";
+  fs::path step = folder;
+  for (auto it = std::next(absolute.begin(), std::distance(folder.begin(), folder.end()));
+       it != absolute.end(); ++it) {
+    step /= *it;
+    std::error_code unread;
+    if (fs::is_symlink(step, unread) && !Within(fs::weakly_canonical(step, unread), realFolder)) {
+      if (step != absolute) link = ShownText(step.lexically_relative(folder).string());
+      break;
+    }
+  }
+  std::fprintf(stderr,
+               "Cannot save %s: %s is a link that leads out of the folder %s, to %s; nothing "
+               "is written.\n",
+               ShownText(path).c_str(), link.c_str(), ShownText(folder.string()).c_str(),
+               ShownText(reached.string()).c_str());
+  return false;
+}
+
 bool FindSaveTarget(const std::string& path, SaveTarget& target) {
   target.path = path;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return true;
+    if (errno == ENOENT) return StaysInside(path, false);
     return SaveFailed(path, "look-up", errno, false);
   }
   if (S_ISLNK(st.st_mode)) {
@@ -236,14 +319,16 @@ bool FindSaveTarget(const std::string& path, SaveTarget& target) {
       std::fprintf(stderr,
                    "Cannot save %s: it is a link to %s, which is not there; nothing is "
                    "written.\n",
-                   path.c_str(), fs::read_symlink(path, unread).c_str());
+                   ShownText(path).c_str(),
+                   ShownText(fs::read_symlink(path, unread).string()).c_str());
       return false;
     }
     target.path = followed.string();
     if (::stat(target.path.c_str(), &st) != 0) return SaveFailed(path, "look-up", errno, false);
   }
+  if (!StaysInside(path, true)) return false;
   if (!S_ISREG(st.st_mode)) {
-    std::fprintf(stderr, "Cannot save %s: %s; it is left as it was.\n", path.c_str(),
+    std::fprintf(stderr, "Cannot save %s: %s; it is left as it was.\n", ShownText(path).c_str(),
                  NotARegularFile(st.st_mode));
     return false;
   }
@@ -284,8 +369,8 @@ void RemoveStaleTemporaries(const std::string& path) {
     if (!IsTemporaryOf(entry.filename().string(), file)) continue;
     std::error_code kind;
     if (fs::is_regular_file(it->symlink_status(kind)) && ::unlink(entry.c_str()) != 0)
-      std::fprintf(stderr, "Cannot remove the stale temporary file %s (%s).\n", entry.c_str(),
-                   std::strerror(errno));
+      std::fprintf(stderr, "Cannot remove the stale temporary file %s (%s).\n",
+                   ShownText(entry.string()).c_str(), std::strerror(errno));
   }
 }
 
@@ -317,12 +402,11 @@ bool WriteFully(int fd, std::span<const uint8_t> bytes) {
   return true;
 }
 
-// Flushes a folder, so that a rename in it survives a crash. Some file systems
-// cannot flush a folder at all, which they say with EINVAL.
+// Flushes a folder, so that a rename in it survives a crash, where the file
+// system can flush a folder at all.
 bool FlushFolder(const std::string& folder) {
   Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return false;
-  return ::fsync(dir.get()) == 0 || errno == EINVAL;
+  return dir.get() >= 0 && Flush(dir.get());
 }
 
 // The names an old file is kept under: `path` followed by `suffix` (number
@@ -359,7 +443,8 @@ bool AlreadyKept(const std::string& kept, const std::string& path) {
   }
 }
 
-// Copies the file at `path`, with its permission bits, under the free name
+// Copies the file at `path`, with its permission bits where the file system
+// keeps them (CopyMode), under the free name
 // `kept`: into a temporary of `path` first, flushed, then renamed, so that
 // `kept` is never a part of a copy. False (errno set) on failure, with
 // nothing left behind.
@@ -369,7 +454,7 @@ bool CopyAside(const std::string& path, mode_t mode, const std::string& kept) {
   std::string copy;
   Descriptor to(CreateTemporary(path, copy));
   if (to.get() < 0) return false;
-  bool copied = ::fchmod(to.get(), mode) == 0;
+  bool copied = CopyMode(to.get(), mode);
   uint8_t buffer[65536];
   while (copied) {
     const ssize_t n = ::read(from.get(), buffer, sizeof buffer);
@@ -380,7 +465,7 @@ bool CopyAside(const std::string& path, mode_t mode, const std::string& kept) {
     }
     copied = WriteFully(to.get(), {buffer, size_t(n)});
   }
-  if (copied && ::fsync(to.get()) == 0 && to.Close() && ::rename(copy.c_str(), kept.c_str()) == 0)
+  if (copied && Flush(to.get()) && to.Close() && ::rename(copy.c_str(), kept.c_str()) == 0)
     return true;
   const int error = errno;
   ::unlink(copy.c_str());
@@ -507,9 +592,9 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes, const 
     ::unlink(temp.c_str());
     return SaveFailed(path, what, error, target.exists);
   };
-  if (target.exists && ::fchmod(file.get(), target.mode) != 0) return fail("permissions");
+  if (target.exists && !CopyMode(file.get(), target.mode)) return fail("permissions");
   if (!WriteFully(file.get(), bytes)) return fail("write");
-  if (::fsync(file.get()) != 0) return fail("flush");
+  if (!Flush(file.get())) return fail("flush");
   if (!file.Close()) return fail("close");
   if (keepSuffix && target.exists) {
     std::string kept;
@@ -519,8 +604,8 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes, const 
     return fail("rename");
   }
   if (!FlushFolder(FolderOf(target.path))) {
-    std::fprintf(stderr, "%s is saved, but its folder could not be flushed (%s).\n", path.c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, "%s is saved, but its folder could not be flushed (%s).\n",
+                 ShownText(path).c_str(), std::strerror(errno));
     return false;
   }
   return true;
@@ -529,6 +614,22 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes, const 
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,
                     const std::string& folder) {
   return ReplacePath(Resolve(name, folder), {bytes, size});
+}
+
+std::FILE* OpenForWriting(const std::string& path, bool append, int* error) {
+  int why = 0;
+  struct stat st {};
+  Descriptor file(OpenRegular(path, O_WRONLY | O_CREAT | (append ? O_APPEND : 0), why, st));
+  // Emptied only once it is known to be a regular file.
+  if (file.get() >= 0 && !append && ::ftruncate(file.get(), 0) != 0) why = errno;
+  std::FILE* stream = why == 0 ? ::fdopen(file.get(), append ? "a" : "w") : nullptr;
+  if (stream) {
+    file.Release();
+  } else if (why == 0) {
+    why = errno;
+  }
+  if (error) *error = why;
+  return stream;
 }
 
 std::string ReadFailure(const std::string& path, int error) {

@@ -60,11 +60,11 @@ ReadStatus ReadPath(const std::string& path, std::vector<uint8_t>& bytes, int* e
 ReadStatus ReadHead(const std::string& path, size_t count, std::vector<uint8_t>& bytes,
                     int* error = nullptr, size_t maxSize = SIZE_MAX);
 
-// What a read of `path` that was MISSING or FAILED with `error` found, for a
-// message that has already named the file: "it is a FIFO, not a regular
-// file" (or a folder, a device), else the text of `error`; for the empty path
-// a refused name resolves to, "its name leads out of the folder it is read
-// from".
+// What a read of `path` that was MISSING or FAILED with `error` (or an
+// OpenForWriting that failed) found, for a message that has already named
+// the file: "it is a FIFO, not a regular file" (or a folder, a device), else
+// the text of `error`; for the empty path a refused name resolves to, "its
+// name leads out of the folder it is read from".
 std::string ReadFailure(const std::string& path, int error);
 
 // The most bytes a kind of data file may hold, which follows from the counts
@@ -95,13 +95,23 @@ bool PathTaken(const std::string& path);
 // leaves it half written: a temporary file with a name of its own is created
 // beside it, written, flushed to disk and renamed over it, and then the folder
 // is flushed. A new file gets the usual permissions; an old one keeps its
-// permission bits. A symbolic link is followed, and the regular file it leads
-// to is replaced while the link stays. Anything but a regular file (a folder, a
-// FIFO, a device, a broken link) is refused. On failure the old file is left as
-// it was, no temporary file remains, the reason goes to stderr and false is
-// returned. The temporary is named after the file, "NAME.tmp-" and 8 letters
-// or digits; such regular files beside it, left by a save that was killed,
-// are removed first.
+// permission bits where the file system keeps modes (FAT does not: there the
+// file gets the folder's mode for new files). Where the file system cannot
+// flush a file or a folder at all, or has no hard links, the save goes on
+// without; the rename that makes it whole is never left out. A symbolic link
+// is followed, and the regular file it leads to is replaced while the link
+// stays. Anything but a regular file (a folder, a FIFO, a device, a broken
+// link) is refused. On failure the old file is left as it was, no temporary
+// file remains, the reason goes to stderr and false is returned. The
+// temporary is named after the file, "NAME.tmp-" and 8 letters or digits;
+// such regular files beside it, left by a save that was killed, are removed
+// first.
+//
+// A save stays in its folder: the working directory for a path inside it by
+// its name (every name the game saves), else the folder the path names. A
+// path that a link, the file's own or one of its folders', takes out of that
+// folder is refused, naming the link, and nothing is written; so the
+// temporary and the kept file, made beside the file, are made inside it too.
 //
 // With `keepSuffix`, the old file is not lost but kept beside it as NAME
 // followed by the suffix, or by the suffix and ".1", ".2" ... when that is
@@ -118,6 +128,14 @@ bool ReplacePath(const std::string& path, std::span<const uint8_t> bytes,
 // ReplacePath of the resolved name.
 bool WriteAllAtomic(const std::string& name, const uint8_t* bytes, size_t size,
                     const std::string& folder = "");
+
+// Opens the plain path `path` for writing as a stream, as the files a
+// developer switch names are opened: only a regular file, created when it is
+// not there, emptied, or with `append` added to. Anything else there (a
+// FIFO, a device, a folder) is not opened, so nothing waits; null then, or
+// when the file cannot be opened, and `error` (when given) receives the
+// errno that ReadFailure turns into words.
+std::FILE* OpenForWriting(const std::string& path, bool append, int* error = nullptr);
 
 // Makes every read of the file at `path` fail with `error` (an errno value) as
 // if the disk had reported it, so that tests running as root, who may read any

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/Files.h"
 #include "platform/Report.h"
 
 namespace platform {
@@ -22,9 +23,11 @@ bool WritePng(const std::string& path, uint32_t width, uint32_t height,
     std::fprintf(stderr, "No picture to write to %s\n", ShownText(path).c_str());
     return false;
   }
-  File file(std::fopen(path.c_str(), "wb"));
+  int error = 0;
+  File file(files::OpenForWriting(path, false, &error));
   if (!file) {
-    std::fprintf(stderr, "Cannot write %s\n", ShownText(path).c_str());
+    std::fprintf(stderr, "Cannot write %s: %s\n", ShownText(path).c_str(),
+                 files::ReadFailure(path, error).c_str());
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

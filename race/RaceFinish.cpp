@@ -11,6 +11,7 @@
 #include "menus/MainMenu.h"
 #include "menus/TopTen.h"
 #include "menus/TrackChoice.h"
+#include "platform/Report.h"
 #include "platform/emu/Input.h"
 #include "race/GameApp.h"
 #include "race/RaceGlobals.h"
@@ -79,11 +80,13 @@ namespace {
 void WriteRaceReport(const PlayerRider& player) {
   const std::string& path = RunControls::Get().raceReportPath;
   if (path.empty()) return;
-  std::FILE* f = std::fopen(path.c_str(), "w");
+  std::FILE* f = OpenRunFile("ZEPHRIN_RACE_REPORT", path, false);
+  if (!f) return;
   const std::string report = RaceReport(player);
-  if (!f || std::fwrite(report.data(), 1, report.size(), f) != report.size())
-    std::fprintf(stderr, "The race report %s cannot be written\n", path.c_str());
-  if (f) std::fclose(f);
+  const bool written = std::fwrite(report.data(), 1, report.size(), f) == report.size();
+  if (std::fclose(f) != 0 || !written)
+    std::fprintf(stderr, "The race report %s cannot be written\n",
+                 platform::ShownText(path).c_str());
 }
 
 }  // namespace

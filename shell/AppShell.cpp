@@ -1,8 +1,10 @@
 #include "shell/AppShell.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/Process.h"
+#include "platform/Report.h"
 #include "platform/emu/ui/Dialog.h"
 #include "platform/emu/win/MessageBox.h"
 #include "shell/DeviceDialog.h"
@@ -249,8 +251,10 @@ Status AppShell::DrawOneFrame() {
   RunControls& controls = RunControls::Get();
   bool lastFrame =
       controls.quitAfterFrames > 0 && controls.framesPresented + 1 == controls.quitAfterFrames;
-  if (lastFrame && !controls.screenshotPath.empty())
-    device->SaveScreenshot(controls.screenshotPath);
+  if (lastFrame && !controls.screenshotPath.empty() &&
+      !device->SaveScreenshot(controls.screenshotPath))
+    std::fprintf(stderr, "ZEPHRIN_SCREENSHOT: %s was not saved\n",
+                 platform::ShownText(controls.screenshotPath).c_str());
   device->Present();  // a failed present only loses this frame
   ++controls.framesPresented;
   if (lastFrame && window) window->PostMessage(win::WM_CLOSE);

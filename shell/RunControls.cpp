@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/emu/audio/Device.h"
 
 RunControls& RunControls::Get() {
@@ -10,10 +12,19 @@ RunControls& RunControls::Get() {
   return controls;
 }
 
+std::FILE* OpenRunFile(const char* setting, const std::string& path, bool append) {
+  int error = 0;
+  std::FILE* file = platform::files::OpenForWriting(path, append, &error);
+  if (!file)
+    platform::ReportOnce(std::string(setting) + ": " + platform::ShownText(path) +
+                         " cannot be written: " + platform::files::ReadFailure(path, error) + ".");
+  return file;
+}
+
 void TraceHook(const char* line) {
   const std::string& path = RunControls::Get().traceHooksPath;
   if (path.empty()) return;
-  if (std::FILE* f = std::fopen(path.c_str(), "a")) {
+  if (std::FILE* f = OpenRunFile("ZEPHRIN_TRACE_HOOKS", path, true)) {
     std::fprintf(f, "%s\n", line);
     std::fclose(f);
   }

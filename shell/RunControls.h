@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // How a run is controlled from outside the game: settings that the program's
@@ -26,6 +27,14 @@ struct RunControls {
 
   static RunControls& Get();
 };
+
+// Opens the file the developer switch `setting` ("ZEPHRIN_RACE_REPORT")
+// names for writing, emptied or with `append` added to, as
+// platform::files::OpenForWriting does: a FIFO, a device or a folder is
+// never opened, so nothing waits. Null, after a line on stderr (once for each
+// switch, file and reason) naming the switch, the file and what is wrong,
+// when it cannot be opened.
+std::FILE* OpenRunFile(const char* setting, const std::string& path, bool append);
 
 // Appends `line` to the hook trace when one was asked for.
 void TraceHook(const char* line);

@@ -10,8 +10,10 @@
 
 #include "devtools/DevControls.h"
 #include "devtools/PlayScript.h"
+#include "platform/Screenshot.h"
 #include "platform/emu/Input.h"
 #include "platform/testing/TestFolder.h"
+#include "shell/RunControls.h"
 
 namespace fs = std::filesystem;
 
@@ -119,6 +121,62 @@ TEST(DevControlsDeathTest, AnUnreadablePlayScriptEndsTheRunPromptlyWithCodeTwo) 
         testing::ExitedWithCode(PLAY_SCRIPT_BAD),
         "^ZEPHRIN_SCRIPT: " + c.path + " cannot be read: " + c.why + "\\.\n$")
         << c.what;
+}
+
+// The files the switches write: the hook trace, the screenshot (written as
+// every picture is) and the race report. A FIFO there would wait for a reader
+// for ever; it, a device and a folder are refused at once, with the switch's
+// name, and a regular file is written.
+TEST(DevControlsDeathTest, EveryFileASwitchWritesIsARegularFileOrRefusedPromptly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const fs::path folder = platform::testing::FreshTestFolder("switch_files_");
+  const std::string fifo = (folder / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Writer {
+    const char* what;
+    bool (*write)(const std::string& path);
+    const char* said;  // what stderr says before the file and the reason
+  };
+  const Writer writers[] = {
+      {"ZEPHRIN_TRACE_HOOKS",
+       [](const std::string& path) {
+         RunControls::Get().traceHooksPath = path;
+         TraceHook("created");
+         return fs::exists(path) && fs::is_regular_file(path);
+       },
+       "ZEPHRIN_TRACE_HOOKS: "},
+      {"ZEPHRIN_SCREENSHOT",
+       [](const std::string& path) {
+         return platform::WritePng(path, 1, 1, {0, 0, 0});
+       },
+       "Cannot write "},
+      {"ZEPHRIN_RACE_REPORT",
+       [](const std::string& path) {
+         std::FILE* f = OpenRunFile("ZEPHRIN_RACE_REPORT", path, false);
+         return f && std::fclose(f) == 0;
+       },
+       "ZEPHRIN_RACE_REPORT: "},
+  };
+  struct Target {
+    std::string path;
+    const char* why;  // empty: written
+  };
+  const Target targets[] = {
+      {fifo, "it is a FIFO, not a regular file"},
+      {"/dev/null", "it is a device, not a regular file"},
+      {folder.string(), "it is a folder, not a regular file"},
+      {(folder / "file").string(), ""},
+  };
+  for (const Writer& w : writers)
+    for (const Target& t : targets)
+      EXPECT_EXIT(
+          {
+            alarm(STEP_ALARM_SECONDS);
+            std::_Exit(w.write(t.path) == !*t.why ? 0 : 1);
+          },
+          testing::ExitedWithCode(0),
+          *t.why ? "^" + std::string(w.said) + t.path + ".*: " + t.why + "\\.?\n$" : "^$")
+          << w.what << " " << t.path;
 }
 
 }  // namespace

@@ -22,14 +22,19 @@ namespace fs = std::filesystem;
 using namespace platform::files;
 
 // The calls of a save that make its file durable or change its folder, as
-// this test program sees them: hard links refused as exFAT refuses them, and
-// the process killed just before the n-th of them. Defined here, they stand
-// in for the C library's; they pass every call on unless a test asks.
+// this test program sees them: hard links refused as exFAT refuses them,
+// mode changes and flushes refused with the errno a file system gives for a
+// call it cannot make, and the process killed just before the n-th of them.
+// Defined here, they stand in for the C library's; they pass every call on
+// unless a test asks.
 namespace {
 struct SaveCalls {
   bool refuseLinks = false;
   int killBefore = 0;  // 0: never
   int made = 0;
+  int refuseModes = 0;          // the errno of fchmod; 0: none
+  int refuseFileFlushes = 0;    // the errno of fsync of a file
+  int refuseFolderFlushes = 0;  // the errno of fsync of a folder
 };
 SaveCalls saveCalls;
 
@@ -54,7 +59,21 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 
 extern "C" int fsync(int fd) {
   BeforeSaveCall();
+  struct stat st {};
+  const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  if (const int error = folder ? saveCalls.refuseFolderFlushes : saveCalls.refuseFileFlushes) {
+    errno = error;
+    return -1;
+  }
   return int(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept {
+  if (saveCalls.refuseModes) {
+    errno = saveCalls.refuseModes;
+    return -1;
+  }
+  return int(::syscall(SYS_fchmod, fd, mode));
 }
 
 namespace {
@@ -495,6 +514,72 @@ TEST_F(FilesTest, SaveThroughALinkReplacesTheFileItLeadsTo) {
   EXPECT_EQ(fs::directory_iterator(root / "CFG")->path().filename(), "Track1.inf");
 }
 
+// A world folder from someone else may hold links to the player's own files:
+// a save never writes through a link that leads out of the working folder,
+// and makes nothing outside it, whether the file, its folder or a link it
+// leads to is the link that leads out.
+TEST_F(FilesTest, ASaveNeverFollowsALinkOutOfTheWorkingFolder) {
+  const fs::path world = root / "world", home = root / "home";
+  fs::create_directories(world / "inside");
+  fs::create_directories(home);
+  std::ofstream(home / "notes.txt") << "notes";
+  std::ofstream(home / "track1.inf") << "home's";
+  std::ofstream(world / "inside" / "state0.dat") << "state";
+  platform::testing::WorkingFolder working(world);
+  fs::create_symlink("../home/notes.txt", world / "players.dat");
+  fs::create_symlink(home / "notes.txt", world / "table.dat");
+  fs::create_symlink("players.dat", world / "chain.dat");
+  fs::create_symlink("../home", world / "cfg");
+  fs::create_symlink("inside/state0.dat", world / "state0.dat");
+  struct Case {
+    const char* name;
+    const char* link;  // the link the message names
+  };
+  const Case cases[] = {
+      {"players.dat", "it"},     {"table.dat", "it"},    {"chain.dat", "it"},
+      {"cfg/track1.inf", "cfg"}, {"cfg/new.inf", "cfg"},
+  };
+  const std::string inFolder = "leads out of the folder " + fs::current_path().string();
+  for (const Case& c : cases) {
+    for (const char* keep : {static_cast<const char*>(nullptr), ".corrupt"}) {
+      testing::internal::CaptureStderr();
+      const std::string text = "players";
+      EXPECT_FALSE(
+          ReplacePath(c.name, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, keep))
+          << c.name;
+      const std::string said = Captured();
+      EXPECT_NE(said.find(std::string("Cannot save ") + c.name + ": " + c.link +
+                          " is a link that " + inFolder),
+                std::string::npos)
+          << said;
+    }
+  }
+  EXPECT_EQ(Contents(home / "notes.txt"), "notes");
+  EXPECT_EQ(Contents(home / "track1.inf"), "home's");
+  std::set<std::string> homeEntries;
+  for (const auto& entry : fs::directory_iterator(home))
+    homeEntries.insert(entry.path().filename());
+  EXPECT_EQ(homeEntries, (std::set<std::string>{"notes.txt", "track1.inf"}));
+  // A link that stays inside the folder is followed.
+  ASSERT_TRUE(Save("state0.dat", "new state"));
+  EXPECT_TRUE(fs::is_symlink(world / "state0.dat"));
+  EXPECT_EQ(Contents(world / "inside" / "state0.dat"), "new state");
+}
+
+// Names and link targets come from the folder: a message shows their control
+// bytes escaped, never raw on the terminal.
+TEST_F(FilesTest, SaveMessagesShowNamesAndLinkTargetsEscaped) {
+  fs::create_symlink(root / "gone\x1b]0;owned\x07", root / "broken");
+  ASSERT_EQ(::mkfifo((root / "fifo\r\x1b[2K").c_str(), 0644), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Save(root / "broken", "x"));
+  EXPECT_FALSE(Save(root / "fifo\r\x1b[2K", "x"));
+  const std::string said = Captured();
+  EXPECT_NE(said.find("gone\\x1B]0;owned\\x07, which is not there"), std::string::npos) << said;
+  EXPECT_NE(said.find("fifo\\x0D\\x1B[2K: it is a FIFO"), std::string::npos) << said;
+  for (const char c : said) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c);
+}
+
 TEST_F(FilesTest, SaveKeepsTheOldFilesPermissions) {
   for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0444)}) {
     fs::permissions(root / "state0.dat", mode);
@@ -507,6 +592,60 @@ TEST_F(FilesTest, SaveKeepsTheOldFilesPermissions) {
   ASSERT_TRUE(Save(root / "fresh", "x"));
   ::umask(mask);
   EXPECT_EQ(fs::status(root / "fresh").permissions(), fs::perms(0640));
+}
+
+// FAT through FUSE has no modes and no hard links; other file systems cannot
+// flush a file or a folder. A save goes on without what the file system
+// cannot do, whole as ever: only a call that fails for another reason stops it.
+TEST_F(FilesTest, ASaveGoesOnWithoutWhatTheFileSystemCannotDo) {
+  struct Case {
+    const char* what;
+    SaveCalls calls;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"no modes (ENOSYS), no hard links", {.refuseLinks = true, .refuseModes = ENOSYS}, true},
+      {"no modes (EPERM)", {.refuseModes = EPERM}, true},
+      {"no modes (EOPNOTSUPP)", {.refuseLinks = true, .refuseModes = EOPNOTSUPP}, true},
+      {"no flush of a folder (ENOSYS)", {.refuseFolderFlushes = ENOSYS}, true},
+      {"no flush of a file (EINVAL)", {.refuseFileFlushes = EINVAL}, true},
+      {"a mode change that fails (EIO)", {.refuseModes = EIO}, false},
+      {"a flush that fails (EIO)", {.refuseLinks = true, .refuseFileFlushes = EIO}, false},
+  };
+  const mode_t mask = ::umask(0022);
+  for (const Case& c : cases) {
+    for (const char* keep : {static_cast<const char*>(nullptr), ".corrupt"}) {
+      const std::string what = std::string(c.what) + (keep ? ", keeping the old file" : "");
+      for (const std::string& entry : Entries())
+        if (entry != "CFG") fs::remove(root / entry);
+      std::ofstream(root / "state0.dat") << "old";
+      fs::permissions(root / "state0.dat", fs::perms(0600));
+      testing::internal::CaptureStderr();
+      saveCalls = c.calls;
+      const std::string text = "new";
+      std::string kept;
+      const bool saved =
+          ReplacePath((root / "state0.dat").string(),
+                      {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, keep, &kept);
+      saveCalls = {};
+      const std::string said = Captured();
+      EXPECT_EQ(saved, c.saved) << what << ": " << said;
+      EXPECT_EQ(Contents(root / "state0.dat"), c.saved ? "new" : "old") << what;
+      std::set<std::string> left{"CFG", "state0.dat"};
+      if (saved && keep) left.insert("state0.dat.corrupt");
+      EXPECT_EQ(Entries(), left) << what;
+      if (saved && keep) {
+        EXPECT_EQ(Contents(root / "state0.dat.corrupt"), "old") << what;
+      }
+      if (saved) {
+        EXPECT_EQ(fs::status(root / "state0.dat").permissions(),
+                  fs::perms(c.calls.refuseModes ? 0644 : 0600))
+            << what << ": the folder's mode for a new file where modes cannot change";
+      }
+      EXPECT_EQ(said.empty(), saved) << what << ": " << said;
+    }
+  }
+  ::umask(mask);
 }
 
 TEST_F(FilesTest, FailedAtomicWriteKeepsTheOldFile) {
