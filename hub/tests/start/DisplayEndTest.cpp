@@ -13,12 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "data/TableFile.h"
+#include "platform/testing/SilentWindowManager.h"
 #include "platform/testing/TestFolder.h"
 #include "shell/testing/SampleWorld.h"
 
@@ -67,6 +69,11 @@ class GroupRun {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return ended_ ? code_ : -1;
+  }
+
+  // The signal to the command's own process (the game, when it execs it).
+  void Send(int signal) {
+    if (pid_ > 0 && !ended_) kill(pid_, signal);
   }
 
  private:
@@ -143,10 +150,13 @@ class OwnDisplayTest : public testing::Test {
   }
 
   // The game's command line: on `display`, with the script, its stderr in
-  // "stderr.txt"; the game is the command's process itself.
-  std::string GameCommand(const std::string& display, const std::string& script) {
-    std::ofstream(world / "script.txt") << script;
-    return "cd '" + world.string() +
+  // "stderr.txt", in `folder` (the test's world unless given); the game is
+  // the command's process itself.
+  std::string GameCommand(const std::string& display, const std::string& script,
+                          const fs::path& folder = {}) {
+    const fs::path& in = folder.empty() ? world : folder;
+    std::ofstream(in / "script.txt") << script;
+    return "cd '" + in.string() +
            "' && exec env ZEPHRIN_HEADLESS=1 SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 "
            "ALSOFT_DRIVERS=null DISPLAY=" +
            display + " ZEPHRIN_SCRIPT=script.txt '" ZEPHRIN_BINARY_DIR "/zephrin' 2> stderr.txt";
@@ -165,9 +175,9 @@ class OwnDisplayTest : public testing::Test {
   }
 
   // Temporaries a save left behind.
-  std::vector<std::string> Temporaries() {
+  std::vector<std::string> Temporaries(const fs::path& folder = {}) {
     std::vector<std::string> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(world))
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? world : folder))
       if (entry.path().filename().string().find(".tmp-") != std::string::npos)
         found.push_back(entry.path().filename().string());
     return found;
@@ -221,6 +231,62 @@ TEST_F(OwnDisplayTest, ANameTypedAtSixKeysASecondIsSavedAsTyped) {
             0);
   ASSERT_TRUE(WaitForFile(world / "saved.txt", 120.0)) << "the new player was never saved";
   EXPECT_EQ(SavedPlayerNames(), std::vector<std::string>{"Anna"});
+}
+
+// A window manager may never map the game's window (one being replaced
+// drops the request with its end): the start gives up within seconds and
+// says why, and a signal ends it sooner still, though the game's one
+// thread is held in the wait.
+TEST_F(OwnDisplayTest, AStartWhoseWindowIsNeverMappedEndsWithOneAndSaysWhy) {
+  OwnXServer server;
+  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+  platform::testing::SilentWindowManager manager(server.display);
+  ASSERT_TRUE(manager.Running());
+  const fs::path signalled = shell_testing::SampleWorldFolder("never_mapped_");
+  GroupRun waits(GameCommand(server.display, "wait screen 1\n"));
+  ASSERT_TRUE(manager.WaitForMapRequest(120.0)) << "the game never asked for its window";
+  GroupRun ended(GameCommand(server.display, "wait screen 1\n", signalled));
+  ASSERT_TRUE(manager.WaitForMapRequest(120.0)) << "the game never asked for its window";
+  ended.Send(SIGTERM);
+  const int endedCode = ended.WaitForEnd(30.0);
+  const std::string endedErrors = ReadFileText(signalled / "stderr.txt");
+  EXPECT_EQ(endedCode, 1) << "(-1: still running 30 s after SIGTERM); stderr:\n" << endedErrors;
+  EXPECT_NE(endedErrors.find("did not end in time after SIGTERM"), std::string::npos)
+      << endedErrors;
+  const int code = waits.WaitForEnd(60.0);
+  const std::string errors = ReadFileText(world / "stderr.txt");
+  EXPECT_EQ(code, 1) << "(-1: still waiting for its window after a minute); stderr:\n" << errors;
+  EXPECT_NE(errors.find("the window manager did not map it"), std::string::npos) << errors;
+}
+
+// SIGTERM, SIGINT and SIGHUP at the main menu close the window, as its close
+// box does, and the game ends with 0, leaving no save half made.
+TEST_F(OwnDisplayTest, EndSignalsCloseTheWindowAndEndTheGameWithZero) {
+  OwnXServer server;
+  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+  const struct {
+    int signal;
+    const char* name;
+  } signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  std::vector<fs::path> worlds;
+  std::vector<std::unique_ptr<GroupRun>> games;
+  for (const auto& s : signals) {
+    worlds.push_back(shell_testing::SampleWorldFolder(std::string("signal_") + s.name + "_"));
+    games.push_back(std::make_unique<GroupRun>(GameCommand(
+        server.display, "wait screen 1\nshot menu.png\nwait 1000000\n", worlds.back())));
+  }
+  for (size_t i = 0; i < games.size(); ++i) {
+    SCOPED_TRACE(signals[i].name);
+    ASSERT_TRUE(WaitForFile(worlds[i] / "menu.txt", 120.0)) << "the main menu was never shown";
+    games[i]->Send(signals[i].signal);
+  }
+  for (size_t i = 0; i < games.size(); ++i) {
+    SCOPED_TRACE(signals[i].name);
+    const int code = games[i]->WaitForEnd(30.0);
+    EXPECT_EQ(code, 0) << "(-1: still running, -2: ended by the signal); stderr:\n"
+                       << ReadFileText(worlds[i] / "stderr.txt");
+    EXPECT_EQ(Temporaries(worlds[i]), std::vector<std::string>{});
+  }
 }
 
 // Without a screen SDL falls back on a driver that shows nothing: the game
