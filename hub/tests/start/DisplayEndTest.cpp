@@ -86,10 +86,11 @@ bool HasProgram(const char* name) {
   return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// An X server of the test's own, which it can take away under a game.
+// An X server of the test's own, which it can take away under a game: on
+// the display number given, or on one it picks.
 class OwnXServer {
  public:
-  OwnXServer() {
+  explicit OwnXServer(int number = -1) {
     int ready[2];
     if (pipe(ready) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -99,19 +100,23 @@ class OwnXServer {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // The server writes its display number there once it takes clients.
     const std::string fd = std::to_string(ready[1]);
-    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
-                          "1024x768x24", "-nolisten",  "tcp",      nullptr};
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+    const std::string name = ":" + std::to_string(number);
+    std::vector<const char*> argv = {"Xvfb", "-displayfd",  fd.c_str(),  "-screen",
+                                     "0",    "1024x768x24", "-nolisten", "tcp"};
+    if (number >= 0) argv.push_back(name.c_str());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv.data()), environ) !=
+        0)
       pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
-    std::string number;
+    std::string taken;
     pollfd wait{ready[0], POLLIN, 0};
     char c = 0;
     while (pid_ > 0 && poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
-      number += c;
+      taken += c;
     close(ready[0]);
-    if (!number.empty()) display = ":" + number;
+    if (!taken.empty()) display = ":" + taken;
   }
   ~OwnXServer() { GoAway(); }
   OwnXServer(const OwnXServer&) = delete;
@@ -130,6 +135,15 @@ class OwnXServer {
  private:
   pid_t pid_ = -1;
 };
+
+// A display number that no X server holds or is starting on.
+int FreeDisplayNumber() {
+  for (int number = 600; number < 1000; ++number) {
+    const std::string n = std::to_string(number);
+    if (!fs::exists("/tmp/.X" + n + "-lock") && !fs::exists("/tmp/.X11-unix/X" + n)) return number;
+  }
+  return -1;
+}
 
 bool WaitForFile(const fs::path& path, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -257,6 +271,20 @@ TEST_F(OwnDisplayTest, AStartWhoseWindowIsNeverMappedEndsWithOneAndSaysWhy) {
   const std::string errors = ReadFileText(world / "stderr.txt");
   EXPECT_EQ(code, 1) << "(-1: still waiting for its window after a minute); stderr:\n" << errors;
   EXPECT_NE(errors.find("the window manager did not map it"), std::string::npos) << errors;
+}
+
+// An X server started just before the game may take no connection yet,
+// the longer the busier the machine: the game waits for it.
+TEST_F(OwnDisplayTest, AGameStartedBeforeItsXServerWaitsForIt) {
+  const int number = FreeDisplayNumber();
+  ASSERT_GE(number, 0) << "no free display number";
+  const std::string display = ":" + std::to_string(number);
+  GroupRun game(GameCommand(display, "wait screen 1\nshot menu.png\ncommand ALT+X\n"));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  OwnXServer server(number);
+  ASSERT_EQ(server.display, display) << "Xvfb did not start";
+  EXPECT_EQ(game.WaitForEnd(120.0), 0) << ReadFileText(world / "stderr.txt");
+  EXPECT_TRUE(fs::exists(world / "menu.txt")) << "the main menu was never shown";
 }
 
 // SIGTERM, SIGINT and SIGHUP at the main menu close the window, as its close
