@@ -45,7 +45,7 @@ bool SilentWindowManager::WaitForMapRequest(double seconds) {
     while (XPending(x)) {
       XEvent event;
       XNextEvent(x, &event);
-      if (event.type == MapRequest) return true;
+      if (event.type == MapRequest && asked_.insert(event.xmaprequest.window).second) return true;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());

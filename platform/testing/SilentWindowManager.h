@@ -5,6 +5,7 @@
 // server hands it every program's request to map a window, and it answers
 // none: the windows stay unmapped, children of the root.
 
+#include <set>
 #include <string>
 
 namespace platform::testing {
@@ -18,12 +19,14 @@ class SilentWindowManager {
 
   // Whether it holds the root's substructure.
   bool Running() const { return running_; }
-  // Waits at most `seconds` for a program's request to map a window.
+  // Waits at most `seconds` for a request to map a window that asked for
+  // none before (a program may ask for its window again and again).
   bool WaitForMapRequest(double seconds);
 
  private:
   void* display_ = nullptr;
   bool running_ = false;
+  std::set<unsigned long> asked_;
 };
 
 }  // namespace platform::testing
