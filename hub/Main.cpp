@@ -2,6 +2,7 @@
 #include "devtools/DevControls.h"
 #include "devtools/PlayScript.h"
 #include "devtools/StartRaceControl.h"
+#include "platform/Watchdog.h"
 #include "platform/emu/Status.h"
 #include "race/GameApp.h"
 #include "scene/ModelDraw.h"
@@ -19,6 +20,7 @@ void SetUpMouse() {
 }  // namespace
 
 int main() {
+  platform::CatchEndSignals();
   ApplyEnvironment();
   CreateModelVertexScratch();
   // A failed start has shown its error (also on stderr) and closed the window.

@@ -66,19 +66,45 @@ bool ShowsNothingUnasked(std::string* why) {
   return true;
 }
 
-bool EnsureSdlVideo(std::string* error) {
-  static bool started = false;
-  if (started) return true;
+namespace {
+
+// How long a start waits for the X server that DISPLAY names to take it.
+constexpr Uint32 SERVER_WAIT_MS = 5000;
+
+// One start of SDL's video: false, with the reason, when it found no display.
+bool StartVideo(std::string* why) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    if (error) *error = SDL_GetError();
+    *why = SDL_GetError();
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) *why += " (" + DisplayVariable("DISPLAY") + ")";
     return false;
   }
   // A game nobody can see would run on unseen, at most of a core, forever.
-  std::string why;
-  if (ShowsNothingUnasked(&why)) {
+  if (ShowsNothingUnasked(why)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (error) *error = why;
     return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EnsureSdlVideo(std::string* error) {
+  static bool started = false;
+  if (started) return true;
+  // An X server that is still starting takes no connection yet (one started
+  // just before the game on a busy machine): SDL then finds no display, or
+  // falls back on a driver that shows nothing. While DISPLAY names a
+  // server, the start asks again for a few seconds.
+  const char* display = std::getenv("DISPLAY");
+  const Uint64 giveUp = SDL_GetTicks64() + SERVER_WAIT_MS;
+  std::string why;
+  while (!StartVideo(&why)) {
+    if (!display || !*display || SDL_GetTicks64() >= giveUp) {
+      if (error) *error = why;
+      return false;
+    }
+    SDL_Delay(100);
   }
   EndAtLostXConnection();
   started = true;

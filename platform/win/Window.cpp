@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/Watchdog.h"
 #include "platform/emu/Input.h"
 #include "platform/emu/win/MessageQueue.h"
 #include "platform/win/SdlVideo.h"
@@ -157,6 +159,21 @@ int SDLCALL WatchPlacement(void*, SDL_Event* e) {
   return 0;
 }
 
+// How long the window manager has to map a window, and the X server to
+// make one.
+constexpr int MAP_SECONDS = 10;
+constexpr unsigned CREATION_SECONDS = 20;
+
+// Shows the window once the X server has it mapped, so that SDL, which
+// finds it mapped, does not wait for it; false when it is not mapped in
+// time. Other drivers show it as SDL does.
+bool ShowMapped(SDL_Window* sdl) {
+  if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) return true;
+  if (MapX11Window(sdl, MAP_SECONDS) == X11Map::NOT_MAPPED) return false;
+  SDL_ShowWindow(sdl);
+  return true;
+}
+
 }  // namespace
 
 void ForgetClientAreas(uint32_t windowId) {
@@ -171,6 +188,9 @@ bool IsLiveWindow(const Window* window) {
 
 void PumpEvents() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // An end asked for by a signal closes the window, as its close box does.
+  if (!windows.empty() && TakeEndRequest())
+    DeliverWindowEvent(windows.front(), WindowEvent{WindowEvent::Close});
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
 }
@@ -192,13 +212,24 @@ std::unique_ptr<Window> Window::Create(const std::string& title, uint32_t client
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
-  flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  // Made hidden and shown here: SDL would wait for the window manager to
+  // map it for as long as the manager takes, for ever if it never does.
+  const Deadline deadline(CREATION_SECONDS, "The game's window was not made within " +
+                                                std::to_string(CREATION_SECONDS) +
+                                                " s: the X server does not answer.");
   SDL_Window* sdl =
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                       static_cast<int>(clientWidth), static_cast<int>(clientHeight), flags);
+                       static_cast<int>(clientWidth), static_cast<int>(clientHeight),
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!sdl) {
     std::fprintf(stderr, "Could not create the window: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  if (!hidden && !ShowMapped(sdl)) {
+    std::fprintf(stderr,
+                 "Could not show the window: the window manager did not map it within %d s.\n",
+                 MAP_SECONDS);
+    SDL_DestroyWindow(sdl);
     return nullptr;
   }
   SDL_SetEventFilter(WatchPlacement, nullptr);
@@ -262,7 +293,7 @@ void Window::SetWindowPos(int32_t x, int32_t y, int32_t width, int32_t height) {
   }
   SDL_SetWindowSize(sdl, std::max(1, width - left - right), std::max(1, height - top - bottom));
   SDL_SetWindowPosition(sdl, x + left, y + top);
-  SDL_ShowWindow(sdl);
+  ShowMapped(sdl);
   ForgetClientArea();
 }
 
@@ -387,7 +418,7 @@ bool Window::HasFocus() const {
 }
 
 void Window::Show() {
-  SDL_ShowWindow(SdlWindowOf(native_));
+  ShowMapped(SdlWindowOf(native_));
   ForgetClientArea();
   CoverDisplayUnmanaged();
   UpdateMouseMode();

@@ -153,6 +153,27 @@ bool PlaceX11ClientArea(SDL_Window* window, int x, int y, int width, int height,
   return true;
 }
 
+X11Map MapX11Window(SDL_Window* window, double seconds) {
+  Display* display = nullptr;
+  ::Window handle = 0;
+  if (!X11Of(window, &display, &handle)) return X11Map::NOT_X11;
+  Uint64 asked = SDL_GetTicks64();
+  const Uint64 end = asked + Uint64(seconds * 1000.0);
+  XMapRaised(display, handle);
+  for (;;) {
+    const Uint64 now = SDL_GetTicks64();
+    if (now - asked >= 1000) {
+      XMapRaised(display, handle);
+      asked = now;
+    }
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, handle, &attributes) && attributes.map_state != IsUnmapped)
+      return X11Map::MAPPED;
+    if (now >= end) return X11Map::NOT_MAPPED;
+    SDL_Delay(10);
+  }
+}
+
 #else
 
 bool QueryX11ClientArea(SDL_Window*, int*, int*, int*, int*) {
@@ -177,6 +198,10 @@ bool ReadX11PointerMove(const SDL_SysWMmsg*, X11PointerMove*) {
 
 bool PlaceX11ClientArea(SDL_Window*, int, int, int, int, bool) {
   return false;
+}
+
+X11Map MapX11Window(SDL_Window*, double) {
+  return X11Map::NOT_X11;
 }
 
 #endif

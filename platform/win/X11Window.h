@@ -29,5 +29,11 @@ bool ReadX11PointerMove(const SDL_SysWMmsg* message, X11PointerMove* out);
 // Moves and sizes the client area to that place of the screen (raised above
 // the other windows when asked) and waits until the server has done it.
 bool PlaceX11ClientArea(SDL_Window* window, int x, int y, int width, int height, bool raise);
+// Maps the window and waits, at most `seconds`, until the server has it
+// mapped, without taking any event from the queue. A window manager maps a
+// window when it pleases, and one that was being replaced may have dropped
+// the request with its end: the request is made again every second.
+enum class X11Map { NOT_X11, MAPPED, NOT_MAPPED };
+X11Map MapX11Window(SDL_Window* window, double seconds);
 
 }  // namespace platform::win

@@ -13,12 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "data/TableFile.h"
+#include "platform/testing/SilentWindowManager.h"
 #include "platform/testing/TestFolder.h"
 #include "shell/testing/SampleWorld.h"
 
@@ -69,6 +71,11 @@ class GroupRun {
     return ended_ ? code_ : -1;
   }
 
+  // The signal to the command's own process (the game, when it execs it).
+  void Send(int signal) {
+    if (pid_ > 0 && !ended_) kill(pid_, signal);
+  }
+
  private:
   pid_t pid_ = -1;
   bool ended_ = false;
@@ -79,10 +86,11 @@ bool HasProgram(const char* name) {
   return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// An X server of the test's own, which it can take away under a game.
+// An X server of the test's own, which it can take away under a game: on
+// the display number given, or on one it picks.
 class OwnXServer {
  public:
-  OwnXServer() {
+  explicit OwnXServer(int number = -1) {
     int ready[2];
     if (pipe(ready) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -92,19 +100,23 @@ class OwnXServer {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // The server writes its display number there once it takes clients.
     const std::string fd = std::to_string(ready[1]);
-    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
-                          "1024x768x24", "-nolisten",  "tcp",      nullptr};
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+    const std::string name = ":" + std::to_string(number);
+    std::vector<const char*> argv = {"Xvfb", "-displayfd",  fd.c_str(),  "-screen",
+                                     "0",    "1024x768x24", "-nolisten", "tcp"};
+    if (number >= 0) argv.push_back(name.c_str());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv.data()), environ) !=
+        0)
       pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
-    std::string number;
+    std::string taken;
     pollfd wait{ready[0], POLLIN, 0};
     char c = 0;
     while (pid_ > 0 && poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
-      number += c;
+      taken += c;
     close(ready[0]);
-    if (!number.empty()) display = ":" + number;
+    if (!taken.empty()) display = ":" + taken;
   }
   ~OwnXServer() { GoAway(); }
   OwnXServer(const OwnXServer&) = delete;
@@ -123,6 +135,15 @@ class OwnXServer {
  private:
   pid_t pid_ = -1;
 };
+
+// A display number that no X server holds or is starting on.
+int FreeDisplayNumber() {
+  for (int number = 600; number < 1000; ++number) {
+    const std::string n = std::to_string(number);
+    if (!fs::exists("/tmp/.X" + n + "-lock") && !fs::exists("/tmp/.X11-unix/X" + n)) return number;
+  }
+  return -1;
+}
 
 bool WaitForFile(const fs::path& path, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -143,10 +164,13 @@ class OwnDisplayTest : public testing::Test {
   }
 
   // The game's command line: on `display`, with the script, its stderr in
-  // "stderr.txt"; the game is the command's process itself.
-  std::string GameCommand(const std::string& display, const std::string& script) {
-    std::ofstream(world / "script.txt") << script;
-    return "cd '" + world.string() +
+  // "stderr.txt", in `folder` (the test's world unless given); the game is
+  // the command's process itself.
+  std::string GameCommand(const std::string& display, const std::string& script,
+                          const fs::path& folder = {}) {
+    const fs::path& in = folder.empty() ? world : folder;
+    std::ofstream(in / "script.txt") << script;
+    return "cd '" + in.string() +
            "' && exec env ZEPHRIN_HEADLESS=1 SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 "
            "ALSOFT_DRIVERS=null DISPLAY=" +
            display + " ZEPHRIN_SCRIPT=script.txt '" ZEPHRIN_BINARY_DIR "/zephrin' 2> stderr.txt";
@@ -165,9 +189,9 @@ class OwnDisplayTest : public testing::Test {
   }
 
   // Temporaries a save left behind.
-  std::vector<std::string> Temporaries() {
+  std::vector<std::string> Temporaries(const fs::path& folder = {}) {
     std::vector<std::string> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(world))
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? world : folder))
       if (entry.path().filename().string().find(".tmp-") != std::string::npos)
         found.push_back(entry.path().filename().string());
     return found;
@@ -221,6 +245,76 @@ TEST_F(OwnDisplayTest, ANameTypedAtSixKeysASecondIsSavedAsTyped) {
             0);
   ASSERT_TRUE(WaitForFile(world / "saved.txt", 120.0)) << "the new player was never saved";
   EXPECT_EQ(SavedPlayerNames(), std::vector<std::string>{"Anna"});
+}
+
+// A window manager may never map the game's window (one being replaced
+// drops the request with its end): the start gives up within seconds and
+// says why, and a signal ends it sooner still, though the game's one
+// thread is held in the wait.
+TEST_F(OwnDisplayTest, AStartWhoseWindowIsNeverMappedEndsWithOneAndSaysWhy) {
+  OwnXServer server;
+  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+  platform::testing::SilentWindowManager manager(server.display);
+  ASSERT_TRUE(manager.Running());
+  const fs::path signalled = shell_testing::SampleWorldFolder("never_mapped_");
+  GroupRun waits(GameCommand(server.display, "wait screen 1\n"));
+  ASSERT_TRUE(manager.WaitForMapRequest(120.0)) << "the game never asked for its window";
+  GroupRun ended(GameCommand(server.display, "wait screen 1\n", signalled));
+  ASSERT_TRUE(manager.WaitForMapRequest(120.0)) << "the game never asked for its window";
+  ended.Send(SIGTERM);
+  const int endedCode = ended.WaitForEnd(30.0);
+  const std::string endedErrors = ReadFileText(signalled / "stderr.txt");
+  EXPECT_EQ(endedCode, 1) << "(-1: still running 30 s after SIGTERM); stderr:\n" << endedErrors;
+  EXPECT_NE(endedErrors.find("did not end in time after SIGTERM"), std::string::npos)
+      << endedErrors;
+  const int code = waits.WaitForEnd(60.0);
+  const std::string errors = ReadFileText(world / "stderr.txt");
+  EXPECT_EQ(code, 1) << "(-1: still waiting for its window after a minute); stderr:\n" << errors;
+  EXPECT_NE(errors.find("the window manager did not map it"), std::string::npos) << errors;
+}
+
+// An X server started just before the game may take no connection yet,
+// the longer the busier the machine: the game waits for it.
+TEST_F(OwnDisplayTest, AGameStartedBeforeItsXServerWaitsForIt) {
+  const int number = FreeDisplayNumber();
+  ASSERT_GE(number, 0) << "no free display number";
+  const std::string display = ":" + std::to_string(number);
+  GroupRun game(GameCommand(display, "wait screen 1\nshot menu.png\ncommand ALT+X\n"));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  OwnXServer server(number);
+  ASSERT_EQ(server.display, display) << "Xvfb did not start";
+  EXPECT_EQ(game.WaitForEnd(120.0), 0) << ReadFileText(world / "stderr.txt");
+  EXPECT_TRUE(fs::exists(world / "menu.txt")) << "the main menu was never shown";
+}
+
+// SIGTERM, SIGINT and SIGHUP at the main menu close the window, as its close
+// box does, and the game ends with 0, leaving no save half made.
+TEST_F(OwnDisplayTest, EndSignalsCloseTheWindowAndEndTheGameWithZero) {
+  OwnXServer server;
+  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+  const struct {
+    int signal;
+    const char* name;
+  } signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  std::vector<fs::path> worlds;
+  std::vector<std::unique_ptr<GroupRun>> games;
+  for (const auto& s : signals) {
+    worlds.push_back(shell_testing::SampleWorldFolder(std::string("signal_") + s.name + "_"));
+    games.push_back(std::make_unique<GroupRun>(GameCommand(
+        server.display, "wait screen 1\nshot menu.png\nwait 1000000\n", worlds.back())));
+  }
+  for (size_t i = 0; i < games.size(); ++i) {
+    SCOPED_TRACE(signals[i].name);
+    ASSERT_TRUE(WaitForFile(worlds[i] / "menu.txt", 120.0)) << "the main menu was never shown";
+    games[i]->Send(signals[i].signal);
+  }
+  for (size_t i = 0; i < games.size(); ++i) {
+    SCOPED_TRACE(signals[i].name);
+    const int code = games[i]->WaitForEnd(30.0);
+    EXPECT_EQ(code, 0) << "(-1: still running, -2: ended by the signal); stderr:\n"
+                       << ReadFileText(worlds[i] / "stderr.txt");
+    EXPECT_EQ(Temporaries(worlds[i]), std::vector<std::string>{});
+  }
 }
 
 // Without a screen SDL falls back on a driver that shows nothing: the game
