@@ -63,11 +63,8 @@ void TextureNameList::RegisterResource(const std::string& name, int32_t& counter
                                        std::span<TextureSlot> slots, platform::gfx::Device* device,
                                        uint32_t resource) {
   RegisterWith(name, counter, slots, [&](TextureSlot& slot, std::string& why) {
-    std::unique_ptr<platform::gfx::Texture> texture;
-    const platform::Status status =
-        platform::image::CreateTextureFromResource(device, resource & 0xFFFF, &texture, &why);
-    slot = std::move(texture);
-    return platform::Succeeded(status);
+    return platform::Succeeded(
+        platform::image::LoadSharedResourceTexture(device, resource & 0xFFFF, &slot, &why));
   });
 }
 

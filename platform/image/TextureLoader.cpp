@@ -85,9 +85,11 @@ SizeLimit TextureLimit(const gfx::Device* device) {
 
 PictureWork work;
 
-// A shared texture's file and what it was loaded as.
+// A shared texture's file (or the program's resource) and what it was
+// loaded as.
 struct SharedKey {
   files::FileIdentity file;
+  uint32_t resource;  // 0 for a file
   uintptr_t device;
   uint32_t levels, format, pool;
   auto operator<=>(const SharedKey&) const = default;
@@ -186,19 +188,14 @@ Status CreateTextureFromFile(gfx::Device* device, const std::string& path, uint3
   return CreateTextureFromMemory(device, bytes, levels, format, pool, out, why);
 }
 
-Status LoadSharedTexture(gfx::Device* device, const std::string& path, uint32_t levels,
-                         gfx::Format format, uint32_t pool, std::shared_ptr<gfx::Texture>* out,
-                         std::string* why) {
-  if (out) out->reset();
-  files::FileIdentity file;
-  if (!device || !out || !files::IdentifyFile(path, file)) {
-    std::unique_ptr<gfx::Texture> texture;
-    const Status status = CreateTextureFromFile(device, path, levels, format, pool, &texture, why);
-    if (out) *out = std::move(texture);
-    return status;
-  }
+namespace {
+
+// The texture of `key`: the one that lives, or the outcome of the last load
+// that failed, or a texture `load` makes now.
+template <typename Load>
+Status FindOrLoadShared(gfx::Device* device, const SharedKey& key,
+                        std::shared_ptr<gfx::Texture>* out, std::string* why, Load load) {
   SharedTextures& shared = Shared();
-  const SharedKey key{file, reinterpret_cast<uintptr_t>(device), levels, uint32_t(format), pool};
   const auto found = shared.loads.find(key);
   if (found != shared.loads.end() && Failed(found->second.failed))
     return Fail(why, found->second.failed, found->second.why);
@@ -208,7 +205,7 @@ Status LoadSharedTexture(gfx::Device* device, const std::string& path, uint32_t 
   if (!texture || texture->GetDevice() != device) {
     std::unique_ptr<gfx::Texture> made;
     std::string reason;
-    const Status status = CreateTextureFromFile(device, path, levels, format, pool, &made, &reason);
+    const Status status = load(&made, &reason);
     ForgetGoneTextures(shared);
     if (Failed(status)) {
       shared.loads[key] = {{}, status, reason};
@@ -220,6 +217,51 @@ Status LoadSharedTexture(gfx::Device* device, const std::string& path, uint32_t 
   if (shared.keepers > 0) shared.kept.insert(texture);
   *out = std::move(texture);
   return S_OK;
+}
+
+}  // namespace
+
+Status LoadSharedTexture(gfx::Device* device, const std::string& path, uint32_t levels,
+                         gfx::Format format, uint32_t pool, std::shared_ptr<gfx::Texture>* out,
+                         std::string* why) {
+  if (out) out->reset();
+  // Without a device the picture would be decoded for nothing.
+  if (!device || !out) return Fail(why, D3DERR_INVALIDCALL, "no device or no texture to fill");
+  files::FileIdentity file;
+  auto load = [&](std::unique_ptr<gfx::Texture>* made, std::string* reason) {
+    return CreateTextureFromFile(device, path, levels, format, pool, made, reason);
+  };
+  if (!files::IdentifyFile(path, file)) {
+    std::unique_ptr<gfx::Texture> texture;
+    const Status status = load(&texture, why);
+    *out = std::move(texture);
+    return status;
+  }
+  const SharedKey key{file, 0, reinterpret_cast<uintptr_t>(device), levels, uint32_t(format), pool};
+  return FindOrLoadShared(device, key, out, why, load);
+}
+
+Status LoadSharedResourceTexture(gfx::Device* device, uint32_t number,
+                                 std::shared_ptr<gfx::Texture>* out, std::string* why) {
+  if (out) out->reset();
+  if (!device || !out) return Fail(why, D3DERR_INVALIDCALL, "no device or no texture to fill");
+  // Resource 0 is none; the key's 0 stands for a file.
+  if (number == 0) {
+    std::unique_ptr<gfx::Texture> texture;
+    const Status status = CreateTextureFromResource(device, number, &texture, why);
+    *out = std::move(texture);
+    return status;
+  }
+  const SharedKey key{{},
+                      number,
+                      reinterpret_cast<uintptr_t>(device),
+                      DEFAULT_LEVELS,
+                      uint32_t(gfx::FMT_UNKNOWN),
+                      gfx::POOL_MANAGED};
+  return FindOrLoadShared(device, key, out, why,
+                          [&](std::unique_ptr<gfx::Texture>* made, std::string* reason) {
+                            return CreateTextureFromResource(device, number, made, reason);
+                          });
 }
 
 KeepSharedTextures::KeepSharedTextures() {

@@ -57,6 +57,11 @@ Status LoadSharedTexture(gfx::Device* device, const std::string& path, uint32_t 
                          gfx::Format format, uint32_t pool, std::shared_ptr<gfx::Texture>* out,
                          std::string* why = nullptr);
 
+// The same for the program's bitmap resource `number`, loaded as
+// CreateTextureFromResource loads it.
+Status LoadSharedResourceTexture(gfx::Device* device, uint32_t number,
+                                 std::shared_ptr<gfx::Texture>* out, std::string* why = nullptr);
+
 // While one lives, every shared texture that lived when it began or was
 // loaded since is kept when its holders let it go: a device reset that
 // releases its pictures and loads them again gets the same textures back,
