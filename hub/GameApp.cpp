@@ -6,6 +6,7 @@
 #include "core/ObjectFrame.h"
 #include "platform/emu/gfx/MatrixMath.h"
 #include "platform/emu/win/MessageBox.h"
+#include "platform/image/TextureLoader.h"
 #include "shell/EndGame.h"
 #include "shell/Input.h"
 #include "shell/TextureFont.h"
@@ -106,12 +107,16 @@ intptr_t GameApp::HandleMessage(win::Window* window, uint32_t message, uintptr_t
       return 0;
     case win::WM_COMMAND:
       if (win::LowWord(wParam) == win::CMD_HELP) return 0;  // F1 does nothing at all
-      // Every other command rebuilds the race world and the resources first.
-      RunHook(Hook::LOST);
-      RunHook(Hook::DESTROYED);
-      if (platform::Failed(RunHook(Hook::CREATED)))
-        win::ShowMessageBox("Error init device\n", "Error init device\n", win::MB_ICONERROR);
-      RunHook(Hook::RESET);
+      // Every other command rebuilds the race world and the resources first:
+      // the same world on the same device, whose pictures wait for it.
+      {
+        const platform::image::KeepSharedTextures keepPictures;
+        RunHook(Hook::LOST);
+        RunHook(Hook::DESTROYED);
+        if (platform::Failed(RunHook(Hook::CREATED)))
+          win::ShowMessageBox("Error init device\n", "Error init device\n", win::MB_ICONERROR);
+        RunHook(Hook::RESET);
+      }
       if (platform::Failed(exitError)) return 0;
       break;
   }

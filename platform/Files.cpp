@@ -570,6 +570,14 @@ bool Exists(const std::string& name, const std::string& folder) {
   return fs::is_regular_file(Resolve(name, folder), ec);
 }
 
+bool IdentifyFile(const std::string& path, FileIdentity& out) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  out = {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), int64_t(st.st_ctim.tv_sec),
+         int64_t(st.st_ctim.tv_nsec)};
+  return true;
+}
+
 bool PathTaken(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;

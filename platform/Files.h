@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -86,6 +87,21 @@ bool ReadAll(const std::string& name, std::vector<uint8_t>& bytes, const ByteLim
 
 // True when the name resolves to an existing regular file.
 bool Exists(const std::string& name, const std::string& folder = "");
+
+// What tells one regular file from every other while it is not rewritten:
+// the file system's device and file number (so that every name of it, in any
+// case, through any steps or links, finds the same), with its size and the
+// time of its last change (of its bytes, its permissions or its names), which
+// a file written anew in place changes.
+struct FileIdentity {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t changedSeconds = 0, changedNanoseconds = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+// The identity of the regular file at the plain path `path` (a link is
+// followed); false when there is none.
+bool IdentifyFile(const std::string& path, FileIdentity& out);
 
 // True when anything at all (a file, a folder, a link, even a broken one) has
 // the plain path `path`.

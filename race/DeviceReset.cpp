@@ -12,6 +12,7 @@
 #include "menus/widgets/MenuScreen.h"
 #include "menus/widgets/Widget.h"
 #include "platform/Clock.h"
+#include "platform/image/TextureLoader.h"
 #include "race/GameApp.h"
 #include "race/RaceGlobals.h"
 #include "race/RaceState.h"
@@ -147,6 +148,9 @@ Status GameApp::OnDeviceReset() {
   SetGamma(static_cast<uint8_t>(gameSettings.brightness & 0xFF));
   volumeLevel = static_cast<uint8_t>(gameSettings.soundVolume & 0xFF);
   currentScreen = SCREEN_NONE;
+  // The pictures let go here are mostly loaded again below: they wait for
+  // that, and what the new world does not take goes at the end.
+  const platform::image::KeepSharedTextures keepPictures;
   ReleaseOldResources();
   magicPower = 100.0f;
   shownMagicPower = 0.0f;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "core/Geometry.h"
 #include "platform/Files.h"
@@ -111,18 +112,26 @@ void StaticMesh::LoadXFile(const std::string& name, gfx::Device* device) {
   auto list = std::make_shared<std::vector<XMaterial>>(data.materials);
   auto colours = std::make_shared<std::vector<gfx::Material>>();
   auto pictures = std::make_shared<std::vector<TextureSlot>>(list->size());
+  // Materials that name one picture share its texture, and a picture that
+  // fails is said once, whatever the number of materials and reloads.
+  std::map<std::string, size_t> firstNaming;
   for (size_t i = 0; i < list->size(); ++i) {
     gfx::Material m = (*list)[i].material;
     m.ambient = m.diffuse;
     colours->push_back(m);
     const std::string& picture = (*list)[i].textureFilename;
     if (picture.empty() || !device) continue;
+    const auto [first, isFirst] = firstNaming.emplace(picture, i);
+    if (!isFirst) {
+      (*pictures)[i] = (*pictures)[first->second];
+      continue;
+    }
     std::string reason;
     if (platform::Failed(
             LoadTextureFile(device, picture, &(*pictures)[i], gfx::FMT_UNKNOWN, "xfiles", &reason)))
-      std::fprintf(stderr, "Cannot load the picture \"%s\" of the mesh \"%s\": %s\n",
-                   platform::ShownText(picture).c_str(), platform::ShownText(name).c_str(),
-                   platform::ShownText(reason).c_str());
+      platform::ReportOnce("Cannot load the picture \"" + platform::ShownText(picture) +
+                           "\" of the mesh \"" + platform::ShownText(name) +
+                           "\": " + platform::ShownText(reason));
   }
 
   auto loaded = std::make_shared<XMesh>();

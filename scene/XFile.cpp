@@ -321,10 +321,15 @@ class Parser {
         [] { return true; });
   }
 
+  bool TooManyMaterials() {
+    return Fail("more than " + std::to_string(MAX_MESH_MATERIALS) + " materials");
+  }
+
   bool MaterialList(std::vector<XMaterial>& materials, std::vector<uint32_t>& faceIndexes) {
     uint32_t declared = 0, count = 0;
     if (!Count(declared, "the material count", 1) || !Count(count, "the face index count", 1))
       return false;
+    if (out_.materials.size() + declared > MAX_MESH_MATERIALS) return TooManyMaterials();
     faceIndexes.resize(count);
     for (uint32_t& index : faceIndexes)
       if (!Whole(index, "a face's material")) return false;
@@ -411,6 +416,7 @@ class Parser {
       faceIndexes.clear();
     }
     const uint32_t materialBase = uint32_t(out_.materials.size());
+    if (materialBase + materials.size() > MAX_MESH_MATERIALS) return TooManyMaterials();
     for (uint32_t face : triangleFace) {
       // Faces past the list's indexes take its last one.
       uint32_t m =

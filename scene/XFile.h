@@ -39,6 +39,11 @@ constexpr size_t MAX_MESH_VERTICES = 65535;
 // lists: under 256 bytes a vertex, headers and templates included. 16 MiB.
 constexpr size_t MAX_X_FILE_SIZE = MAX_MESH_VERTICES * 256;
 
+// The materials a file's meshes may have together. Each is a subset drawn
+// and a picture loaded; the game's meshes have a few, and a file of more is
+// refused before its pictures are looked at.
+constexpr size_t MAX_MESH_MATERIALS = 256;
+
 // A material as the file gives it (diffuse from the face colour, power,
 // specular and emissive; ambient zero) and the picture it names, if any.
 struct XMaterial {
@@ -68,7 +73,7 @@ struct XMeshData {
 // text .x file or for data that does not hold together: counts beyond the
 // data, indices past the vertices, faces of fewer than three indices,
 // material indices past the material list, no faces at all, more vertices
-// than 16-bit indices reach.
+// than 16-bit indices reach, more than MAX_MESH_MATERIALS materials.
 bool ReadXFile(std::span<const uint8_t> bytes, XMeshData& out, std::string& error);
 
 // Orders the faces by material, keeping their order within a material, and

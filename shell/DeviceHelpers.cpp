@@ -45,6 +45,6 @@ platform::Status LoadTextureFile(platform::gfx::Device* device, const std::strin
                                  const std::string& folder, std::string* why) {
   std::string path;
   LocateMediaFile(&path, name.c_str(), folder);
-  return platform::image::CreateTextureFromFile(device, path, platform::image::DEFAULT_LEVELS,
-                                                format, platform::gfx::POOL_MANAGED, texture, why);
+  return platform::image::LoadSharedTexture(device, path, platform::image::DEFAULT_LEVELS, format,
+                                            platform::gfx::POOL_MANAGED, texture, why);
 }

@@ -64,7 +64,7 @@ void TextureNameList::RegisterResource(const std::string& name, int32_t& counter
                                        uint32_t resource) {
   RegisterWith(name, counter, slots, [&](TextureSlot& slot, std::string& why) {
     return platform::Succeeded(
-        platform::image::CreateTextureFromResource(device, resource & 0xFFFF, &slot, &why));
+        platform::image::LoadSharedResourceTexture(device, resource & 0xFFFF, &slot, &why));
   });
 }
 

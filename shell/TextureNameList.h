@@ -12,8 +12,10 @@ class Device;
 class Texture;
 }  // namespace platform::gfx
 
-// One texture slot: the texture a picture was loaded into, or none.
-using TextureSlot = std::unique_ptr<platform::gfx::Texture>;
+// One texture slot: the texture a picture was loaded into, or none. Every
+// slot of a picture file holds the one texture loaded from it, whatever name
+// and list reached it.
+using TextureSlot = std::shared_ptr<platform::gfx::Texture>;
 
 // The number of slots of each of the five slot arrays.
 constexpr int TEXTURE_SLOTS = 512;

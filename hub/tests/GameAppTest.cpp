@@ -23,12 +23,14 @@
 #include "platform/emu/win/Messages.h"
 #include "platform/emu/win/Window.h"
 #include "platform/gfx/GlTrace.h"
+#include "platform/image/TextureLoader.h"
 #include "platform/testing/XServer.h"
 #include "race/GameApp.h"
 #include "scene/ScreenSprite.h"
 #include "shell/DeviceDialog.h"
 #include "shell/Input.h"
 #include "shell/TextureFont.h"
+#include "shell/TextureNameList.h"
 #include "shell/testing/SampleWorld.h"
 #include "shell/tests/ShellTestSupport.h"
 
@@ -434,6 +436,21 @@ TEST_F(GameAppDeviceTest, AltEnterEndsBackInFullScreen) {
   ASSERT_NE(app.device, nullptr);
   EXPECT_EQ(app.exitError, platform::S_OK);
   EXPECT_FALSE(app.device->GetPresentParams().windowed);
+}
+
+// The reset releases every picture and loads the world's again: each comes
+// back as it was loaded, as the full-screen reset of every start gets back
+// those the windowed start loaded.
+TEST_F(GameAppDeviceTest, AResetDecodesAndFillsNoPictureAgain) {
+  const platform::image::PictureWork before = platform::image::PictureWorkSoFar();
+  app.HandleMessage(app.window.get(), win::WM_COMMAND, win::CMD_TOGGLE_FULLSCREEN, 0);
+  ASSERT_FALSE(app.windowed);
+  const platform::image::PictureWork after = platform::image::PictureWorkSoFar();
+  EXPECT_EQ(after.decoded, before.decoded);
+  EXPECT_EQ(after.filled, before.filled);
+  ASSERT_GT(terrainTextureCount, 0);
+  for (int32_t i = 0; i < terrainTextureCount; ++i)
+    EXPECT_NE(terrainTextures[i], nullptr) << "the terrain's pictures are there again";
 }
 
 TEST_F(GameAppDeviceTest, DrawSetsTheProjectionOfTheStateAndTheCameraView) {

@@ -547,13 +547,15 @@ Status Device::Present() {
       }
     }
     g.Enable(GL_SCISSOR_TEST, false, CONCERN_VIEWPORT);
-    if (gl.gammaIdentity) {
-      // The picture as it is: one copy, filtered only where it is scaled.
-      const bool sameSize = dw == gl.fbWidth && dh == gl.fbHeight;
+    // The picture as it is, one copy, where it keeps its size. Scaled, it is
+    // drawn as the ramp draws it, to the same pixels: a filtered blit has
+    // Mesa's software GL build a program of its own at every start, where
+    // the ramp's program is built once and kept on disk.
+    const bool sameSize = dw == gl.fbWidth && dh == gl.fbHeight;
+    if (gl.gammaIdentity && sameSize) {
       glBlitFramebuffer(0, 0, static_cast<GLint>(gl.fbWidth), static_cast<GLint>(gl.fbHeight),
                         static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLint>(x + dw),
-                        static_cast<GLint>(y + dh), GL_COLOR_BUFFER_BIT,
-                        sameSize ? GL_NEAREST : GL_LINEAR);
+                        static_cast<GLint>(y + dh), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     } else {
       g.BindFramebuffer(0);
       PresentThroughRamp(x, y, dw, dh);

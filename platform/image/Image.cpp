@@ -104,12 +104,39 @@ uint32_t FullMipLevelCount(uint32_t width, uint32_t height) {
   return levels;
 }
 
+namespace {
+
+// HalveBox of a picture whose sides are both even: each pixel the rounded
+// average of a 2 x 2 block, two channels at a time in 16-bit lanes (four
+// bytes add up to 1020 at most, and the lanes never carry into each other).
+void HalveEvenBox(const Image& source, Image& half) {
+  constexpr uint32_t LANES = 0x00FF00FFu, ROUNDING = 0x00020002u;
+  for (uint32_t y = 0; y < half.height; ++y) {
+    const uint32_t* top = source.pixels.data() + size_t(2 * y) * source.width;
+    const uint32_t* bottom = top + source.width;
+    uint32_t* out = half.pixels.data() + size_t(y) * half.width;
+    for (uint32_t x = 0; x < half.width; ++x) {
+      const uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+      const uint32_t even = (a & LANES) + (b & LANES) + (c & LANES) + (d & LANES) + ROUNDING;
+      const uint32_t odd = ((a >> 8) & LANES) + ((b >> 8) & LANES) + ((c >> 8) & LANES) +
+                           ((d >> 8) & LANES) + ROUNDING;
+      out[x] = ((even >> 2) & LANES) | (((odd >> 2) & LANES) << 8);
+    }
+  }
+}
+
+}  // namespace
+
 Image HalveBox(const Image& source) {
   Image half;
   half.width = source.width > 1 ? source.width / 2 : 1;
   half.height = source.height > 1 ? source.height / 2 : 1;
   half.hasAlpha = source.hasAlpha;
   half.pixels.resize(size_t(half.width) * half.height);
+  if (source.width % 2 == 0 && source.height % 2 == 0) {
+    HalveEvenBox(source, half);
+    return half;
+  }
   for (uint32_t y = 0; y < half.height; ++y) {
     // The source rows and columns this pixel covers; an odd side lets the
     // last pixel take three source pixels, so none is dropped.

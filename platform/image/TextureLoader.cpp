@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "platform/Files.h"
@@ -81,6 +83,44 @@ SizeLimit TextureLimit(const gfx::Device* device) {
   return limit;
 }
 
+PictureWork work;
+
+// A shared texture's file (or the program's resource) and what it was
+// loaded as.
+struct SharedKey {
+  files::FileIdentity file;
+  uint32_t resource;  // 0 for a file
+  uintptr_t device;
+  uint32_t levels, format, pool;
+  auto operator<=>(const SharedKey&) const = default;
+};
+
+// A load's outcome: the texture while anything holds it, or why it failed.
+struct SharedLoad {
+  std::weak_ptr<gfx::Texture> texture;
+  Status failed = S_OK;
+  std::string why;
+};
+
+struct SharedTextures {
+  std::map<SharedKey, SharedLoad> loads;
+  std::set<std::shared_ptr<gfx::Texture>> kept;
+  int keepers = 0;
+};
+
+SharedTextures& Shared() {
+  static SharedTextures shared;
+  return shared;
+}
+
+// Forgets the textures that went, so that the table grows no larger than
+// what lives and what failed.
+void ForgetGoneTextures(SharedTextures& shared) {
+  std::erase_if(shared.loads, [](const auto& entry) {
+    return Succeeded(entry.second.failed) && entry.second.texture.expired();
+  });
+}
+
 }  // namespace
 
 gfx::Format NaturalFormat(const Image& image) {
@@ -95,22 +135,29 @@ Status CreateTextureFromImage(gfx::Device* device, const Image& image, uint32_t 
   if (format == gfx::FMT_UNKNOWN) format = NaturalFormat(image);
   if (!Storable(format))
     return Fail(why, D3DERR_INVALIDCALL, "pictures cannot be stored in that format");
-  std::vector<Image> chain = BuildMipChain(image, levels);
+  const uint32_t full = FullMipLevelCount(image.width, image.height);
+  const uint32_t count = levels == 0 || levels > full ? full : levels;
   std::unique_ptr<gfx::Texture> texture;
-  Status status = device->CreateTexture(image.width, image.height, uint32_t(chain.size()), 0,
-                                        format, pool, &texture);
+  Status status =
+      device->CreateTexture(image.width, image.height, count, 0, format, pool, &texture);
   if (Failed(status) || !texture) return Fail(why, status, "the device made no texture");
-  for (uint32_t level = 0; level < chain.size(); ++level) {
+  // The chain of BuildMipChain, each level made from the one before and kept
+  // only until the next is made.
+  Image halved;
+  for (uint32_t level = 0; level < count; ++level) {
+    if (level > 0) halved = HalveBox(level == 1 ? image : halved);
+    const Image& picture = level == 0 ? image : halved;
     // A level the picture covers whole is written whole: nothing to clear first.
     gfx::SurfaceDesc desc{};
     texture->GetLevelDesc(level, &desc);
-    const bool whole = desc.width == chain[level].width && desc.height == chain[level].height;
+    const bool whole = desc.width == picture.width && desc.height == picture.height;
     gfx::LockedRect locked{};
     status = texture->LockRect(level, &locked, nullptr, whole ? gfx::LOCK_DISCARD : 0);
     if (Failed(status)) return Fail(why, status, "a texture level could not be locked");
-    StoreLevel(chain[level], format, static_cast<uint8_t*>(locked.bits), locked.pitch);
+    StoreLevel(picture, format, static_cast<uint8_t*>(locked.bits), locked.pitch);
     texture->UnlockRect(level);
   }
+  ++work.filled;
   *out = std::move(texture);
   return S_OK;
 }
@@ -121,6 +168,7 @@ Status CreateTextureFromMemory(gfx::Device* device, std::span<const uint8_t> byt
   if (out) out->reset();
   Image image;
   std::string error;
+  ++work.decoded;
   if (!Decode(bytes, image, error, TextureLimit(device)))
     return Fail(why, D3DXERR_INVALIDDATA, error);
   return CreateTextureFromImage(device, image, levels, format, pool, out, why);
@@ -138,6 +186,100 @@ Status CreateTextureFromFile(gfx::Device* device, const std::string& path, uint3
     return Fail(why, D3DERR_NOTAVAILABLE,
                 path.empty() ? error : "cannot read " + path + ": " + error);
   return CreateTextureFromMemory(device, bytes, levels, format, pool, out, why);
+}
+
+namespace {
+
+// The texture of `key`: the one that lives, or the outcome of the last load
+// that failed, or a texture `load` makes now.
+template <typename Load>
+Status FindOrLoadShared(gfx::Device* device, const SharedKey& key,
+                        std::shared_ptr<gfx::Texture>* out, std::string* why, Load load) {
+  SharedTextures& shared = Shared();
+  const auto found = shared.loads.find(key);
+  if (found != shared.loads.end() && Failed(found->second.failed))
+    return Fail(why, found->second.failed, found->second.why);
+  std::shared_ptr<gfx::Texture> texture;
+  if (found != shared.loads.end()) texture = found->second.texture.lock();
+  // A device made where a gone one was is another device.
+  if (!texture || texture->GetDevice() != device) {
+    std::unique_ptr<gfx::Texture> made;
+    std::string reason;
+    const Status status = load(&made, &reason);
+    ForgetGoneTextures(shared);
+    if (Failed(status)) {
+      shared.loads[key] = {{}, status, reason};
+      return Fail(why, status, reason);
+    }
+    texture = std::move(made);
+    shared.loads[key] = {texture, S_OK, {}};
+  }
+  if (shared.keepers > 0) shared.kept.insert(texture);
+  *out = std::move(texture);
+  return S_OK;
+}
+
+}  // namespace
+
+Status LoadSharedTexture(gfx::Device* device, const std::string& path, uint32_t levels,
+                         gfx::Format format, uint32_t pool, std::shared_ptr<gfx::Texture>* out,
+                         std::string* why) {
+  if (out) out->reset();
+  // Without a device the picture would be decoded for nothing.
+  if (!device || !out) return Fail(why, D3DERR_INVALIDCALL, "no device or no texture to fill");
+  files::FileIdentity file;
+  auto load = [&](std::unique_ptr<gfx::Texture>* made, std::string* reason) {
+    return CreateTextureFromFile(device, path, levels, format, pool, made, reason);
+  };
+  if (!files::IdentifyFile(path, file)) {
+    std::unique_ptr<gfx::Texture> texture;
+    const Status status = load(&texture, why);
+    *out = std::move(texture);
+    return status;
+  }
+  const SharedKey key{file, 0, reinterpret_cast<uintptr_t>(device), levels, uint32_t(format), pool};
+  return FindOrLoadShared(device, key, out, why, load);
+}
+
+Status LoadSharedResourceTexture(gfx::Device* device, uint32_t number,
+                                 std::shared_ptr<gfx::Texture>* out, std::string* why) {
+  if (out) out->reset();
+  if (!device || !out) return Fail(why, D3DERR_INVALIDCALL, "no device or no texture to fill");
+  // Resource 0 is none; the key's 0 stands for a file.
+  if (number == 0) {
+    std::unique_ptr<gfx::Texture> texture;
+    const Status status = CreateTextureFromResource(device, number, &texture, why);
+    *out = std::move(texture);
+    return status;
+  }
+  const SharedKey key{{},
+                      number,
+                      reinterpret_cast<uintptr_t>(device),
+                      DEFAULT_LEVELS,
+                      uint32_t(gfx::FMT_UNKNOWN),
+                      gfx::POOL_MANAGED};
+  return FindOrLoadShared(device, key, out, why,
+                          [&](std::unique_ptr<gfx::Texture>* made, std::string* reason) {
+                            return CreateTextureFromResource(device, number, made, reason);
+                          });
+}
+
+KeepSharedTextures::KeepSharedTextures() {
+  SharedTextures& shared = Shared();
+  if (shared.keepers++ > 0) return;
+  for (const auto& [key, load] : shared.loads)
+    if (std::shared_ptr<gfx::Texture> texture = load.texture.lock()) shared.kept.insert(texture);
+}
+
+KeepSharedTextures::~KeepSharedTextures() {
+  SharedTextures& shared = Shared();
+  if (--shared.keepers > 0) return;
+  shared.kept.clear();
+  ForgetGoneTextures(shared);
+}
+
+PictureWork PictureWorkSoFar() {
+  return work;
 }
 
 Status CreateTextureFromResource(gfx::Device* device, uint32_t number,

@@ -548,6 +548,33 @@ TEST(MipChain, HalvesToOnePixelWithBoxAverages) {
   ExpectPixels(HalveBox(odd), 1, 1, {0x00000010}, "3 x 3");
 }
 
+TEST(MipChain, EvenSidesAverageEachChannelOfTheirBlocksWithoutCarries) {
+  // Full bytes next to empty ones and values all over: a carry between
+  // channels or a rounding off by one shows.
+  Image base;
+  base.width = 16;
+  base.height = 6;
+  uint32_t state = 12345;
+  for (size_t i = 0; i < size_t(base.width) * base.height; ++i) {
+    state = state * 1103515245u + 12345u;
+    base.pixels.push_back(i % 5 == 0 ? 0xFFFFFFFFu : i % 7 == 0 ? 0xFF00FF00u : state);
+  }
+  const Image half = HalveBox(base);
+  ASSERT_EQ(half.width, 8u);
+  ASSERT_EQ(half.height, 3u);
+  for (uint32_t y = 0; y < half.height; ++y)
+    for (uint32_t x = 0; x < half.width; ++x) {
+      uint32_t want = 0;
+      for (int c = 0; c < 4; ++c) {
+        uint32_t sum = 2;
+        for (uint32_t k = 0; k < 4; ++k)
+          sum += (base.At(2 * x + k % 2, 2 * y + k / 2) >> (8 * c)) & 0xFF;
+        want |= (sum / 4) << (8 * c);
+      }
+      EXPECT_EQ(half.At(x, y), want) << "pixel " << x << ", " << y;
+    }
+}
+
 TEST(MipChain, StoresTexelsAsBlueGreenRedAlphaBytes) {
   Image img;
   img.width = 2;

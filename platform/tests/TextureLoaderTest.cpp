@@ -243,3 +243,77 @@ TEST_F(TextureLoaderTest, HeightMapResourceLocksAsGreyTexelsOfItsBitmap) {
     for (uint32_t x = 0; x < 128; x += 7)
       ASSERT_EQ(bytes[size_t(y) * pitch + 4 * x], map.At(x, y) & 0xFF) << x << "," << y;
 }
+
+TEST_F(TextureLoaderTest, EveryLoadOfOneFileSharesOneTextureWhileItIsHeldOrKept) {
+  const std::filesystem::path folder = platform::testing::FreshTestFolder("shared_textures_");
+  Image small;
+  small.width = small.height = 4;
+  small.pixels.assign(16, 0xFF204060u);
+  std::vector<uint8_t> bmp;
+  std::string why;
+  ASSERT_TRUE(EncodeBmp(small, bmp, why)) << why;
+  const std::string path = (folder / "one.bmp").string();
+  ASSERT_TRUE(files::ReplacePath(path, bmp));
+  std::filesystem::create_hard_link(path, folder / "two.bmp");
+  std::filesystem::create_symlink("one.bmp", folder / "three.bmp");
+
+  auto load = [&](const std::string& file, uint32_t levels, Format format) {
+    std::shared_ptr<Texture> texture;
+    EXPECT_EQ(LoadSharedTexture(device(), (folder / file).string(), levels, format, POOL_MANAGED,
+                                &texture, &why),
+              S_OK)
+        << file << ": " << why;
+    return texture;
+  };
+  auto decodedSince = [](const PictureWork& before) {
+    return PictureWorkSoFar().decoded - before.decoded;
+  };
+
+  PictureWork before = PictureWorkSoFar();
+  std::shared_ptr<Texture> one = load("one.bmp", 0, FMT_UNKNOWN);
+  EXPECT_EQ(load("two.bmp", 0, FMT_UNKNOWN), one) << "a second name of the file";
+  EXPECT_EQ(load("three.bmp", 0, FMT_UNKNOWN), one) << "a link to the file";
+  EXPECT_EQ(decodedSince(before), 1u);
+  const struct {
+    uint32_t levels;
+    Format format;
+  } others[] = {{1, FMT_UNKNOWN}, {0, FMT_R5G6B5}};
+  for (const auto& c : others) {
+    before = PictureWorkSoFar();
+    EXPECT_NE(load("one.bmp", c.levels, c.format), one) << "loaded as another texture";
+    EXPECT_EQ(decodedSince(before), 1u) << "and decoded for it";
+  }
+
+  // Let go of, the texture goes; kept, it comes back as it was.
+  const Texture* kept = one.get();
+  {
+    const KeepSharedTextures keep;
+    one.reset();
+    before = PictureWorkSoFar();
+    EXPECT_EQ(load("one.bmp", 0, FMT_UNKNOWN).get(), kept);
+    EXPECT_EQ(decodedSince(before), 0u);
+    EXPECT_EQ(PictureWorkSoFar().filled, before.filled);
+  }
+  before = PictureWorkSoFar();
+  load("one.bmp", 0, FMT_UNKNOWN);
+  EXPECT_EQ(decodedSince(before), 1u) << "nothing held it after the keeping ended";
+
+  // A file written anew is another picture; one that fails fails at once.
+  std::shared_ptr<Texture> held = load("one.bmp", 0, FMT_UNKNOWN);
+  small.pixels.assign(16, 0xFF000000u);
+  ASSERT_TRUE(EncodeBmp(small, bmp, why)) << why;
+  ASSERT_TRUE(files::ReplacePath(path, bmp));
+  EXPECT_NE(load("one.bmp", 0, FMT_UNKNOWN), held);
+  const std::string broken = (folder / "broken.bmp").string();
+  ASSERT_TRUE(files::ReplacePath(broken, std::vector<uint8_t>(64, 'x')));
+  before = PictureWorkSoFar();
+  for (int i = 0; i < 3; ++i) {
+    std::shared_ptr<Texture> texture;
+    std::string reason;
+    EXPECT_EQ(LoadSharedTexture(device(), broken, 0, FMT_UNKNOWN, POOL_MANAGED, &texture, &reason),
+              D3DXERR_INVALIDDATA);
+    EXPECT_FALSE(texture);
+    EXPECT_FALSE(reason.empty()) << "each failure says why";
+  }
+  EXPECT_EQ(decodedSince(before), 1u);
+}

@@ -7,6 +7,7 @@
 #include "hub/testing/GameDevice.h"
 #include "platform/Files.h"
 #include "platform/image/Codecs.h"
+#include "platform/image/TextureLoader.h"
 #include "platform/testing/HostileNames.h"
 #include "platform/testing/TestFolder.h"
 #include "scene/StaticMesh.h"
@@ -158,5 +159,49 @@ TEST_F(StaticMeshRenderTest, APictureAMeshNamesIsReportedWithItsControlBytesEsca
     platform::testing::ExpectShownEscaped(
         testing::internal::GetCapturedStderr(),
         "Cannot load the picture \"" + c.shown + ".bmp\" of the mesh \"" + file + "\"", c.shown);
+  }
+}
+
+TEST_F(StaticMeshRenderTest, MaterialsNamingOnePictureShareItsTextureAndAMissingOneIsSaidOnce) {
+  const std::vector<std::string> pictures = {"white.bmp", "WHITE.BMP", "x\\..\\White.bmp",
+                                             "gone.bmp",  "gone.bmp",  "also_gone.bmp"};
+  const size_t count = 240;
+  std::string text = "xof 0302txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;;\n";
+  text += " MeshMaterialList { " + std::to_string(count) + "; 1; 0;;\n";
+  for (size_t i = 0; i < count; ++i)
+    text += "  Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"" +
+            pictures[i % pictures.size()] + "\"; } }\n";
+  text += " }\n}\n";
+  std::ofstream("xfiles/many.x") << text;
+
+  const platform::image::PictureWork before = platform::image::PictureWorkSoFar();
+  testing::internal::CaptureStderr();
+  StaticMesh mesh;
+  mesh.Load("many.x", gameApp.device.get());
+  {
+    // A device reset loads the world's meshes again.
+    const platform::image::KeepSharedTextures keep;
+    ReleaseMeshCache();
+    CreateMeshCache();
+    mesh.Load("many.x", gameApp.device.get());
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  const platform::image::PictureWork after = platform::image::PictureWorkSoFar();
+
+  ASSERT_EQ(mesh.materialCount, int(count));
+  ASSERT_TRUE(mesh.textures && mesh.textures->size() == count);
+  const gfx::Texture* white = (*mesh.textures)[0].get();
+  ASSERT_NE(white, nullptr);
+  for (size_t i = 0; i < count; ++i)
+    EXPECT_EQ((*mesh.textures)[i].get(), i % pictures.size() < 3 ? white : nullptr)
+        << "material " << i << " names " << pictures[i % pictures.size()];
+  EXPECT_EQ(after.decoded - before.decoded, 1u) << "white.bmp, once";
+  EXPECT_EQ(after.filled - before.filled, 1u);
+  for (const char* missing : {"gone.bmp", "also_gone.bmp"}) {
+    const std::string line = std::string("Cannot load the picture \"") + missing + "\"";
+    const size_t first = said.find(line);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, first + 1), std::string::npos) << missing << " is said once\n"
+                                                             << said;
   }
 }

@@ -254,3 +254,48 @@ TEST(XFileReader, RefusesFramesNestedWithoutEnd) {
   EXPECT_FALSE(Read(text, out, error));
   EXPECT_NE(error.find("too deep"), std::string::npos) << error;
 }
+
+namespace {
+
+// One face and `count` materials, each naming `picture`, spread over `meshes`
+// meshes of one file.
+std::string ManyMaterials(size_t count, size_t meshes, const std::string& picture) {
+  std::string text = "xof 0302txt 0032\n";
+  for (size_t m = 0; m < meshes; ++m) {
+    const size_t here = count / meshes + (m < count % meshes ? 1 : 0);
+    text += "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;;\n MeshMaterialList { " +
+            std::to_string(here) + "; 1; 0;;\n";
+    for (size_t i = 0; i < here; ++i)
+      text +=
+          "  Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"" + picture + "\"; } }\n";
+    text += " }\n}\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(XFileReader, RefusesMoreMaterialsThanTheLimitInOneMeshOrAcrossMeshes) {
+  const struct {
+    size_t count, meshes;
+    bool read;
+  } cases[] = {{MAX_MESH_MATERIALS, 1, true},
+               {MAX_MESH_MATERIALS, 3, true},
+               {MAX_MESH_MATERIALS + 1, 1, false},
+               {MAX_MESH_MATERIALS + 1, 2, false},
+               {100000, 1, false}};
+  for (const auto& c : cases) {
+    XMeshData out;
+    std::string error;
+    EXPECT_EQ(Read(ManyMaterials(c.count, c.meshes, "one.bmp"), out, error), c.read)
+        << c.count << " materials in " << c.meshes << " meshes: " << error;
+    if (c.read) {
+      EXPECT_EQ(out.materials.size(), c.count);
+    } else {
+      EXPECT_NE(error.find("more than " + std::to_string(MAX_MESH_MATERIALS) + " materials"),
+                std::string::npos)
+          << error;
+      EXPECT_TRUE(out.materials.empty());
+    }
+  }
+}

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/emu/gfx/Device.h"
 #include "platform/image/Codecs.h"
+#include "platform/image/TextureLoader.h"
 #include "platform/testing/HostileNames.h"
 #include "platform/testing/RenderFixture.h"
 #include "platform/testing/TestFolder.h"
@@ -63,7 +64,7 @@ TEST_F(TextureNameListTest, LoadsEachNameOnceAndTellsCaseApart) {
   EXPECT_EQ(counter, 3);
   EXPECT_EQ(list.Find("intro.bmp"), 1);
   EXPECT_EQ(list.Find("Intro.bmp"), 2);
-  EXPECT_NE(slots[1].get(), slots[2].get()) << "the same picture under two names loads twice";
+  EXPECT_EQ(slots[1].get(), slots[2].get()) << "the same picture under two names is one texture";
   EXPECT_EQ(list.FindTexture("a.bmp", slots), first);
   EXPECT_EQ(list.FindTexture("nothing.bmp", slots), nullptr) << "an unknown name binds nothing";
 
@@ -73,6 +74,32 @@ TEST_F(TextureNameListTest, LoadsEachNameOnceAndTellsCaseApart) {
   EXPECT_EQ(slots[0], nullptr) << "releasing the list releases its textures";
   Register("b.bmp");
   EXPECT_EQ(list.Find("b.bmp"), 0) << "after a release the slots start again at 0";
+}
+
+TEST_F(TextureNameListTest, OnePictureUnderEveryNameThatReachesItIsDecodedOnce) {
+  const std::vector<std::string> names = {
+      "Intro.bmp",        "intro.bmp",    "INTRO.BMP",        "iNtRo.BmP",
+      "x\\..\\Intro.bmp", ".\\intro.bmp", "a\\..\\INTRO.bmp", "x\\..\\y\\..\\intro.BMP"};
+  TextureSlot many[16];
+  int32_t used = 0;
+  const platform::image::PictureWork before = platform::image::PictureWorkSoFar();
+  for (const std::string& name : names) list.Register(name, used, many, &fixture.device(), folder);
+  // Another list reaching the same file shares it too.
+  TextureNameList other;
+  other.Register("INTRO.bmp", counter, slots, &fixture.device(), folder);
+  const platform::image::PictureWork after = platform::image::PictureWorkSoFar();
+
+  ASSERT_EQ(used, int32_t(names.size())) << "each name keeps its entry and slot";
+  ASSERT_NE(many[0], nullptr);
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(list.Find(names[i]), int(i)) << names[i];
+    EXPECT_EQ(many[i].get(), many[0].get()) << names[i];
+  }
+  EXPECT_EQ(slots[0].get(), many[0].get());
+  EXPECT_EQ(after.decoded - before.decoded, 1u);
+  EXPECT_EQ(after.filled - before.filled, 1u);
+  other.Release(counter, slots);
+  list.Release(used, many);
 }
 
 TEST_F(TextureNameListTest, FailedPictureKeepsItsSlotAndIsReportedOnce) {

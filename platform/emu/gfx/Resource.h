@@ -17,6 +17,8 @@ class Resource {
   Resource& operator=(const Resource&) = delete;
 
   uint32_t GetPool() const { return pool_; }
+  // The device that made it; null once that device is gone.
+  Device* GetDevice() const { return device_; }
 
  protected:
   Resource(Device* device, uint32_t pool);
