@@ -299,7 +299,15 @@ void Window::SetWindowPos(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 void Window::SetFullscreen(bool fullscreen) {
   if (fullscreen == fullscreen_) return;
-  SDL_SetWindowFullscreen(SdlWindowOf(native_), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* const sdl = SdlWindowOf(native_);
+  // SDL asks the window manager for full screen and waits up to 0.1 s for
+  // its answer. Without one nobody answers, and the window covers the display
+  // by its own placing below: the request would only cost the wait. Back
+  // from such a full screen SDL's window was never full screen, and the
+  // request to leave it returns at once.
+  bool managed = true;
+  if (!fullscreen || !QueryX11WindowManager(sdl, &managed) || managed)
+    SDL_SetWindowFullscreen(sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   ForgetClientArea();
   fullscreen_ = fullscreen;
   if (fullscreen) {
