@@ -27,8 +27,8 @@ platform::Status LocateMediaFile(std::string* path, const char* name,
 
 // Loads the picture `name` from `folder` into `texture` as a managed texture
 // with its full mip chain, in `format` (FMT_UNKNOWN: the picture's own): the
-// texture every load of the same file shares (LoadSharedTexture). On failure `why` (when given)
-// says what went wrong.
+// texture every load of the same file shares (LoadSharedTexture). On failure
+// `why` (when given) says what went wrong.
 platform::Status LoadTextureFile(platform::gfx::Device* device, const std::string& name,
                                  TextureSlot* texture, platform::gfx::Format format,
                                  const std::string& folder = "", std::string* why = nullptr);

@@ -160,9 +160,13 @@ Image HalveBox(const Image& source) {
   return half;
 }
 
+uint32_t MipChainLength(uint32_t width, uint32_t height, uint32_t levels) {
+  const uint32_t full = FullMipLevelCount(width, height);
+  return levels == 0 || levels > full ? full : levels;
+}
+
 std::vector<Image> BuildMipChain(const Image& base, uint32_t levels) {
-  const uint32_t full = FullMipLevelCount(base.width, base.height);
-  if (levels == 0 || levels > full) levels = full;
+  levels = MipChainLength(base.width, base.height, levels);
   std::vector<Image> chain;
   chain.reserve(levels);
   chain.push_back(base);

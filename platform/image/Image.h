@@ -72,9 +72,14 @@ files::ReadStatus ReadPictureFile(const std::string& path, std::vector<uint8_t>&
 // each side (never below 1) until both are 1.
 uint32_t FullMipLevelCount(uint32_t width, uint32_t height);
 
-// Level `levels` of a chain made from `base` by repeated box filtering; 0 asks
-// for the full chain, and more levels than the full chain are clipped to it.
-// The first image is `base` itself.
+// The levels a chain from a picture of this size has when `levels` are asked
+// for: 0 asks for the full chain, and more levels than the full chain are
+// clipped to it.
+uint32_t MipChainLength(uint32_t width, uint32_t height, uint32_t levels);
+
+// The chain of MipChainLength levels made from `base` by repeated box
+// filtering (HalveBox), each level from the one before. The first image is
+// `base` itself.
 std::vector<Image> BuildMipChain(const Image& base, uint32_t levels);
 
 // One level made from `source` at half its size (each side at least 1), each

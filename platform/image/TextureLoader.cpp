@@ -135,8 +135,7 @@ Status CreateTextureFromImage(gfx::Device* device, const Image& image, uint32_t 
   if (format == gfx::FMT_UNKNOWN) format = NaturalFormat(image);
   if (!Storable(format))
     return Fail(why, D3DERR_INVALIDCALL, "pictures cannot be stored in that format");
-  const uint32_t full = FullMipLevelCount(image.width, image.height);
-  const uint32_t count = levels == 0 || levels > full ? full : levels;
+  const uint32_t count = MipChainLength(image.width, image.height, levels);
   std::unique_ptr<gfx::Texture> texture;
   Status status =
       device->CreateTexture(image.width, image.height, count, 0, format, pool, &texture);
