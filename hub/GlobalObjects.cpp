@@ -33,6 +33,7 @@
 #include "menus/ResultsPublishing.h"
 #include "menus/widgets/MenuScreen.h"
 #include "menus/widgets/Widget.h"
+#include "platform/Clock.h"
 #include "platform/Process.h"
 #include "platform/Report.h"
 #include "race/Fireball.h"
@@ -194,6 +195,7 @@ void ResetGlobalObjects() {
   // The file-scope state of every library, each reset beside its definition.
   platform::ResetReports();
   platform::ForgetStartedPrograms();
+  platform::clock::ClearScripted();
   ResetShellTimer();
   ResetFileKeys();
   ResetRaceStandIn();

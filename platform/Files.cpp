@@ -13,7 +13,6 @@
 #include <iterator>
 #include <optional>
 #include <random>
-#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -69,12 +68,8 @@ std::optional<std::string> StepsTaken(std::string_view name) {
 }
 
 void ReportOutside(const std::string& name, const std::string& folder) {
-  static std::set<std::pair<std::string, std::string>> reported;
-  if (reported.insert({name, folder}).second)
-    std::fprintf(stderr,
-                 "The name \"%s\" leads out of the folder \"%s\" it is joined to: it is not "
-                 "opened.\n",
-                 ShownText(name).c_str(), ShownText(folder).c_str());
+  ReportOnce("The name \"" + ShownText(name) + "\" leads out of the folder \"" + ShownText(folder) +
+             "\" it is joined to: it is not opened.");
 }
 
 // What a file of this mode is, when it is not a regular file.
@@ -213,10 +208,8 @@ ReadStatus ReadInto(const std::string& path, size_t count, size_t maxSize,
 }
 
 void ReportTooLarge(const std::string& path, const ByteLimit& limit) {
-  static std::set<std::string> reported;
-  if (reported.insert(path).second)
-    std::fprintf(stderr, "%s is larger than the %zu bytes %s may hold: it is not read.\n",
-                 ShownText(path).c_str(), limit.bytes, limit.what);
+  ReportOnce(ShownText(path) + " is larger than the " + std::to_string(limit.bytes) + " bytes " +
+             limit.what + " may hold: it is not read.");
 }
 
 // Says on stderr why `path` was not saved, and whether an old file stays

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <utility>
 
 #include "menus/widgets/ImageList.h"
@@ -25,10 +24,8 @@ const char* const IMAGE_FOLDER = "int";
 // Screens are built again at every visit, so a fault in a file would be told
 // at every visit: each is told once per run.
 void ReportOnce(const std::string& fileName, const std::string& what) {
-  static std::set<std::pair<std::string, std::string>> reported;
-  if (reported.insert({fileName, what}).second)
-    std::fprintf(stderr, "Image list \"%s\": %s\n", platform::ShownText(fileName).c_str(),
-                 platform::ShownText(what).c_str());
+  platform::ReportOnce("Image list \"" + platform::ShownText(fileName) +
+                       "\": " + platform::ShownText(what));
 }
 
 uint32_t ColorByte(float c) {

@@ -109,35 +109,60 @@ TEST_F(ProcessTest, DiscardedOutputGoesNowhere) {
   EXPECT_EQ(reader.WaitForRecord(), "/dev/null /dev/null\n");
 }
 
+// The one child that `started` made, and its pid; 0 when it made none or more.
+template <typename Start>
+pid_t StartedChild(Start started) {
+  const auto before = platform::testing::ChildStates();
+  if (!started()) return 0;
+  pid_t child = 0;
+  for (const auto& [pid, state] : platform::testing::ChildStates())
+    if (!before.count(pid)) {
+      if (child != 0) return 0;
+      child = pid;
+    }
+  return child;
+}
+
 // A program that has ended is collected, one that still runs is left to
 // run: nothing waits for it and nothing stays behind defunct.
 TEST_F(ProcessTest, EndedProgramsAreCollectedWithoutWaitingForOneThatRuns) {
-  using platform::testing::WaitForDefunctChildren;
+  using platform::testing::ChildStates;
+  using platform::testing::DescribeChildren;
+  using platform::testing::WaitUntil;
   // Programs of earlier tests end and are collected first.
-  for (int i = 0; i < 1000 && platform::testing::DefunctChildren() != 0; ++i) {
+  ASSERT_TRUE(WaitUntil([] {
     platform::CollectEndedPrograms();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(platform::testing::DefunctChildren(), 0);
-  // It runs until told to end, and never for more than a minute.
+    return platform::testing::DefunctChildren() == 0;
+  })) << DescribeChildren();
+  // It runs until told to end, and never for more than five minutes.
   const fs::path go = folder / "go";
   const fs::path waiter = folder / "waiter";
   std::ofstream(waiter) << "#!/bin/sh\ni=0\nwhile [ ! -e '" << go.string()
-                        << "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n";
+                        << "' ] && [ $i -lt 6000 ]; do sleep 0.05; i=$((i+1)); done\n";
   fs::permissions(waiter, fs::perms::owner_all);
-  ASSERT_TRUE(platform::StartProgram(waiter.string(), {}));
-  ASSERT_TRUE(platform::StartProgram(stub.path.string(), {}));
-  ASSERT_NE(stub.WaitForRecord(), "");
-  ASSERT_TRUE(WaitForDefunctChildren(1)) << "the quick program never ended";
+  const pid_t waiting = StartedChild([&] { return platform::StartProgram(waiter.string(), {}); });
+  ASSERT_NE(waiting, 0) << DescribeChildren();
+  const pid_t quick = StartedChild([&] { return platform::StartProgram(stub.path.string(), {}); });
+  ASSERT_NE(quick, 0) << DescribeChildren();
+  const auto state = [](pid_t pid) {
+    const auto states = ChildStates();
+    const auto found = states.find(pid);
+    return found == states.end() ? '-' : found->second;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return state(quick) == 'Z'; }))
+      << "the quick program never ended; " << DescribeChildren();
+  ASSERT_NE(state(waiting), 'Z') << "the waiting program ended untold";
   const auto before = std::chrono::steady_clock::now();
   platform::CollectEndedPrograms();
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30))
       << "the collection waited for the running program";
-  EXPECT_EQ(platform::testing::DefunctChildren(), 0) << "the ended program was not collected";
+  EXPECT_EQ(state(quick), '-') << "the ended program was not collected";
+  EXPECT_NE(state(waiting), '-') << "the running program was collected";
   std::ofstream(go) << "";
-  ASSERT_TRUE(WaitForDefunctChildren(1)) << "the waiting program never ended";
+  ASSERT_TRUE(WaitUntil([&] { return state(waiting) == 'Z'; }))
+      << "the waiting program never ended; " << DescribeChildren();
   platform::CollectEndedPrograms();
-  EXPECT_EQ(platform::testing::DefunctChildren(), 0);
+  EXPECT_EQ(state(waiting), '-') << "the ended program was not collected";
 }
 
 }  // namespace

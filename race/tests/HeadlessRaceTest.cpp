@@ -26,6 +26,7 @@
 #include "data/TableFile.h"
 #include "data/TextFields.h"
 #include "data/TrackInfo.h"
+#include "hub/testing/Globals.h"
 #include "hub/testing/InProcessGame.h"
 #include "menus/TrackChoice.h"
 #include "platform/emu/Input.h"
@@ -113,7 +114,12 @@ class HeadlessRaceTest : public platform::testing::WorkingFolderTest {
     if (!platform::gfx::System::Create()) GTEST_SKIP() << "no display to draw on";
   }
 
-  void TearDown() override { shell_testing::EndInProcessGame(created); }
+  void TearDown() override {
+    shell_testing::EndInProcessGame(created);
+    // The run controls and the scripted clock of the steered race, the
+    // fixture's records and the race it flew are no sibling's start.
+    shell_testing::ResetGlobals();
+  }
 
   // A copy of the sample world with the fixture's settings, player and
   // record. Its "cfg" is a folder of its own, so the record written there

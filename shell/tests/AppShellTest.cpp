@@ -287,13 +287,13 @@ TEST_F(AppShellTest, AltXClosesTheWindowAndTheLoopEndsWithZero) {
 // it, so no defunct process stays behind while the game runs on.
 TEST_F(AppShellTest, TheLoopCollectsAProgramThatEndedWithoutAnotherStart) {
   using platform::testing::DefunctChildren;
-  for (int i = 0; i < 1000 && DefunctChildren() != 0; ++i) {
+  ASSERT_TRUE(platform::testing::WaitUntil([] {
     platform::CollectEndedPrograms();  // what earlier tests started
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(DefunctChildren(), 0);
+    return DefunctChildren() == 0;
+  })) << platform::testing::DescribeChildren();
   ASSERT_TRUE(platform::StartProgram("/bin/true", {}));
-  ASSERT_TRUE(platform::testing::WaitForDefunctChildren(1)) << "the program never ended";
+  ASSERT_TRUE(platform::testing::WaitForDefunctChildren(1))
+      << "the program never ended; " << platform::testing::DescribeChildren();
   app.window->PostMessage(win::WM_COMMAND, win::CMD_EXIT);
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(DefunctChildren(), 0) << "the ended program is left defunct";
