@@ -166,11 +166,12 @@ uint32_t MipChainLength(uint32_t width, uint32_t height, uint32_t levels) {
 }
 
 std::vector<Image> BuildMipChain(const Image& base, uint32_t levels) {
-  levels = MipChainLength(base.width, base.height, levels);
   std::vector<Image> chain;
-  chain.reserve(levels);
-  chain.push_back(base);
-  while (chain.size() < levels) chain.push_back(HalveBox(chain.back()));
+  chain.reserve(MipChainLength(base.width, base.height, levels));
+  VisitMipChain(base, levels, [&chain](uint32_t, const Image& level) {
+    chain.push_back(level);
+    return true;
+  });
   return chain;
 }
 

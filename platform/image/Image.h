@@ -77,14 +77,28 @@ uint32_t FullMipLevelCount(uint32_t width, uint32_t height);
 // clipped to it.
 uint32_t MipChainLength(uint32_t width, uint32_t height, uint32_t levels);
 
-// The chain of MipChainLength levels made from `base` by repeated box
-// filtering (HalveBox), each level from the one before. The first image is
-// `base` itself.
-std::vector<Image> BuildMipChain(const Image& base, uint32_t levels);
-
 // One level made from `source` at half its size (each side at least 1), each
 // pixel the average of the source pixels it covers.
 Image HalveBox(const Image& source);
+
+// The chain of MipChainLength levels made from `base` by repeated box
+// filtering (HalveBox), each level from the one before, handed to
+// `visit(level, picture)` in order, the first being `base` itself. Only the
+// level before is held; the walk stops where `visit` answers false, and
+// answers whether every level was visited.
+template <typename Visit>
+bool VisitMipChain(const Image& base, uint32_t levels, Visit visit) {
+  const uint32_t count = MipChainLength(base.width, base.height, levels);
+  Image halved;
+  for (uint32_t level = 0; level < count; ++level) {
+    if (level > 0) halved = HalveBox(level == 1 ? base : halved);
+    if (!visit(level, level == 0 ? base : halved)) return false;
+  }
+  return true;
+}
+
+// The whole chain of VisitMipChain at once.
+std::vector<Image> BuildMipChain(const Image& base, uint32_t levels);
 
 // Stores `image` in the byte layout of a 32-bit texel as the game locks it:
 // blue, green, red, alpha in memory, `pitch` bytes from one row to the next.

@@ -140,22 +140,19 @@ Status CreateTextureFromImage(gfx::Device* device, const Image& image, uint32_t 
   Status status =
       device->CreateTexture(image.width, image.height, count, 0, format, pool, &texture);
   if (Failed(status) || !texture) return Fail(why, status, "the device made no texture");
-  // The chain of BuildMipChain, each level made from the one before and kept
-  // only until the next is made.
-  Image halved;
-  for (uint32_t level = 0; level < count; ++level) {
-    if (level > 0) halved = HalveBox(level == 1 ? image : halved);
-    const Image& picture = level == 0 ? image : halved;
+  const bool filled = VisitMipChain(image, levels, [&](uint32_t level, const Image& picture) {
     // A level the picture covers whole is written whole: nothing to clear first.
     gfx::SurfaceDesc desc{};
     texture->GetLevelDesc(level, &desc);
     const bool whole = desc.width == picture.width && desc.height == picture.height;
     gfx::LockedRect locked{};
     status = texture->LockRect(level, &locked, nullptr, whole ? gfx::LOCK_DISCARD : 0);
-    if (Failed(status)) return Fail(why, status, "a texture level could not be locked");
+    if (Failed(status)) return false;
     StoreLevel(picture, format, static_cast<uint8_t*>(locked.bits), locked.pitch);
     texture->UnlockRect(level);
-  }
+    return true;
+  });
+  if (!filled) return Fail(why, status, "a texture level could not be locked");
   ++work.filled;
   *out = std::move(texture);
   return S_OK;

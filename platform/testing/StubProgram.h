@@ -21,6 +21,19 @@
 
 namespace platform::testing {
 
+// Waits up to `seconds` for `holds` to answer true; whether it did. The
+// bound is generous, since a loaded machine can hold a short program back
+// for seconds, and costs nothing when the wait ends at once.
+template <typename Condition>
+bool WaitUntil(Condition holds, double seconds = 60.0) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 struct StubProgram {
   std::filesystem::path path;    // the program
   std::filesystem::path record;  // what it writes when it runs
@@ -44,13 +57,15 @@ struct StubProgram {
 
   // The record once it is there, or "" after `seconds` without it.
   std::string WaitForRecord(double seconds = 60.0) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      std::ifstream in(record);
-      if (in) return std::string(std::istreambuf_iterator<char>(in), {});
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return "";
+    std::string text;
+    WaitUntil(
+        [&] {
+          std::ifstream in(record);
+          if (in) text.assign(std::istreambuf_iterator<char>(in), {});
+          return bool(in);
+        },
+        seconds);
+    return text;
   }
 };
 
@@ -99,19 +114,6 @@ inline int DefunctChildren() {
   int count = 0;
   for (const auto& [pid, state] : ChildStates()) count += state == 'Z';
   return count;
-}
-
-// Waits up to `seconds` for `holds` to answer true; whether it did. The
-// bound is generous, since a loaded machine can hold a short program back
-// for seconds, and costs nothing when the wait ends at once.
-template <typename Condition>
-bool WaitUntil(Condition holds, double seconds = 60.0) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 // Waits up to `seconds` for DefunctChildren to be `count`; whether it was.
